@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Says why a document operation failed; debug level, off unless enabled with
+// QT_LOGGING_RULES="quarvel.document.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(lcDocument)

@@ -1,0 +1,160 @@
+#include <Quarvel/QVContainer.h>
+
+#include <QtEndian>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString nonNull(const QString &text)
+{
+    return text.isNull() ? QString(u""_s) : text;
+}
+
+void appendUInt32(QByteArray &out, quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+void appendString(QByteArray &out, const QString &text)
+{
+    appendUInt32(out, quint32(text.size()) * 2);
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * 2);
+    qToLittleEndian<char16_t>(text.utf16(), text.size(), out.data() + start);
+}
+
+// Reads fields from the front of a record; every read is checked against the
+// end and a failed read leaves its destination untouched.
+class RecordReader
+{
+public:
+    explicit RecordReader(const QByteArray &data) : m_data(data) {}
+
+    bool readUInt32(quint32 &value)
+    {
+        if (m_data.size() - m_position < 4)
+            return false;
+        value = qFromLittleEndian<quint32>(m_data.constData() + m_position);
+        m_position += 4;
+        return true;
+    }
+
+    bool readInt32(qint32 &value)
+    {
+        quint32 raw = 0;
+        if (!readUInt32(raw))
+            return false;
+        value = qint32(raw);
+        return true;
+    }
+
+    // A byte length b followed by b / 2 UTF-16 code units; for an odd b the
+    // last byte is not skipped and the next field starts on it.
+    bool readString(QString &value)
+    {
+        quint32 byteLength = 0;
+        if (!readUInt32(byteLength))
+            return false;
+        const qsizetype units = qsizetype(byteLength / 2);
+        if ((m_data.size() - m_position) / 2 < units)
+            return false;
+        QString text(units, Qt::Uninitialized);
+        qFromLittleEndian<char16_t>(m_data.constData() + m_position, units, text.data());
+        m_position += units * 2;
+        value = nonNull(text);
+        return true;
+    }
+
+    // n single bytes, each the character of that code (Latin-1).
+    bool readByteString(QString &value)
+    {
+        quint32 length = 0;
+        if (!readUInt32(length))
+            return false;
+        if (m_data.size() - m_position < qsizetype(length))
+            return false;
+        value = nonNull(QString::fromLatin1(m_data.constData() + m_position, qsizetype(length)));
+        m_position += qsizetype(length);
+        return true;
+    }
+
+private:
+    const QByteArray &m_data;
+    qsizetype m_position = 0;
+};
+
+} // namespace
+
+QVContainer::QVContainer()
+    : m_strFileExtension(u""_s),
+      m_strDocumentFileName(u""_s),
+      m_strKeyWords(u""_s),
+      m_strDocumentCategory(u""_s)
+{
+}
+
+void QVContainer::setFileExtension(const QString &fileExtension)
+{
+    m_strFileExtension = nonNull(fileExtension);
+}
+
+void QVContainer::setDocumentFileName(const QString &documentFileName)
+{
+    m_strDocumentFileName = nonNull(documentFileName);
+}
+
+void QVContainer::setKeyWords(const QString &keyWords)
+{
+    m_strKeyWords = nonNull(keyWords);
+}
+
+void QVContainer::setDocumentCategory(const QString &documentCategory)
+{
+    m_strDocumentCategory = nonNull(documentCategory);
+}
+
+QByteArray QVContainer::saveToData() const
+{
+    QByteArray record;
+    record.reserve(24 + 2 * (m_strFileExtension.size() + m_strDocumentFileName.size() +
+                             m_strKeyWords.size() + m_strDocumentCategory.size()));
+    appendUInt32(record, 2);
+    appendUInt32(record, quint32(m_nDocumentType));
+    appendString(record, m_strFileExtension);
+    appendString(record, m_strDocumentFileName);
+    appendString(record, m_strKeyWords);
+    appendString(record, m_strDocumentCategory);
+    return record;
+}
+
+bool QVContainer::loadFromData(const QByteArray &data)
+{
+    RecordReader reader(data);
+    if (!reader.readInt32(m_nContainerVersion))
+        return false;
+
+    switch (m_nContainerVersion) {
+    case 1:
+        if (!reader.readInt32(m_nDocumentType) || !reader.readByteString(m_strFileExtension))
+            return false;
+        m_strDocumentFileName = u""_s;
+        m_strKeyWords = u""_s;
+        m_strDocumentCategory = u""_s;
+        return true;
+    case 2:
+        if (!reader.readInt32(m_nDocumentType))
+            return false;
+        break;
+    case 3:
+        if (!reader.readInt32(m_nDocumentType) || !reader.readUInt32(m_nDocumentID))
+            return false;
+        break;
+    default:
+        return false;
+    }
+    return reader.readString(m_strFileExtension) && reader.readString(m_strDocumentFileName) &&
+           reader.readString(m_strKeyWords) && reader.readString(m_strDocumentCategory);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <Quarvel/quarvel_export.h>
+
+#include <QByteArray>
+#include <QString>
+
+// The metadata that travels with a document inside its envelope: type,
+// identifier, file extension, file name, keywords and category. saveToData()
+// always writes a version 2 record; loadFromData() reads versions 1, 2 and 3.
+//
+// Record layout (integers 32-bit little-endian, strings as a byte length
+// followed by their UTF-16LE code units):
+//   version 1: version, type, n, n bytes of file extension
+//   version 2: version, type, extension, file name, keywords, category
+//   version 3: version, type, document ID, then the four strings of version 2
+class QUARVEL_EXPORT QVContainer
+{
+public:
+    QVContainer();
+
+    // The version of the last record loaded; 3 for a new container.
+    qint32 getVersion() const { return m_nContainerVersion; }
+
+    qint32 type() const { return m_nDocumentType; }
+    void setType(qint32 type) { m_nDocumentType = type; }
+
+    quint32 documentID() const { return m_nDocumentID; }
+    void setDocumentID(quint32 documentID) { m_nDocumentID = documentID; }
+
+    // The string fields always hold a text: setting a null text stores "".
+    QString fileExtension() const { return m_strFileExtension; }
+    void setFileExtension(const QString &fileExtension);
+    QString documentFileName() const { return m_strDocumentFileName; }
+    void setDocumentFileName(const QString &documentFileName);
+    QString keyWords() const { return m_strKeyWords; }
+    void setKeyWords(const QString &keyWords);
+    QString documentCategory() const { return m_strDocumentCategory; }
+    void setDocumentCategory(const QString &documentCategory);
+
+    // A version 2 record: the identifier and the version are not written.
+    QByteArray saveToData() const;
+
+    // Fills the container from a record. The version is stored first, then
+    // each field as soon as it has been read whole; false for an unknown
+    // version or a record that ends early (the fields read so far keep their
+    // new values). Bytes after the last field are ignored.
+    bool loadFromData(const QByteArray &data);
+
+private:
+    QString m_strFileExtension;
+    QString m_strDocumentFileName;
+    QString m_strKeyWords;
+    QString m_strDocumentCategory;
+    qint32 m_nDocumentType = 1;
+    qint32 m_nContainerVersion = 3;
+    quint32 m_nDocumentID = 0;
+};

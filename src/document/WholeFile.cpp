@@ -1,0 +1,98 @@
+#include "WholeFile.h"
+
+#include <cerrno>
+#include <algorithm>
+#include <climits>
+#include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace WholeFile {
+
+namespace {
+// read() and write() move at most this much per call on Linux anyway.
+constexpr size_t kMaxTransfer = 0x7ffff000;
+} // namespace
+
+bool readFully(int fd, char *buffer, size_t length)
+{
+    while (length > 0) {
+        const ssize_t got = ::read(fd, buffer, std::min(length, kMaxTransfer));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        buffer += got;
+        length -= size_t(got);
+    }
+    return true;
+}
+
+bool writeFully(int fd, const char *buffer, size_t length)
+{
+    while (length > 0) {
+        const ssize_t put = ::write(fd, buffer, std::min(length, kMaxTransfer));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        buffer += put;
+        length -= size_t(put);
+    }
+    return true;
+}
+
+int openForReading(const char *path, size_t *size)
+{
+    if (path == nullptr)
+        return -1;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
+        quint64(status.st_size) > quint64(SIZE_MAX) || ::lseek(fd, 0, SEEK_SET) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    *size = size_t(status.st_size);
+    return fd;
+}
+
+bool write(const char *path, const char *data, size_t length)
+{
+    if (path == nullptr || (data == nullptr && length > 0))
+        return false;
+    const int fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = ::lseek(fd, 0, SEEK_SET) == 0 && writeFully(fd, data, length);
+    // A failing close() can report a write that never reached the disk.
+    const bool closed = ::close(fd) == 0;
+    return written && closed;
+}
+
+bool read(const char *path, QByteArray &out, qsizetype prefix, qsizetype extraCapacity)
+{
+    size_t size = 0;
+    const int fd = openForReading(path, &size);
+    if (fd < 0)
+        return false;
+    if (size > size_t(std::numeric_limits<qsizetype>::max() - prefix - extraCapacity)) {
+        ::close(fd);
+        return false;
+    }
+    QByteArray buffer;
+    buffer.reserve(prefix + qsizetype(size) + extraCapacity);
+    buffer.resize(prefix + qsizetype(size));
+    const bool ok = readFully(fd, buffer.data() + prefix, size);
+    ::close(fd);
+    if (!ok)
+        return false;
+    out = std::move(buffer);
+    return true;
+}
+
+} // namespace WholeFile

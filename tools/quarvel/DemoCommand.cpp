@@ -1,0 +1,131 @@
+#include "CommandLine.h"
+#include "Commands.h"
+
+#include <Quarvel/Bundle.h>
+#include <Quarvel/QVContainer.h>
+#include <Quarvel/Translator.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+using namespace CommandLine;
+
+namespace {
+
+// The demo's own passphrase: it seals a sample in a throw-away folder, so it
+// protects nothing.
+const QString kDemoPassphrase = QStringLiteral("demo passphrase");
+
+QString sizeText(qint64 bytes)
+{
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+QString modeText(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return QStringLiteral("unknown");
+    return QStringLiteral("0") + QString::number(status.st_mode & 0777, 8);
+}
+
+void step(int number, const QString &title, const QString &detail)
+{
+    print(QStringLiteral("%1. %2\n%3").arg(number).arg(title, detail));
+}
+
+int fail(const QString &message)
+{
+    printError(QStringLiteral("demo: ") + message);
+    return Failure;
+}
+
+} // namespace
+
+int runDemo(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const Parsed parsed = parse(
+        parser, arguments, QStringLiteral("demo"),
+        QStringLiteral("Seals the sample business letter with a metadata record into a "
+                       "temporary folder, checks it, reads the record back and opens it."),
+        {});
+    if (!parsed.ok)
+        return parsed.exitCode;
+
+    const QString sample =
+        Bundle::library().pathForResource(QStringLiteral("business-letter"),
+                                          QStringLiteral("txt"), QStringLiteral("samples"));
+    if (sample.isEmpty())
+        return fail(QStringLiteral("the sample letter is missing from the library's resources"));
+    QFile sampleFile(sample);
+    if (!sampleFile.open(QIODevice::ReadOnly))
+        return fail(describeReadFailure(sample));
+    const QByteArray original = sampleFile.readAll();
+
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quarvel-demo-XXXXXX"));
+    if (!folder.isValid())
+        return fail(QStringLiteral("cannot create a temporary folder: ") + folder.errorString());
+    const QString envelope = folder.filePath(QStringLiteral("business-letter.qvd"));
+    const QString opened = folder.filePath(QStringLiteral("business-letter.txt"));
+
+    print(QStringLiteral("Quarvel demo: an encrypted business-letter template\n"
+                         "Sample:  %1 (%2)\nFolder:  %3 (removed at the end)\n\n")
+              .arg(sample, sizeText(original.size()), folder.path()));
+
+    QVContainer record;
+    record.setType(2);
+    record.setFileExtension(QStringLiteral("txt"));
+    record.setDocumentFileName(QStringLiteral("business-letter.txt"));
+    record.setKeyWords(QStringLiteral("letter, proposal, supplier"));
+    record.setDocumentCategory(QStringLiteral("Business Letters"));
+    if (!Translator::etranslate(sample, envelope, kDemoPassphrase, &record))
+        return fail(QStringLiteral("sealing the sample failed"));
+    step(1, QStringLiteral("Seal"),
+         QStringLiteral("   %1: %2, mode %3, DES-encrypted with a metadata record\n")
+             .arg(QFileInfo(envelope).fileName(), sizeText(QFileInfo(envelope).size()),
+                  modeText(envelope)));
+
+    const bool opens = Translator::dtranslate(envelope, QString(), kDemoPassphrase, nullptr);
+    const bool wrongOpens = Translator::dtranslate(envelope, QString(),
+                                                   QStringLiteral("not the passphrase"), nullptr);
+    if (!opens || wrongOpens)
+        return fail(QStringLiteral("checking the passphrase gave the wrong answer"));
+    step(2, QStringLiteral("Check"),
+         QStringLiteral("   the passphrase opens it; a wrong passphrase does not\n"));
+
+    QVContainer readBack;
+    QVContainer *reference = &readBack;
+    if (!Translator::dtranslate(envelope, QString(), kDemoPassphrase, &reference))
+        return fail(QStringLiteral("the metadata record could not be read back"));
+    step(3, QStringLiteral("Read the record"), describeContainer(readBack, QStringLiteral("   ")));
+
+    if (!Translator::dtranslate(envelope, opened, kDemoPassphrase, nullptr))
+        return fail(QStringLiteral("opening the envelope failed"));
+    QFile openedFile(opened);
+    if (!openedFile.open(QIODevice::ReadOnly))
+        return fail(describeReadFailure(opened));
+    const QByteArray payload = openedFile.readAll();
+    if (payload != original)
+        return fail(QStringLiteral("the opened letter differs from the sample"));
+    step(4, QStringLiteral("Open"),
+         QStringLiteral("   %1: %2, identical to the sample\n")
+             .arg(QFileInfo(opened).fileName(), sizeText(payload.size())));
+
+    QStringList placeholders;
+    const QRegularExpression placeholder(QStringLiteral("\\[[A-Z0-9 /.\\-@]+\\]"));
+    for (const QRegularExpressionMatch &match :
+         placeholder.globalMatch(QString::fromUtf8(payload))) {
+        if (!placeholders.contains(match.captured()))
+            placeholders.append(match.captured());
+    }
+    print(QStringLiteral("\nResult: the letter, with %1 placeholders to fill (%2):\n\n%3")
+              .arg(placeholders.size())
+              .arg(placeholders.join(QStringLiteral(", ")), QString::fromUtf8(payload)));
+    return Success;
+}

@@ -1,0 +1,82 @@
+#include "CommandLine.h"
+#include "Commands.h"
+
+#include <QCoreApplication>
+
+#include <functional>
+
+using namespace CommandLine;
+
+namespace {
+
+struct Command
+{
+    QString name;
+    QString summary;
+    std::function<int(const QStringList &)> run;
+};
+
+const QList<Command> &commands()
+{
+    static const QList<Command> list = {
+        {QStringLiteral("seal"), QStringLiteral("Seal a document into an encrypted envelope"),
+         runSeal},
+        {QStringLiteral("open"), QStringLiteral("Write the document held in an envelope"),
+         runOpen},
+        {QStringLiteral("info"), QStringLiteral("Show the metadata record of an envelope"),
+         runInfo},
+        {QStringLiteral("check"), QStringLiteral("Check that the passphrase opens an envelope"),
+         runCheck},
+        {QStringLiteral("demo"),
+         QStringLiteral("Seal, check, read and open the sample business letter"), runDemo},
+    };
+    return list;
+}
+
+QString usage()
+{
+    QString text = QStringLiteral(
+        "Usage: quarvel COMMAND [options] [arguments]\n\n"
+        "Works with the encrypted document envelopes of the Quarvel library.\n\n"
+        "Commands:\n");
+    for (const Command &command : commands())
+        text += QStringLiteral("  ") + command.name.leftJustified(8) + command.summary +
+                QLatin1Char('\n');
+    text += QStringLiteral(
+        "\nRun \"quarvel COMMAND --help\" for a command's options.\n"
+        "Passphrases come from --passphrase-file FILE (\"-\" for standard input), the\n"
+        "QUARVEL_PASSPHRASE environment variable, or a prompt; never from an argument.\n"
+        "Exit status: 0 success, 1 failure, 2 usage error.\n");
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quarvel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUARVEL_VERSION));
+
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 2) {
+        printError(QStringLiteral("no command given (see quarvel --help)"));
+        return UsageError;
+    }
+    const QString name = arguments.at(1);
+    if (name == QStringLiteral("--help") || name == QStringLiteral("-h") ||
+        name == QStringLiteral("help")) {
+        print(usage());
+        return Success;
+    }
+    if (name == QStringLiteral("--version")) {
+        print(QStringLiteral("quarvel %1\n").arg(QCoreApplication::applicationVersion()));
+        return Success;
+    }
+    for (const Command &command : commands()) {
+        if (command.name == name)
+            return command.run(arguments);
+    }
+    printError(QStringLiteral("unknown command \"%1\" (see quarvel --help)").arg(name));
+    return UsageError;
+}
