@@ -3,23 +3,15 @@
 #include "Commands.h"
 #include "Passphrase.h"
 
+#include <Quarvel/FileIO.h>
 #include <Quarvel/QVContainer.h>
 #include <Quarvel/Translator.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 
 using namespace CommandLine;
-
-namespace {
-
-QCommandLineOption valueOption(const QString &name, const QString &description,
-                               const QString &valueName)
-{
-    return QCommandLineOption(name, description, valueName);
-}
-
-} // namespace
 
 QJsonObject containerToJson(const QVContainer &container)
 {
@@ -67,18 +59,18 @@ int runSeal(const QStringList &arguments)
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The document to seal."));
     parser.addPositionalArgument(QStringLiteral("OUTPUT"),
                                  QStringLiteral("The envelope to write (mode 0600)."));
-    const QCommandLineOption type = valueOption(
+    const QCommandLineOption type = QCommandLineOption(
         QStringLiteral("type"), QStringLiteral("Document type, a signed 32-bit number."),
         QStringLiteral("N"));
-    const QCommandLineOption extension = valueOption(
+    const QCommandLineOption extension = QCommandLineOption(
         QStringLiteral("extension"), QStringLiteral("The document's file extension."),
         QStringLiteral("E"));
-    const QCommandLineOption name = valueOption(
+    const QCommandLineOption name = QCommandLineOption(
         QStringLiteral("name"), QStringLiteral("The document's file name."), QStringLiteral("N"));
-    const QCommandLineOption keywords = valueOption(
+    const QCommandLineOption keywords = QCommandLineOption(
         QStringLiteral("keywords"), QStringLiteral("The document's keywords."),
         QStringLiteral("K"));
-    const QCommandLineOption category = valueOption(
+    const QCommandLineOption category = QCommandLineOption(
         QStringLiteral("category"), QStringLiteral("The document's category."),
         QStringLiteral("C"));
     parser.addOptions({type, extension, name, keywords, category});
@@ -175,13 +167,15 @@ int runOpen(const QStringList &arguments)
         printError(error);
         return Failure;
     }
-    // Check the envelope first, so a failed write is told apart from a
-    // passphrase that does not open it.
-    if (!Translator::dtranslate(envelope, QString(), *passphrase.passphrase, nullptr)) {
+    // Opened in memory first, so a failed write is told apart from a
+    // passphrase that does not open the envelope.
+    const QByteArray payload = Translator::dtranslateData(envelope, *passphrase.passphrase, nullptr);
+    if (payload.isNull()) {
         printError(describeOpenFailure(envelope));
         return Failure;
     }
-    if (!Translator::dtranslate(envelope, out.temporaryPath(), *passphrase.passphrase, nullptr)) {
+    if (writeFile(QFile::encodeName(out.temporaryPath()).constData(), payload.constData(),
+                  uint32_t(payload.size())) != 1) {
         printError(QStringLiteral("cannot write %1").arg(output));
         return Failure;
     }
