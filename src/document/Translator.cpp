@@ -114,10 +114,10 @@ bool Translator::etranslateData(const QByteArray &payload, const QString &destin
                                 const QString &passphrase, const QVContainer *container)
 {
     const QByteArray record = container ? container->saveToData() : QByteArray();
-    QByteArray envelope;
-    envelope.reserve(kHeaderLength + payload.size() + record.size() + kPaddingRoom);
-    envelope.resize(kHeaderLength);
-    envelope.append(payload);
+    QByteArray envelope = WholeFile::allocate(
+        kHeaderLength + payload.size(), kHeaderLength + payload.size() + record.size() + kPaddingRoom);
+    if (!payload.isEmpty())
+        std::memcpy(envelope.data() + kHeaderLength, payload.constData(), size_t(payload.size()));
     return sealAndWrite(envelope, record, destination, passphrase);
 }
 

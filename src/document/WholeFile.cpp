@@ -6,6 +6,7 @@
 #include <limits>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,20 @@ namespace WholeFile {
 namespace {
 // read() and write() move at most this much per call on Linux anyway.
 constexpr size_t kMaxTransfer = 0x7ffff000;
+
+// Faulting in a large fresh buffer 4 KiB at a time costs more than reading
+// the file into it; transparent huge pages (when the system offers them on
+// request) take that cost down by an order of magnitude.
+void adviseHugePages(char *data, size_t length)
+{
+    constexpr uintptr_t kHugePage = 2 * 1024 * 1024;
+    if (length < 4 * kHugePage)
+        return;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + length) & ~(kHugePage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+}
 } // namespace
 
 bool readFully(int fd, char *buffer, size_t length)
@@ -74,6 +89,15 @@ bool write(const char *path, const char *data, size_t length)
     return written && closed;
 }
 
+QByteArray allocate(qsizetype size, qsizetype capacity)
+{
+    QByteArray buffer;
+    buffer.reserve(capacity);
+    adviseHugePages(buffer.data(), size_t(buffer.capacity()));
+    buffer.resize(size);
+    return buffer;
+}
+
 bool read(const char *path, QByteArray &out, qsizetype prefix, qsizetype extraCapacity)
 {
     size_t size = 0;
@@ -84,9 +108,7 @@ bool read(const char *path, QByteArray &out, qsizetype prefix, qsizetype extraCa
         ::close(fd);
         return false;
     }
-    QByteArray buffer;
-    buffer.reserve(prefix + qsizetype(size) + extraCapacity);
-    buffer.resize(prefix + qsizetype(size));
+    QByteArray buffer = allocate(prefix + qsizetype(size), prefix + qsizetype(size) + extraCapacity);
     const bool ok = readFully(fd, buffer.data() + prefix, size);
     ::close(fd);
     if (!ok)

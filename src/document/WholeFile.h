@@ -19,6 +19,10 @@ int openForReading(const char *path, size_t *size);
 // Creates or truncates `path` with mode 0600 and writes `length` bytes.
 bool write(const char *path, const char *data, size_t length);
 
+// A new buffer of `size` bytes of unspecified content with room for
+// `capacity`; large buffers are backed by huge pages where the system allows.
+QByteArray allocate(qsizetype size, qsizetype capacity);
+
 // Reads the whole file into `out`, after `prefix` bytes of unspecified content,
 // reserving `extraCapacity` more so that the caller can grow the buffer
 // without a copy.
