@@ -101,10 +101,11 @@ TEST_F(FileIO, WriteFailures)
 
 TEST_F(FileIO, ReadFailuresLeaveNullAndZero)
 {
-    const QByteArray folder = QFile::encodeName(m_folder.path());
-    for (const char *p : {path("missing").constData(), folder.constData(), "/dev/null"}) {
-        SCOPED_TRACE(p);
-        const ReadResult read = readWhole(p);
+    const QByteArray paths[] = {path("missing"), QFile::encodeName(m_folder.path()),
+                                QByteArray("/dev/null")};
+    for (const QByteArray &p : paths) {
+        SCOPED_TRACE(p.constData());
+        const ReadResult read = readWhole(p.constData());
         EXPECT_EQ(read.status, 0);
         EXPECT_TRUE(read.pointerWasNull);
         EXPECT_EQ(read.length, 0u);
