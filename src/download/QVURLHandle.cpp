@@ -27,19 +27,33 @@ struct BarRange
 };
 
 // How a QProgressBar, which counts in int, shows progress kept in bytes.
-// Busy is Qt's busy indicator (a 0..0 range). A length beyond int is scaled
-// down to 0..INT_MAX. Without a known length, the ended bar is full when the
+// While the transfer runs without a known end, the bar is Qt's busy
+// indicator (a 0..0 range). A length beyond int is scaled down to 0..INT_MAX.
+// Once the transfer has ended, a bar without a known length is full when the
 // download succeeded (the value was set to the maximum) and empty otherwise.
-BarRange barRange(double minimum, double maximum, double value, bool busy)
+BarRange barRange(double minimum, double maximum, double value, bool indeterminate,
+                  bool animating)
 {
-    if (busy)
-        return {0, 0, 0};
     const double span = maximum - minimum;
+    if (animating && (indeterminate || !(span > 0.0)))
+        return {0, 0, 0};
+    if (indeterminate) // ended before the server answered
+        return {0, 1, 0};
     if (!(span > 0.0))
         return {0, 1, value == maximum ? 1 : 0};
     const double steps = std::min(span, double(INT_MAX));
     const double done = std::clamp(value - minimum, 0.0, span);
     return {0, int(steps), int(std::min(std::llround(done * steps / span), qint64(steps)))};
+}
+
+// A redirect that Qt follows by itself: its answer is not the resource's.
+bool isRedirect(const QNetworkReply *reply)
+{
+    static constexpr int kRedirects[] = {301, 302, 303, 305, 307, 308};
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return std::find(std::begin(kRedirects), std::end(kRedirects), status) !=
+               std::end(kRedirects) &&
+           reply->hasRawHeader("Location");
 }
 
 bool isHttpFailure(const QNetworkReply *reply)
@@ -139,14 +153,14 @@ void QVURLHandle::respond()
 
 void QVURLHandle::onMetaDataChanged()
 {
-    // Redirects that Qt follows are not reported; an error page is not the
-    // resource, so it is not reported either.
+    // Neither a redirect that Qt follows nor an error page is the resource's
+    // answer.
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 400) {
         m_serverRefused = true;
         return;
     }
-    if (m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
+    if (isRedirect(m_reply))
         return;
     respond();
 }
@@ -206,6 +220,15 @@ bool QVURLHandle::openDestination()
 
 void QVURLHandle::onFinished()
 {
+    if (m_reply->error() == QNetworkReply::OperationCanceledError) {
+        // The handle never cancels a transfer it still listens to: Qt's
+        // transfer time-out did, and calls it "Operation canceled".
+        const double seconds = m_reply->request().transferTimeout() / 1000.0;
+        end(QNetworkReply::TimeoutError, tr("No data from %1 for %2 seconds")
+                                             .arg(m_reply->url().toDisplayString())
+                                             .arg(seconds));
+        return;
+    }
     if (m_reply->error() != QNetworkReply::NoError) {
         end(m_reply->error(), m_reply->errorString());
         return;
@@ -221,6 +244,16 @@ void QVURLHandle::onFinished()
     respond();
     if (!writeAvailableData())
         return;
+    // Qt can report a connection that the server closed early as a finished
+    // transfer; the announced length tells.
+    if (m_dMaximum >= 0.0 && m_dValue != m_dMaximum) {
+        end(QNetworkReply::RemoteHostClosedError,
+            tr("The connection to %1 closed after %2 of %3 bytes")
+                .arg(m_reply->url().host())
+                .arg(qint64(m_dValue))
+                .arg(qint64(m_dMaximum)));
+        return;
+    }
     // An empty resource still makes a file.
     if (!m_file && !openDestination())
         return;
@@ -282,8 +315,8 @@ void QVURLHandle::updateProgressBar()
 {
     if (m_ProgressIndicator.isNull() || m_stage == Stage::Created)
         return;
-    const bool busy = m_bIndeterminate || (m_bAnimating && !(m_dMaximum > m_dMinimum));
-    const BarRange range = barRange(m_dMinimum, m_dMaximum, m_dValue, busy);
+    const BarRange range =
+        barRange(m_dMinimum, m_dMaximum, m_dValue, m_bIndeterminate, m_bAnimating);
     m_ProgressIndicator->setRange(range.minimum, range.maximum);
     m_ProgressIndicator->setValue(range.value);
 }
