@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <climits>
 
+#include <fcntl.h>
+
 namespace {
 
 // A handle made from a URL gives up after this long without data.
@@ -18,6 +20,10 @@ constexpr int kTransferTimeoutMs = 30 * 1000;
 // too, so memory stays flat whatever the size of the resource.
 constexpr qint64 kPieceSize = 1024 * 1024;
 constexpr qint64 kReplyBufferSize = 4 * 1024 * 1024;
+// The written data is handed to the disk in steps of this size while the
+// transfer runs, so that the flush that makes the file durable before it
+// replaces the destination has little left to do.
+constexpr qint64 kWritebackStep = 8 * 1024 * 1024;
 
 struct BarRange
 {
@@ -196,6 +202,12 @@ bool QVURLHandle::writeAvailableData()
         written += piece.size();
     }
     m_dValue += double(written);
+    m_bytesWritten += written;
+    if (m_bytesWritten - m_writebackStart >= kWritebackStep) {
+        ::sync_file_range(m_file->handle(), m_writebackStart, m_bytesWritten - m_writebackStart,
+                          SYNC_FILE_RANGE_WRITE);
+        m_writebackStart = m_bytesWritten;
+    }
     updateProgressBar();
     Q_EMIT dataReceived(written);
     return m_stage != Stage::Ended;

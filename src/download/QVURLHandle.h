@@ -122,4 +122,6 @@ private:
     QNetworkAccessManager *m_manager = nullptr;
     QNetworkReply *m_reply = nullptr;
     std::unique_ptr<QSaveFile> m_file;
+    qint64 m_bytesWritten = 0;
+    qint64 m_writebackStart = 0; // where the data not yet handed to the disk starts
 };
