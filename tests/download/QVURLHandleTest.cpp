@@ -542,12 +542,15 @@ Certificate makeCertificate(const QString &folder)
          QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
          QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
          QStringLiteral("-keyout"), keyPath, QStringLiteral("-out"), certificatePath});
-    if (result.exitCode != 0)
-        return {};
-    return {QSslCertificate(readAll(certificatePath)), QSslKey(readAll(keyPath), QSsl::Rsa)};
+    Certificate made;
+    if (result.exitCode == 0) {
+        made.certificate = QSslCertificate(readAll(certificatePath));
+        made.key = QSslKey(readAll(keyPath), QSsl::Rsa);
+    }
+    return made;
 }
 
-TEST(DownloadOverTls, ChecksTheServerCertificate)
+TEST(DownloadOverTls, ChecksTheServerAndRefusesToDowngrade)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -572,20 +575,37 @@ TEST(DownloadOverTls, ChecksTheServerCertificate)
             << recorder.errorString.toStdString();
         EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("refused.bin"))));
     }
-    // Accepted by a request that trusts it.
+    // Accepted by a request that trusts it, but not redirected from HTTPS to
+    // plain HTTP.
+    LoopbackHttpServer plain;
+    plain.setAnswer("/file", {200, "OK", {}, body});
+    server.setAnswer("/insecure",
+                     {302, "Found", {{"Location", plain.url("/file").toEncoded()}}, "moved\n"});
+    struct Case
     {
-        QNetworkRequest request(server.url(QStringLiteral("/file")));
+        const char *path;
+        QNetworkReply::NetworkError error;
+    };
+    for (const Case &test : {Case{"/file", QNetworkReply::NoError},
+                             Case{"/insecure", QNetworkReply::InsecureRedirectError}}) {
+        SCOPED_TRACE(test.path);
+        QNetworkRequest request(server.url(QString::fromLatin1(test.path)));
         QSslConfiguration clientTls = QSslConfiguration::defaultConfiguration();
         clientTls.addCaCertificate(made.certificate);
         request.setSslConfiguration(clientTls);
         Recorder recorder;
+        const QString destination = folder.filePath(QStringLiteral("trusted.bin"));
+        QFile::remove(destination);
         QVURLHandle handle(request);
-        handle.setDestinationFile(folder.filePath(QStringLiteral("accepted.bin")));
+        handle.setDestinationFile(destination);
         handle.setDownloadTarget(&recorder);
         ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.completions > 0; }, 20000));
-        EXPECT_EQ(recorder.error, QNetworkReply::NoError) << recorder.errorString.toStdString();
-        EXPECT_EQ(readAll(folder.filePath(QStringLiteral("accepted.bin"))), body);
+        EXPECT_EQ(recorder.error, test.error) << recorder.errorString.toStdString();
+        EXPECT_EQ(QFile::exists(destination), test.error == QNetworkReply::NoError);
+        if (test.error == QNetworkReply::NoError)
+            EXPECT_EQ(readAll(destination), body);
     }
+    EXPECT_TRUE(plain.requests().isEmpty());
 }
 
 } // namespace
