@@ -13,6 +13,7 @@ int runOpen(const QStringList &arguments);
 int runInfo(const QStringList &arguments);
 int runCheck(const QStringList &arguments);
 int runDemo(const QStringList &arguments);
+int runDownload(const QStringList &arguments);
 
 // Shared by the document commands and the demo.
 QJsonObject containerToJson(const QVContainer &container);

@@ -29,6 +29,7 @@ const QList<Command> &commands()
          runCheck},
         {QStringLiteral("demo"),
          QStringLiteral("Seal, check, read and open the sample business letter"), runDemo},
+        {QStringLiteral("download"), QStringLiteral("Download a URL into a file"), runDownload},
     };
     return list;
 }
@@ -37,10 +38,11 @@ QString usage()
 {
     QString text = QStringLiteral(
         "Usage: quarvel COMMAND [options] [arguments]\n\n"
-        "Works with the encrypted document envelopes of the Quarvel library.\n\n"
+        "Works with the encrypted document envelopes of the Quarvel library and\n"
+        "downloads files.\n\n"
         "Commands:\n");
     for (const Command &command : commands())
-        text += QStringLiteral("  ") + command.name.leftJustified(8) + command.summary +
+        text += QStringLiteral("  ") + command.name.leftJustified(10) + command.summary +
                 QLatin1Char('\n');
     text += QStringLiteral(
         "\nRun \"quarvel COMMAND --help\" for a command's options.\n"

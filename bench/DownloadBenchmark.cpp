@@ -1,0 +1,193 @@
+// Downloads a large file from a loopback server with QVURLHandle and with
+// `curl -o`, in the same run and from the same server, and reports each
+// one's throughput and the handle's peak memory beyond what the process held
+// before the download. Needs curl on the PATH. Run with --folder=PATH to
+// write somewhere else than a memory-backed folder (a disk adds its own
+// cost, and the handle makes its file durable before it replaces the
+// destination, which curl does not).
+#include <Quarvel/QVURLHandle.h>
+
+#include "LoopbackHttpServer.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+using namespace TestSupport;
+
+namespace {
+
+constexpr qint64 MiB = 1024 * 1024;
+
+std::unique_ptr<LoopbackHttpServer> g_server;
+std::unique_ptr<QTemporaryDir> g_folder;
+
+// Best throughput in MiB/s, by tool and size in MiB.
+std::map<std::pair<std::string, qint64>, double> g_best;
+
+void recordThroughput(const char *tool, qint64 sizeMiB, qint64 bytes, qint64 nanoseconds)
+{
+    const double rate = double(bytes) / MiB / (double(nanoseconds) / 1e9);
+    double &best = g_best[{tool, sizeMiB}];
+    best = std::max(best, rate);
+}
+
+// A field of /proc/self/status, in bytes.
+qint64 statusBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// Sets the peak resident size back to the current one.
+bool resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+QString pathFor(qint64 sizeMiB)
+{
+    return QStringLiteral("/file-%1").arg(sizeMiB);
+}
+
+void BM_QVURLHandle(benchmark::State &state)
+{
+    const qint64 sizeMiB = state.range(0);
+    const QString destination = g_folder->filePath(QStringLiteral("handle.bin"));
+    qint64 peak = 0;
+    qint64 peakGrowth = 0;
+    for (auto _ : state) {
+        QFile::remove(destination);
+        const bool peakReset = resetPeakMemory();
+        const qint64 before = statusBytes("VmRSS:");
+        QElapsedTimer clock;
+        clock.start();
+
+        QEventLoop loop;
+        bool ok = false;
+        QVURLHandle handle(g_server->url(pathFor(sizeMiB)));
+        handle.setDestinationFile(destination);
+        QObject::connect(&handle, &QVURLHandle::succeeded, &loop, [&] {
+            ok = true;
+            loop.quit();
+        });
+        QObject::connect(&handle, &QVURLHandle::failed, &loop, &QEventLoop::quit);
+        loop.exec();
+
+        const qint64 elapsed = clock.nsecsElapsed();
+        if (!ok || QFileInfo(destination).size() != sizeMiB * MiB) {
+            state.SkipWithError("the download failed");
+            return;
+        }
+        recordThroughput("handle", sizeMiB, sizeMiB * MiB, elapsed);
+        if (peakReset) {
+            peak = std::max(peak, statusBytes("VmHWM:"));
+            peakGrowth = std::max(peakGrowth, statusBytes("VmHWM:") - before);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * sizeMiB * MiB);
+    // The process's peak while downloading, and how far above its size
+    // before the download that peak went.
+    state.counters["peak_rss_MiB"] = double(peak) / MiB;
+    state.counters["peak_rss_growth_MiB"] = double(peakGrowth) / MiB;
+}
+
+void BM_Curl(benchmark::State &state)
+{
+    const qint64 sizeMiB = state.range(0);
+    const QString destination = g_folder->filePath(QStringLiteral("curl.bin"));
+    for (auto _ : state) {
+        QFile::remove(destination);
+        QElapsedTimer clock;
+        clock.start();
+        QProcess curl;
+        curl.start(QStringLiteral("curl"),
+                   {QStringLiteral("-sS"), QStringLiteral("-o"), destination,
+                    g_server->url(pathFor(sizeMiB)).toString()});
+        const bool finished = curl.waitForFinished(600 * 1000);
+        const qint64 elapsed = clock.nsecsElapsed();
+        if (!finished || curl.exitCode() != 0 ||
+            QFileInfo(destination).size() != sizeMiB * MiB) {
+            state.SkipWithError("curl failed (is it installed?)");
+            return;
+        }
+        recordThroughput("curl", sizeMiB, sizeMiB * MiB, elapsed);
+    }
+    state.SetBytesProcessed(state.iterations() * sizeMiB * MiB);
+}
+
+// Interleaved, so that both meet the same machine state.
+BENCHMARK(BM_Curl)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_QVURLHandle)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Curl)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_QVURLHandle)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    // --folder=PATH: where the downloads go. By default a memory-backed
+    // folder, so that the figures are the transfer's and not the disk's.
+    QString folder = QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                         ? QStringLiteral("/dev/shm")
+                         : QDir::tempPath();
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument = argv[i];
+        if (argument.startsWith("--folder=")) {
+            folder = QFile::decodeName(argument.mid(9));
+        } else {
+            std::fprintf(stderr, "unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
+
+    g_server = std::make_unique<LoopbackHttpServer>();
+    g_folder = std::make_unique<QTemporaryDir>(folder + QStringLiteral("/quarvel-bench-XXXXXX"));
+    if (!g_server->isListening() || !g_folder->isValid()) {
+        std::fprintf(stderr, "cannot start the loopback server or make a folder\n");
+        return 1;
+    }
+    // The body is one MiB sent over and over: the server holds little memory.
+    for (const qint64 sizeMiB : {64, 256}) {
+        HttpAnswer answer{200, "OK", {{"Content-Type", "application/octet-stream"}},
+                          patternBytes(MiB, 1)};
+        answer.repeat = sizeMiB;
+        g_server->setAnswer(pathFor(sizeMiB).toLatin1(), answer);
+    }
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("Best runs, downloads into %s:\n", qPrintable(folder));
+    for (const qint64 sizeMiB : {64, 256}) {
+        const double handle = g_best[{"handle", sizeMiB}];
+        const double curl = g_best[{"curl", sizeMiB}];
+        if (handle > 0 && curl > 0)
+            std::printf("%lld MiB: handle %.0f MiB/s, curl %.0f MiB/s, ratio %.2f\n",
+                        static_cast<long long>(sizeMiB), handle, curl, handle / curl);
+    }
+    g_folder.reset();
+    g_server.reset();
+    return 0;
+}

@@ -1,0 +1,116 @@
+#include "LoopbackHttpServer.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace TestSupport;
+
+namespace {
+
+// Runs the tool without any display, as on a server.
+ProcessResult quarvel(const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    return run(QStringLiteral(QUARVEL_TOOL), arguments, QByteArray(), environment);
+}
+
+class DownloadCommand : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_server.isListening());
+        ASSERT_TRUE(m_folder.isValid());
+    }
+
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+
+    LoopbackHttpServer m_server;
+    QTemporaryDir m_folder;
+};
+
+TEST_F(DownloadCommand, WritesTheResource)
+{
+    const QByteArray body = patternBytes(200 * 1024, 21);
+    m_server.setAnswer("/letter.pdf", {200, "OK", {}, body});
+    const QString output = path(QStringLiteral("letter.pdf"));
+    ASSERT_TRUE(writeAll(output, "older version\n"));
+
+    const ProcessResult result =
+        quarvel({QStringLiteral("download"), m_server.url(QStringLiteral("/letter.pdf")).toString(),
+                 output});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(readAll(output), body);
+    // Not a terminal: no progress line.
+    EXPECT_EQ(result.err, QByteArray());
+    EXPECT_EQ(result.out, QByteArray());
+}
+
+TEST_F(DownloadCommand, FailureLeavesTheOutputAlone)
+{
+    m_server.setAnswer("/missing.pdf", {404, "Not Found", {}, "<html>not here</html>"});
+    HttpAnswer dropped{200, "OK", {}, patternBytes(64 * 1024, 22)};
+    dropped.repeat = 4;
+    dropped.dropAfter = 100 * 1024;
+    m_server.setAnswer("/dropped.pdf", dropped);
+    const QString output = path(QStringLiteral("kept.pdf"));
+    ASSERT_TRUE(writeAll(output, "the user's own file\n"));
+
+    struct Case
+    {
+        const char *path;
+        const char *message;
+    };
+    for (const Case &test : {Case{"/missing.pdf", "Not Found"},
+                             Case{"/dropped.pdf", "closed"}}) {
+        SCOPED_TRACE(test.path);
+        const ProcessResult result =
+            quarvel({QStringLiteral("download"),
+                     m_server.url(QString::fromLatin1(test.path)).toString(), output});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.startsWith("quarvel: ")) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(test.message)) << result.err.toStdString();
+        EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
+        EXPECT_EQ(readAll(output), "the user's own file\n");
+        EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"kept.pdf"});
+    }
+}
+
+TEST_F(DownloadCommand, ChecksItsArguments)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList arguments;
+        int exitCode;
+    };
+    const QString output = path(QStringLiteral("out.bin"));
+    const QString url = m_server.url(QStringLiteral("/file")).toString();
+    const Case cases[] = {
+        {"help", {QStringLiteral("--help")}, 0},
+        {"no output", {url}, 2},
+        {"not a URL", {QStringLiteral("just some words"), output}, 2},
+        {"unsupported scheme", {QStringLiteral("gopher://example.org/file"), output}, 2},
+        {"output is a folder", {url, m_folder.path()}, 1},
+        {"output folder missing", {url, path(QStringLiteral("missing/out.bin"))}, 1},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        const ProcessResult result = quarvel(QStringList{QStringLiteral("download")} + test.arguments);
+        EXPECT_EQ(result.exitCode, test.exitCode) << result.err.toStdString();
+        if (test.exitCode == 0) {
+            EXPECT_TRUE(result.out.contains("Usage: quarvel download")) << result.out.toStdString();
+        } else {
+            EXPECT_TRUE(result.err.startsWith("quarvel: ")) << result.err.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(output));
+    }
+}
+
+} // namespace

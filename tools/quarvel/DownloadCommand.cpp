@@ -1,0 +1,171 @@
+#include "CommandLine.h"
+#include "Commands.h"
+
+#include <Quarvel/QVURLHandle.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+using namespace CommandLine;
+
+namespace {
+
+QString byteText(double bytes)
+{
+    static const char *const kUnits[] = {"B", "KiB", "MiB", "GiB", "TiB"};
+    int unit = 0;
+    while (bytes >= 1024.0 && unit < 4) {
+        bytes /= 1024.0;
+        ++unit;
+    }
+    return unit == 0 ? QStringLiteral("%1 B").arg(qint64(bytes))
+                     : QStringLiteral("%1 %2").arg(bytes, 0, 'f', 1).arg(QLatin1String(kUnits[unit]));
+}
+
+// One line on stderr, redrawn in place: the bytes received, the rate and,
+// when the length is known, a bar and the percentage.
+class ProgressLine
+{
+public:
+    explicit ProgressLine(bool enabled) : m_enabled(enabled) {}
+
+    void start(qint64 expectedLength)
+    {
+        m_expected = expectedLength;
+        m_clock.start();
+        draw(true);
+    }
+
+    void add(qint64 length)
+    {
+        m_received += length;
+        draw(false);
+    }
+
+    // Draws the last state and ends the line.
+    void finish()
+    {
+        if (!m_enabled || !m_drawn)
+            return;
+        draw(true);
+        std::fputc('\n', stderr);
+        std::fflush(stderr);
+    }
+
+private:
+    void draw(bool always)
+    {
+        if (!m_enabled)
+            return;
+        const qint64 elapsed = m_clock.isValid() ? m_clock.elapsed() : 0;
+        if (!always && elapsed - m_lastDraw < 100)
+            return;
+        m_lastDraw = elapsed;
+        const QString rate =
+            elapsed > 0 ? byteText(double(m_received) * 1000.0 / double(elapsed)) + QStringLiteral("/s")
+                        : QString();
+        QString line;
+        if (m_expected > 0) {
+            const double fraction = std::min(1.0, double(m_received) / double(m_expected));
+            const int width = 24;
+            const int filled = int(fraction * width);
+            line = QStringLiteral("%1% [%2%3] %4 of %5  %6")
+                       .arg(int(fraction * 100.0), 3)
+                       .arg(QString(filled, QLatin1Char('#')), QString(width - filled, QLatin1Char(' ')),
+                            byteText(double(m_received)), byteText(double(m_expected)), rate);
+        } else {
+            line = QStringLiteral("%1  %2").arg(byteText(double(m_received)), rate);
+        }
+        // Clears what a longer previous line left.
+        std::fprintf(stderr, "\r%s\033[K", line.toLocal8Bit().constData());
+        std::fflush(stderr);
+        m_drawn = true;
+    }
+
+    bool m_enabled;
+    bool m_drawn = false;
+    qint64 m_expected = -1;
+    qint64 m_received = 0;
+    qint64 m_lastDraw = 0;
+    QElapsedTimer m_clock;
+};
+
+} // namespace
+
+int runDownload(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("URL"),
+                                 QStringLiteral("The http, https or file URL to download."));
+    parser.addPositionalArgument(
+        QStringLiteral("OUTPUT"),
+        QStringLiteral("The file to write. An existing file is replaced only when the "
+                       "download succeeds."));
+    const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
+                                   QStringLiteral("Show no progress."));
+    parser.addOption(quiet);
+    const Parsed parsed = parse(
+        parser, arguments, QStringLiteral("download"),
+        QStringLiteral("Downloads a URL into a file, stored exactly as the server sends it. A "
+                       "status of 400 or more, a dropped connection or 30 seconds without data "
+                       "is a failure. Progress is shown on stderr when it is a terminal."),
+        {QStringLiteral("URL"), QStringLiteral("OUTPUT")});
+    if (!parsed.ok)
+        return parsed.exitCode;
+    const QString urlText = parser.positionalArguments().at(0);
+    const QString output = parser.positionalArguments().at(1);
+
+    const QUrl url(urlText, QUrl::StrictMode);
+    const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"),
+                                 QStringLiteral("file")};
+    if (!url.isValid() || !schemes.contains(url.scheme().toLower())) {
+        printError(QStringLiteral("download: \"%1\" is not an http, https or file URL "
+                                  "(see quarvel download --help)")
+                       .arg(urlText));
+        return UsageError;
+    }
+    const QFileInfo target(output);
+    if (target.isDir()) {
+        printError(QStringLiteral("%1: is a folder").arg(output));
+        return Failure;
+    }
+    if (!target.absoluteDir().exists()) {
+        printError(QStringLiteral("%1: the folder %2 does not exist")
+                       .arg(output, target.absolutePath()));
+        return Failure;
+    }
+
+    ProgressLine progress(!parser.isSet(quiet) && isatty(STDERR_FILENO));
+    QEventLoop loop;
+    QString failure;
+    QVURLHandle handle(url);
+    handle.setDestinationFile(output);
+    QObject::connect(&handle, &QVURLHandle::responseReceived, &loop,
+                     [&](qint64 length) { progress.start(length); });
+    QObject::connect(&handle, &QVURLHandle::dataReceived, &loop,
+                     [&](qint64 length) { progress.add(length); });
+    QObject::connect(&handle, &QVURLHandle::succeeded, &loop, &QEventLoop::quit);
+    QObject::connect(&handle, &QVURLHandle::failed, &loop,
+                     [&](QNetworkReply::NetworkError, const QString &message) {
+                         failure = message;
+                         loop.quit();
+                     });
+    loop.exec();
+    progress.finish();
+
+    if (!failure.isNull()) {
+        // Qt names the URL in some messages only.
+        const QString shown = url.toDisplayString();
+        printError(failure.contains(shown) ? failure
+                                           : QStringLiteral("%1: %2").arg(shown, failure));
+        return Failure;
+    }
+    return Success;
+}
