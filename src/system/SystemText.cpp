@@ -226,6 +226,8 @@ QString System::URLEncode(const QString &text)
     forEachUrlStep(
         text, [&size](char16_t) { ++size; },
         [&size](char32_t codePoint) { size += 3 * utf8Length(codePoint); });
+    if (size == 0)
+        return QStringLiteral("");
     QString encoded(size, Qt::Uninitialized);
     QChar *out = encoded.data();
     forEachUrlStep(

@@ -13,6 +13,8 @@ int runOpen(const QStringList &arguments);
 int runInfo(const QStringList &arguments);
 int runCheck(const QStringList &arguments);
 int runDemo(const QStringList &arguments);
+int runSysinfo(const QStringList &arguments);
+int runXpath(const QStringList &arguments);
 
 // Shared by the document commands and the demo.
 QJsonObject containerToJson(const QVContainer &container);

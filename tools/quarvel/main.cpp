@@ -29,6 +29,10 @@ const QList<Command> &commands()
          runCheck},
         {QStringLiteral("demo"),
          QStringLiteral("Seal, check, read and open the sample business letter"), runDemo},
+        {QStringLiteral("sysinfo"), QStringLiteral("Show this machine's model, clock, system and serial"),
+         runSysinfo},
+        {QStringLiteral("xpath"), QStringLiteral("Print the nodes an XPath expression selects"),
+         runXpath},
     };
     return list;
 }
@@ -40,7 +44,7 @@ QString usage()
         "Works with the encrypted document envelopes of the Quarvel library.\n\n"
         "Commands:\n");
     for (const Command &command : commands())
-        text += QStringLiteral("  ") + command.name.leftJustified(8) + command.summary +
+        text += QStringLiteral("  ") + command.name.leftJustified(9) + command.summary +
                 QLatin1Char('\n');
     text += QStringLiteral(
         "\nRun \"quarvel COMMAND --help\" for a command's options.\n"
