@@ -46,8 +46,8 @@ QString templateText(qsizetype mebibytes)
 // 1 Mi characters of French business text with spaces, punctuation and accents.
 QString urlText()
 {
-    const QString sentence = QStringLiteral(
-        "Objet : offre spéciale n°42 — 15 % de remise sur les modèles « Lettres » & « Factures »! ");
+    const QString sentence = QStringLiteral("Objet : offre spéciale n°42 — 15 % de remise sur les "
+                                            "modèles « Lettres » & « Factures »! ");
     QString text;
     text.reserve(kMiB);
     while (text.size() < kMiB)

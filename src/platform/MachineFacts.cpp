@@ -133,7 +133,9 @@ std::optional<qint64> MachineFacts::clockHertz() const
 
 std::optional<MachineFacts::VolumeDate> MachineFacts::systemDiskCreationDate() const
 {
-    struct statx status {};
+    struct statx status
+    {
+    };
     if (::statx(AT_FDCWD, QFile::encodeName(m_root).constData(), 0, STATX_BTIME, &status) != 0 ||
         (status.stx_mask & STATX_BTIME) == 0)
         return std::nullopt;
@@ -181,7 +183,9 @@ std::optional<MachineFacts::SystemVersion> MachineFacts::systemVersion() const
             version.build = QString::fromUtf8(release->trimmed());
     }
     if (version.build.isEmpty()) {
-        struct utsname system {};
+        struct utsname system
+        {
+        };
         if (::uname(&system) == 0)
             version.build = QString::fromUtf8(system.release);
     }
@@ -190,13 +194,14 @@ std::optional<MachineFacts::SystemVersion> MachineFacts::systemVersion() const
 
 std::optional<QByteArray> MachineFacts::serialNumber() const
 {
-    if (std::optional<QByteArray> serial = readTextAttribute(path("sys/class/dmi/id/product_serial")))
+    if (std::optional<QByteArray> serial =
+            readTextAttribute(path("sys/class/dmi/id/product_serial")))
         return serial;
     return readFact(path("sys/firmware/devicetree/base/serial-number"));
 }
 
 std::optional<MachineFacts::VolumeDate> MachineFacts::volumeDateFromUnixTime(qint64 seconds,
-                                                                          quint32 nanoseconds)
+                                                                             quint32 nanoseconds)
 {
     constexpr qint64 kLastRecordable = (qint64(1) << 48) - 1 - kSecondsFrom1904To1970;
     if (seconds < -kSecondsFrom1904To1970 || seconds > kLastRecordable ||

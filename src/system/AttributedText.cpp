@@ -5,8 +5,8 @@
 void AttributedText::setFormat(qsizetype start, qsizetype length, const QTextCharFormat &format)
 {
     const qsizetype begin = std::clamp<qsizetype>(start, 0, m_text.size());
-    const qsizetype end = std::clamp<qsizetype>(start + std::max<qsizetype>(length, 0), begin,
-                                                m_text.size());
+    const qsizetype end =
+        std::clamp<qsizetype>(start + std::max<qsizetype>(length, 0), begin, m_text.size());
     if (begin == end)
         return;
 

@@ -15,7 +15,8 @@
 class QUARVEL_EXPORT AttributedText
 {
 public:
-    enum Property {
+    enum Property
+    {
         CursorProperty = QTextFormat::UserProperty + 1, // int, a Qt::CursorShape
         LinkProperty = QTextFormat::UserProperty + 2,   // QVariant, the link's value
     };

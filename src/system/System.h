@@ -1,8 +1,8 @@
 #pragma once
 
 #include <Quarvel/AttributedText.h>
-#include <Quarvel/ThreadSyncToken.h>
 #include <Quarvel/quarvel_export.h>
+#include <Quarvel/ThreadSyncToken.h>
 
 #include <QFont>
 #include <QSizeF>

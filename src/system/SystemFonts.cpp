@@ -15,8 +15,8 @@ bool haveGuiApplication()
 
 QFont generalFont(qreal pointSize, bool bold)
 {
-    QFont font = haveGuiApplication() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont)
-                                      : QFont();
+    QFont font =
+        haveGuiApplication() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont) : QFont();
     font.setPointSizeF(pointSize);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     font.setItalic(false);

@@ -93,7 +93,8 @@ QString SystemInfo::volumeDateText(const MachineFacts::VolumeDate &date, const Q
     const int minutes = qAbs(offset) / 60;
     return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) +
            QLatin1Char(offset < 0 ? '-' : '+') +
-           QStringLiteral("%1%2").arg(minutes / 60, 2, 10, QLatin1Char('0'))
+           QStringLiteral("%1%2")
+               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
                .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
@@ -107,8 +108,8 @@ QString SystemInfo::serialNumberText(const QByteArray &bytes)
     QString parts[2];
     int current = 0;
     for (const char byte : bytes) {
-        const bool stored = static_cast<signed char>(byte) > 0 &&
-                            parts[current].size() < kMaxSerialPartLength;
+        const bool stored =
+            static_cast<signed char>(byte) > 0 && parts[current].size() < kMaxSerialPartLength;
         if (stored)
             parts[current].append(QLatin1Char(byte));
         else

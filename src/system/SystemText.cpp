@@ -63,7 +63,7 @@ QChar *writeEscapes(QChar *out, char32_t codePoint)
 
 // Walks `text` as URLEncode sees it: each step is one code unit that passes
 // unchanged, or one code point (a surrogate pair counts as one) to escape.
-template<typename Pass, typename Escape>
+template <typename Pass, typename Escape>
 void forEachUrlStep(QStringView text, Pass pass, Escape escape)
 {
     const qsizetype size = text.size();
@@ -93,8 +93,7 @@ void forEachUrlStep(QStringView text, Pass pass, Escape escape)
 class ReplaceCascade
 {
 public:
-    ReplaceCascade(QStringView target, QStringView replacement, QStringView text,
-                   qsizetype budget)
+    ReplaceCascade(QStringView target, QStringView replacement, QStringView text, qsizetype budget)
         : m_target(target), m_replacement(replacement), m_text(text), m_matcher(target),
           m_failure(size_t(target.size()), 0), m_budget(budget)
     {

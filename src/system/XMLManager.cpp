@@ -40,7 +40,7 @@ xmlNode *scopeElement(xmlNode *node)
         return nullptr;
     default:
         return node->parent != nullptr && node->parent->type == XML_ELEMENT_NODE ? node->parent
-                                                                                : nullptr;
+                                                                                 : nullptr;
     }
 }
 

@@ -28,7 +28,8 @@ class QUARVEL_EXPORT XMLManager
 public:
     XMLManager() = delete;
 
-    enum NodeKind {
+    enum NodeKind
+    {
         InvalidKind = 0, // also an unexpanded entity reference
         DocumentKind = 1,
         ElementKind = 2,

@@ -78,7 +78,8 @@ TEST_F(BundleFolder, ContentsLayoutGivesInfoExecutableAndResources)
                                      QStringLiteral("Scripts")),
               path(QStringLiteral("Paperlyn.app/Contents/Resources/Scripts/System.scpt")));
     EXPECT_TRUE(bundle.pathForResource(QStringLiteral("Missing"), QString()).isNull());
-    EXPECT_TRUE(bundle.pathForResource(QStringLiteral("../Info"), QStringLiteral("plist")).isNull());
+    EXPECT_TRUE(
+        bundle.pathForResource(QStringLiteral("../Info"), QStringLiteral("plist")).isNull());
     EXPECT_EQ(System::appVersion(bundle.path()), QStringLiteral("2.5.1"));
 }
 
@@ -202,7 +203,7 @@ TEST(Bundle, LibraryBundleHoldsTheShippedResources)
     const Bundle bundle = Bundle::library();
     ASSERT_TRUE(bundle.isValid());
     EXPECT_TRUE(bundle.resourcePath().endsWith(QStringLiteral("/share/quarvel")));
-    const QString sample = bundle.pathForResource(
-        QStringLiteral("business-letter"), QStringLiteral("txt"), QStringLiteral("samples"));
+    const QString sample = bundle.pathForResource(QStringLiteral("business-letter"),
+                                                  QStringLiteral("txt"), QStringLiteral("samples"));
     EXPECT_TRUE(QFileInfo(sample).isFile());
 }

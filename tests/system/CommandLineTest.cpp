@@ -37,8 +37,8 @@ TEST(SysinfoCommand, PrintsTheFiveFacts)
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QList<QByteArray> lines = result.out.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 5) << result.out.toStdString();
-    const QList<QByteArray> labels = {"Machine model:", "Clock speed:", "Disk created:", "System:",
-                                      "Serial number:"};
+    const QList<QByteArray> labels = {
+        "Machine model:", "Clock speed:", "Disk created:", "System:", "Serial number:"};
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(lines.at(i).startsWith(labels.at(i))) << lines.at(i).toStdString();
     EXPECT_TRUE(result.err.isEmpty());
@@ -52,10 +52,10 @@ TEST(SysinfoCommand, JsonHasTheFiveKeys)
     const QJsonDocument document = QJsonDocument::fromJson(result.out, &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << result.out.toStdString();
     const QJsonObject object = document.object();
-    EXPECT_EQ(object.keys(), (QStringList{QStringLiteral("cpuInfo"), QStringLiteral("cpuSpeed"),
-                                          QStringLiteral("hdCreationDate"),
-                                          QStringLiteral("osVersion"),
-                                          QStringLiteral("serialNumber")}));
+    EXPECT_EQ(object.keys(),
+              (QStringList{QStringLiteral("cpuInfo"), QStringLiteral("cpuSpeed"),
+                           QStringLiteral("hdCreationDate"), QStringLiteral("osVersion"),
+                           QStringLiteral("serialNumber")}));
     for (const QJsonValue &value : object)
         EXPECT_TRUE(value.isString());
 }
@@ -77,13 +77,15 @@ TEST(XpathCommand, PrintsWhatXmllintPrints)
         const ProcessResult ours =
             quarvel({QStringLiteral("xpath"), file, QLatin1String(expression)});
         const ProcessResult xmllint =
-            run(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), QLatin1String(expression), file});
+            run(QStringLiteral("xmllint"),
+                {QStringLiteral("--xpath"), QLatin1String(expression), file});
         EXPECT_EQ(ours.exitCode, 0) << ours.err.toStdString();
         EXPECT_FALSE(ours.out.isEmpty());
         EXPECT_EQ(ours.out, xmllint.out);
     }
-    const ProcessResult prefixed = quarvel(
-        {QStringLiteral("xpath"), kData + QStringLiteral("/feed.xml"), QStringLiteral("//dc:creator/text()")});
+    const ProcessResult prefixed =
+        quarvel({QStringLiteral("xpath"), kData + QStringLiteral("/feed.xml"),
+                 QStringLiteral("//dc:creator/text()")});
     EXPECT_EQ(prefixed.exitCode, 0);
     EXPECT_EQ(prefixed.out, "Release Team\nTemplate Studio\n");
 

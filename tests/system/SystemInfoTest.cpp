@@ -72,9 +72,14 @@ TEST(SystemInfoFormat, SerialNumberSplitsIntoTwoPartsAndSwapsThem)
         {"trailing zeros", QByteArray("ABC123\0\0\0\0\0\0", 12), QStringLiteral("ABC123")},
         {"no separator", printable, QString::fromLatin1(printable)},
         {"leading zero", QByteArray("\0XY7", 4), QStringLiteral("XY7")},
-        {"high bytes separate", QByteArray("AB\x80" "CD\xff" "EF"), QStringLiteral("CDEFAB")},
+        {"high bytes separate",
+         QByteArray("AB\x80"
+                    "CD\xff"
+                    "EF"),
+         QStringLiteral("CDEFAB")},
         {"300 bytes", QByteArray(300, 'X'), QString(299, QLatin1Char('X'))},
-        {"B is full too", QByteArray(1, '\0') + QByteArray(300, 'Y'), QString(255, QLatin1Char('Y'))},
+        {"B is full too", QByteArray(1, '\0') + QByteArray(300, 'Y'),
+         QString(255, QLatin1Char('Y'))},
         {"empty", QByteArray(""), QStringLiteral("")},
     };
     for (const Case &c : cases) {
@@ -93,10 +98,8 @@ TEST(SystemInfoFormat, SerialNumberSplitsIntoTwoPartsAndSwapsThem)
 TEST(SystemInfoFormat, ClockSpeedIsScaledBy2ToTheMinus30InSinglePrecision)
 {
     const QList<std::pair<qint64, QString>> cases = {
-        {1073741824, QStringLiteral("1.0 GHz")},
-        {2000000000, QStringLiteral("1.9 GHz")},
-        {1830000000, QStringLiteral("1.7 GHz")},
-        {1833000000, QStringLiteral("1.7 GHz")},
+        {1073741824, QStringLiteral("1.0 GHz")}, {2000000000, QStringLiteral("1.9 GHz")},
+        {1830000000, QStringLiteral("1.7 GHz")}, {1833000000, QStringLiteral("1.7 GHz")},
         {3000000000, QStringLiteral("2.8 GHz")}, // beyond 32 bits
         {0, QStringLiteral("0.0 GHz")},
     };
@@ -123,8 +126,11 @@ TEST(SystemInfoFormat, VolumeDateCountsFrom1904)
         {{1, 0, 0}, utc, QStringLiteral("2040-02-06 06:28:16 +0000")},
         {{1, 12345678u, 0}, utc, QStringLiteral("2040-06-28 03:49:34 +0000")},
         {{0, 2082844800u, 0}, utc, QStringLiteral("1970-01-01 00:00:00 +0000")},
-        {{0, 3000000000u, 0}, QTimeZone(5 * 3600 + 1800), QStringLiteral("1999-01-24 10:50:00 +0530")},
-        {{0, 3000000000u, 0}, QTimeZone(-(3 * 3600 + 1800)),
+        {{0, 3000000000u, 0},
+         QTimeZone(5 * 3600 + 1800),
+         QStringLiteral("1999-01-24 10:50:00 +0530")},
+        {{0, 3000000000u, 0},
+         QTimeZone(-(3 * 3600 + 1800)),
          QStringLiteral("1999-01-24 01:50:00 -0330")},
     };
     for (const Case &c : cases) {
@@ -139,8 +145,8 @@ TEST(SystemInfoFormat, ModelAndVersionTexts)
     EXPECT_EQ(SystemInfo::modelText(QByteArray("Pi 4\0junk", 9)), QStringLiteral("Pi 4"));
     EXPECT_EQ(SystemInfo::modelText(QByteArray(300, 'M')), QString(255, QLatin1Char('M')));
     EXPECT_EQ(SystemInfo::modelText(""), QStringLiteral(""));
-    EXPECT_EQ(SystemInfo::versionText({QStringLiteral("Mac OS X"), QStringLiteral("10.4.11"),
-                                       QStringLiteral("8S165")}),
+    EXPECT_EQ(SystemInfo::versionText(
+                  {QStringLiteral("Mac OS X"), QStringLiteral("10.4.11"), QStringLiteral("8S165")}),
               QStringLiteral("Mac OS X 10.4.11 (8S165)"));
 }
 
@@ -218,7 +224,8 @@ TEST_F(FakeRoot, ModelPrefersDmiThenDeviceTreeThenProcessor)
 
 TEST_F(FakeRoot, ClockPrefersCpufreqThenCpuinfo)
 {
-    put(QStringLiteral("proc/cpuinfo"), "cpu\t\t: 7447A, altivec supported\nclock\t\t: 1833.000000MHz\n");
+    put(QStringLiteral("proc/cpuinfo"),
+        "cpu\t\t: 7447A, altivec supported\nclock\t\t: 1833.000000MHz\n");
     EXPECT_EQ(facts().clockHertz(), 1833000000);
     EXPECT_EQ(SystemInfo::cpuSpeed(facts()), QStringLiteral("1.7 GHz"));
 
@@ -239,7 +246,8 @@ TEST_F(FakeRoot, OsVersionFromOsRelease)
     put(QStringLiteral("etc/os-release"),
         "# comment\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"
         "NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\nVERSION=\"12 (bookworm)\"\nID=debian\n");
-    EXPECT_EQ(SystemInfo::osVersion(facts()), QStringLiteral("Debian GNU/Linux 12 (6.1.0-18-amd64)"));
+    EXPECT_EQ(SystemInfo::osVersion(facts()),
+              QStringLiteral("Debian GNU/Linux 12 (6.1.0-18-amd64)"));
 
     put(QStringLiteral("etc/os-release"),
         "NAME='Quoted \"Name\"'\nVERSION=\"rolling \\\"edge\\\"\"\nBUILD_ID=20240101 # nightly\n");
@@ -274,13 +282,15 @@ TEST_F(FakeRoot, DiskDateIsTheRootsBirthTimeWhereRecorded)
 TEST(SystemInfo, ThisMachinesFactsHaveTheirForms)
 {
     const QString speed = SystemInfo::cpuSpeed();
-    EXPECT_TRUE(speed.isEmpty() || QRegularExpression(QStringLiteral("^\\d+\\.\\d GHz$")).match(speed).hasMatch())
+    EXPECT_TRUE(speed.isEmpty() ||
+                QRegularExpression(QStringLiteral("^\\d+\\.\\d GHz$")).match(speed).hasMatch())
         << speed.toStdString();
     const QString date = SystemInfo::hdCreationDate();
-    EXPECT_TRUE(date.isEmpty() ||
-                QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}$"))
-                    .match(date)
-                    .hasMatch())
+    EXPECT_TRUE(
+        date.isEmpty() ||
+        QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}$"))
+            .match(date)
+            .hasMatch())
         << date.toStdString();
     const QString version = SystemInfo::osVersion();
     EXPECT_TRUE(version.isEmpty() || version.endsWith(QLatin1Char(')'))) << version.toStdString();

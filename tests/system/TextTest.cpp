@@ -53,10 +53,10 @@ TEST(Text, EMailShape)
     const QList<std::pair<QString, bool>> cases = {
         {QStringLiteral("user@example.com"), true},
         {QStringLiteral("first.last@example.com"), true},
-        {QStringLiteral("a@b.cc"), true}, // exactly 6 characters
-        {QStringLiteral("a b!@c.de"), true}, // no character is tested
-        {QStringLiteral("a@b.z"), false},  // 5 characters
-        {QStringLiteral("ab@c.z"), false}, // suffix of one character
+        {QStringLiteral("a@b.cc"), true},                 // exactly 6 characters
+        {QStringLiteral("a b!@c.de"), true},              // no character is tested
+        {QStringLiteral("a@b.z"), false},                 // 5 characters
+        {QStringLiteral("ab@c.z"), false},                // suffix of one character
         {QStringLiteral("user@mail.example.com"), false}, // two dots after the '@'
         {QStringLiteral("a@@b.zzz"), false},
         {QStringLiteral("a@b@c.zzz"), false},
@@ -90,7 +90,7 @@ TEST(Text, UrlEncodeTable)
         {QStringLiteral("€"), QStringLiteral("%E2%82%AC")},
         {QStringLiteral("ß\u07FF\u0800"), QStringLiteral("%C3%9F%DF%BF%E0%A0%80")},
         {QStringLiteral("\U0001F600"), QStringLiteral("%F0%9F%98%80")}, // a surrogate pair
-        {QString(QChar(0xD83D)), QStringLiteral("%EF%BF%BD")},           // a lone high surrogate
+        {QString(QChar(0xD83D)), QStringLiteral("%EF%BF%BD")},          // a lone high surrogate
         {QString(QChar(0xDE00)) + QLatin1Char('x'), QStringLiteral("%EF%BF%BDx")},
         {QString(QChar(0xD83D)) + QString(QChar(0xD83D)) + QStringLiteral("\U0001F600"),
          QStringLiteral("%EF%BF%BD%EF%BF%BD%F0%9F%98%80")},
@@ -122,9 +122,11 @@ TEST(Text, UrlEncodeAgreesWithQtOnEveryCharacter)
         if (QChar::isSurrogate(unit))
             continue;
         const QString text = QChar(char16_t(unit));
-        ASSERT_EQ(System::URLEncode(text), qtPercentEncoding(text)) << "U+" << std::hex << quint32(unit);
+        ASSERT_EQ(System::URLEncode(text), qtPercentEncoding(text))
+            << "U+" << std::hex << quint32(unit);
     }
-    const QString mixed = QStringLiteral("Offre spéciale: 50% de rabais! → café & crème 😀 [YOUR NAME]");
+    const QString mixed =
+        QStringLiteral("Offre spéciale: 50% de rabais! → café & crème 😀 [YOUR NAME]");
     EXPECT_EQ(System::URLEncode(mixed), qtPercentEncoding(mixed));
 }
 
@@ -142,9 +144,9 @@ TEST(Text, ModifyStringUnscramblesWithTheKey)
     const char high[] = {char(0xFF ^ 0x3D), char(0xE9 ^ 0x3D)};
     EXPECT_EQ(System::modifyString(high, 2), QStringLiteral("ÿé"));
 
-    for (const QString &empty : {System::modifyString(scrambled.constData(), 0),
-                                 System::modifyString(scrambled.constData(), -4),
-                                 System::modifyString(nullptr, 3)}) {
+    for (const QString &empty :
+         {System::modifyString(scrambled.constData(), 0),
+          System::modifyString(scrambled.constData(), -4), System::modifyString(nullptr, 3)}) {
         EXPECT_TRUE(empty.isEmpty());
         EXPECT_FALSE(empty.isNull());
     }
@@ -193,10 +195,11 @@ TEST(Text, ReplaceOccurrencesTable)
 TEST(Text, ReplaceOccurrencesReturnsTheSameTextWhenNothingMatches)
 {
     const QString text = QStringLiteral("Dear [YOUR NAME],");
-    for (const QString &target : {QStringLiteral("[NAME]"), QStringLiteral("[your name]"),
-                                  QStringLiteral(""), QString(),
-                                  QStringLiteral("Dear [YOUR NAME], and more")}) {
-        const QString result = System::replaceOccurrencesOfString(target, QStringLiteral("x"), text);
+    for (const QString &target :
+         {QStringLiteral("[NAME]"), QStringLiteral("[your name]"), QStringLiteral(""), QString(),
+          QStringLiteral("Dear [YOUR NAME], and more")}) {
+        const QString result =
+            System::replaceOccurrencesOfString(target, QStringLiteral("x"), text);
         EXPECT_EQ(result.constData(), text.constData()) << target.toStdString();
     }
     const QString replaced =
@@ -218,9 +221,9 @@ TEST(Text, ReplaceOccurrencesMatchesTheRepeatedSearch)
         const QString replacement = randomWord(random, 4);
         const QString result = System::replaceOccurrencesOfString(target, replacement, text);
         const std::optional<QString> expected =
-            replacement.contains(target) ? std::nullopt
-                                         : repeatedSearch(text, target, replacement,
-                                                          text.size() + 1000);
+            replacement.contains(target)
+                ? std::nullopt
+                : repeatedSearch(text, target, replacement, text.size() + 1000);
         if (expected)
             ++settled;
         ASSERT_EQ(result, expected ? *expected : QString(text).replace(target, replacement))

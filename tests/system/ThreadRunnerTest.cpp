@@ -59,34 +59,29 @@ public slots:
 
 } // namespace
 
-TEST(ThreadRunner, WaitsForAWorkerThatHoldsTheToken)
+// The call lasts as long as the worker holds the token, and at least the head start.
+TEST(ThreadRunner, WaitsForTheWorkerOnTheToken)
 {
-    std::atomic<bool> done = false;
-    const qint64 elapsed = runAndTime(
-        [&done](const QVariantMap &argument) {
-            QMutexLocker locker(System::threadSyncObject(argument).get());
-            std::this_thread::sleep_for(2s);
-            done = true;
-        },
-        withToken());
-    EXPECT_TRUE(done);
-    EXPECT_GE(elapsed, 2000);
-    EXPECT_LT(elapsed, 4000);
-}
-
-TEST(ThreadRunner, FastWorkerStillTakesTheHeadStart)
-{
-    std::atomic<bool> done = false;
-    const qint64 elapsed = runAndTime(
-        [&done](const QVariantMap &argument) {
-            QMutexLocker locker(System::threadSyncObject(argument).get());
-            std::this_thread::sleep_for(100ms);
-            done = true;
-        },
-        withToken());
-    EXPECT_TRUE(done);
-    EXPECT_GE(elapsed, 500);
-    EXPECT_LT(elapsed, 1500);
+    struct Case
+    {
+        std::chrono::milliseconds work;
+        qint64 atLeast;
+        qint64 below;
+    };
+    for (const Case &c : {Case{2000ms, 2000, 4000}, Case{100ms, 500, 1500}}) {
+        SCOPED_TRACE(c.work.count());
+        std::atomic<bool> done = false;
+        const qint64 elapsed = runAndTime(
+            [&done, &c](const QVariantMap &argument) {
+                QMutexLocker locker(System::threadSyncObject(argument).get());
+                std::this_thread::sleep_for(c.work);
+                done = true;
+            },
+            withToken());
+        EXPECT_TRUE(done);
+        EXPECT_GE(elapsed, c.atLeast);
+        EXPECT_LT(elapsed, c.below);
+    }
 }
 
 TEST(ThreadRunner, WithoutATokenReturnsAfterTheHeadStartAlone)

@@ -173,7 +173,8 @@ TEST(XMLManager, FindNodesUsesTheNodeAsContext)
     const auto categories = XMLManager::findNodes(root, QStringLiteral("category"));
     ASSERT_TRUE(categories);
     ASSERT_EQ(categories->size(), 3);
-    const auto templates = XMLManager::findNodes(categories->at(0), QStringLiteral("template/name"));
+    const auto templates =
+        XMLManager::findNodes(categories->at(0), QStringLiteral("template/name"));
     ASSERT_TRUE(templates);
     ASSERT_EQ(templates->size(), 2);
     EXPECT_EQ(content(templates->at(0)), "Offer to a New Customer");
@@ -247,7 +248,8 @@ TEST(XMLManager, FindNodesAgreesWithXmllint)
         const auto nodes = XMLManager::findNodes(asNode(document), QLatin1String(expression));
         ASSERT_TRUE(nodes);
         const ProcessResult xmllint =
-            run(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), QLatin1String(expression), path});
+            run(QStringLiteral("xmllint"),
+                {QStringLiteral("--xpath"), QLatin1String(expression), path});
         ASSERT_NE(xmllint.exitCode, -1) << "xmllint (libxml2-utils) is needed";
         EXPECT_EQ(dump(document.get(), *nodes), xmllint.out);
         EXPECT_EQ(nodes->isEmpty(), xmllint.out.isEmpty());
@@ -292,7 +294,8 @@ TEST(XMLManager, ParsingTouchesNoNetwork)
     const XMLDocument document = XMLManager::parseData(
         "<!DOCTYPE r SYSTEM \"" + url + "/r.dtd\" [<!ENTITY e SYSTEM \"" + url +
         "/e.xml\">]><r xmlns:xi=\"http://www.w3.org/2001/XInclude\">&e;"
-        "<xi:include href=\"" + url + "/x.xml\"/></r>");
+        "<xi:include href=\"" +
+        url + "/x.xml\"/></r>");
     EXPECT_TRUE(document);
     pollfd waiting{server, POLLIN, 0};
     EXPECT_EQ(::poll(&waiting, 1, 200), 0) << "the parser connected to " << url.toStdString();

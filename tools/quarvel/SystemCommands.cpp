@@ -39,13 +39,13 @@ int runSysinfo(const QStringList &arguments)
     const QCommandLineOption json(QStringLiteral("json"),
                                   QStringLiteral("Print the facts as one JSON object."));
     parser.addOption(json);
-    const Parsed parsed = parse(
-        parser, arguments, QStringLiteral("sysinfo"),
-        QStringLiteral("Shows what the library knows of this machine: its model, processor "
-                       "clock, when the system disk was made, the system's version and the "
-                       "serial number (readable by root only on most machines). A fact the "
-                       "system does not tell is shown as \"unknown\" (\"\" in JSON)."),
-        {});
+    const Parsed parsed =
+        parse(parser, arguments, QStringLiteral("sysinfo"),
+              QStringLiteral("Shows what the library knows of this machine: its model, processor "
+                             "clock, when the system disk was made, the system's version and the "
+                             "serial number (readable by root only on most machines). A fact the "
+                             "system does not tell is shown as \"unknown\" (\"\" in JSON)."),
+              {});
     if (!parsed.ok)
         return parsed.exitCode;
 
