@@ -188,7 +188,9 @@ TEST(Text, ReplaceOccurrencesTable)
     for (const Case &c : cases) {
         SCOPED_TRACE((c.target + QLatin1Char('>') + c.replacement + QLatin1Char('|') + c.text)
                          .toStdString());
-        EXPECT_EQ(System::replaceOccurrencesOfString(c.target, c.replacement, c.text), c.expected);
+        const QString result = System::replaceOccurrencesOfString(c.target, c.replacement, c.text);
+        EXPECT_EQ(result, c.expected);
+        EXPECT_FALSE(result.isNull());
     }
 }
 
