@@ -14,6 +14,8 @@ int runInfo(const QStringList &arguments);
 int runCheck(const QStringList &arguments);
 int runDemo(const QStringList &arguments);
 int runDownload(const QStringList &arguments);
+int runSysinfo(const QStringList &arguments);
+int runXpath(const QStringList &arguments);
 
 // Shared by the document commands and the demo.
 QJsonObject containerToJson(const QVContainer &container);

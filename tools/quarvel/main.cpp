@@ -30,6 +30,10 @@ const QList<Command> &commands()
         {QStringLiteral("demo"),
          QStringLiteral("Seal, check, read and open the sample business letter"), runDemo},
         {QStringLiteral("download"), QStringLiteral("Download a URL into a file"), runDownload},
+        {QStringLiteral("sysinfo"), QStringLiteral("Show this machine's model, clock, system and serial"),
+         runSysinfo},
+        {QStringLiteral("xpath"), QStringLiteral("Print the nodes an XPath expression selects"),
+         runXpath},
     };
     return list;
 }
@@ -38,8 +42,8 @@ QString usage()
 {
     QString text = QStringLiteral(
         "Usage: quarvel COMMAND [options] [arguments]\n\n"
-        "Works with the encrypted document envelopes of the Quarvel library and\n"
-        "downloads files.\n\n"
+        "Works with the encrypted document envelopes of the Quarvel library, reads\n"
+        "machine facts and XML, and downloads files.\n\n"
         "Commands:\n");
     for (const Command &command : commands())
         text += QStringLiteral("  ") + command.name.leftJustified(10) + command.summary +

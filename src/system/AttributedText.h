@@ -1,0 +1,52 @@
+#pragma once
+
+#include <Quarvel/quarvel_export.h>
+
+#include <QList>
+#include <QString>
+#include <QTextCharFormat>
+#include <QTextLayout>
+#include <QVariant>
+
+// A text with display attributes over ranges of it, as QTextLayout takes them.
+// The font, colour, underline and link target live in each range's
+// QTextCharFormat; the mouse cursor and the link's value, which
+// QTextCharFormat has no place for, in the two properties below.
+class QUARVEL_EXPORT AttributedText
+{
+public:
+    enum Property
+    {
+        CursorProperty = QTextFormat::UserProperty + 1, // int, a Qt::CursorShape
+        LinkProperty = QTextFormat::UserProperty + 2,   // QVariant, the link's value
+    };
+
+    AttributedText() = default;
+    explicit AttributedText(const QString &text) : m_text(text) {}
+
+    QString text() const { return m_text; }
+    qsizetype length() const { return m_text.size(); }
+    bool isEmpty() const { return m_text.isEmpty(); }
+
+    // The formatted ranges in text order; parts of the text outside them have
+    // no attributes.
+    QList<QTextLayout::FormatRange> formats() const { return m_formats; }
+    // Sets `format` over [start, start + length), replacing whatever was set
+    // there; a range not within the text is cut to it.
+    void setFormat(qsizetype start, qsizetype length, const QTextCharFormat &format);
+    // The format at `position`: an empty format where none is set.
+    QTextCharFormat formatAt(qsizetype position) const;
+
+    Qt::CursorShape cursorShape(qsizetype position) const;
+    QVariant link(qsizetype position) const;
+
+    friend bool operator==(const AttributedText &a, const AttributedText &b)
+    {
+        return a.m_text == b.m_text && a.m_formats == b.m_formats;
+    }
+    friend bool operator!=(const AttributedText &a, const AttributedText &b) { return !(a == b); }
+
+private:
+    QString m_text;
+    QList<QTextLayout::FormatRange> m_formats;
+};

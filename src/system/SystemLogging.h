@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Says why a system service failed; debug level, off unless enabled with
+// QT_LOGGING_RULES="quarvel.system.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(lcSystem)

@@ -1,0 +1,297 @@
+#include <Quarvel/MachineFacts.h>
+#include <Quarvel/SystemInfo.h>
+
+#include "TestSupport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace TestSupport;
+
+namespace {
+
+using VolumeDate = MachineFacts::VolumeDate;
+
+// Facts that a test hands in; every query is unanswered unless set.
+class GivenFacts : public MachineFacts
+{
+public:
+    std::optional<QByteArray> givenModel;
+    std::optional<qint64> givenClock;
+    std::optional<VolumeDate> givenDate;
+    std::optional<SystemVersion> givenVersion;
+    std::optional<QByteArray> givenSerial;
+
+    std::optional<QByteArray> model() const override { return givenModel; }
+    std::optional<qint64> clockHertz() const override { return givenClock; }
+    std::optional<VolumeDate> systemDiskCreationDate() const override { return givenDate; }
+    std::optional<SystemVersion> systemVersion() const override { return givenVersion; }
+    std::optional<QByteArray> serialNumber() const override { return givenSerial; }
+};
+
+// A machine's files laid out under a temporary root.
+class FakeRoot : public ::testing::Test
+{
+protected:
+    void put(const QString &relative, const QByteArray &contents)
+    {
+        const QString file = m_root.filePath(relative);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        ASSERT_TRUE(writeAll(file, contents));
+    }
+    MachineFacts facts() const { return MachineFacts(m_root.path()); }
+
+    QTemporaryDir m_root;
+};
+
+} // namespace
+
+TEST(SystemInfoFormat, SerialNumberSplitsIntoTwoPartsAndSwapsThem)
+{
+    const QByteArray printable = [] {
+        QByteArray bytes;
+        for (int i = 0; i < 255; ++i)
+            bytes.append(char(1 + i % 127));
+        return bytes;
+    }();
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {"two parts", QByteArray("1234\0\0ABCD\0", 11), QStringLiteral("ABCD1234")},
+        {"trailing zeros", QByteArray("ABC123\0\0\0\0\0\0", 12), QStringLiteral("ABC123")},
+        {"no separator", printable, QString::fromLatin1(printable)},
+        {"leading zero", QByteArray("\0XY7", 4), QStringLiteral("XY7")},
+        {"high bytes separate",
+         QByteArray("AB\x80"
+                    "CD\xff"
+                    "EF"),
+         QStringLiteral("CDEFAB")},
+        {"300 bytes", QByteArray(300, 'X'), QString(299, QLatin1Char('X'))},
+        {"B is full too", QByteArray(1, '\0') + QByteArray(300, 'Y'),
+         QString(255, QLatin1Char('Y'))},
+        {"empty", QByteArray(""), QStringLiteral("")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SystemInfo::serialNumberText(c.bytes), c.expected);
+    }
+    // The 300 bytes: B's 44 come before A's 255.
+    QByteArray marked(300, 'X');
+    marked[0] = 'a';
+    marked[256] = 'b';
+    const QString result = SystemInfo::serialNumberText(marked);
+    EXPECT_EQ(result.indexOf(QLatin1Char('b')), 0);
+    EXPECT_EQ(result.indexOf(QLatin1Char('a')), 44);
+}
+
+TEST(SystemInfoFormat, ClockSpeedIsScaledBy2ToTheMinus30InSinglePrecision)
+{
+    const QList<std::pair<qint64, QString>> cases = {
+        {1073741824, QStringLiteral("1.0 GHz")}, {2000000000, QStringLiteral("1.9 GHz")},
+        {1830000000, QStringLiteral("1.7 GHz")}, {1833000000, QStringLiteral("1.7 GHz")},
+        {3000000000, QStringLiteral("2.8 GHz")}, // beyond 32 bits
+        {0, QStringLiteral("0.0 GHz")},
+    };
+    for (const auto &[hertz, expected] : cases) {
+        SCOPED_TRACE(hertz);
+        EXPECT_EQ(SystemInfo::clockSpeedText(hertz), expected);
+    }
+}
+
+TEST(SystemInfoFormat, VolumeDateCountsFrom1904)
+{
+    const QTimeZone utc = QTimeZone::utc();
+    struct Case
+    {
+        VolumeDate date;
+        QTimeZone zone;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {{0, 0, 0}, utc, QStringLiteral("")},
+        {{0, 0, 1}, utc, QStringLiteral("1904-01-01 00:00:00 +0000")},
+        {{0, 3000000000u, 0}, utc, QStringLiteral("1999-01-24 05:20:00 +0000")},
+        {{0, 3000000000u, 65535}, utc, QStringLiteral("1999-01-24 05:20:00 +0000")},
+        {{1, 0, 0}, utc, QStringLiteral("2040-02-06 06:28:16 +0000")},
+        {{1, 12345678u, 0}, utc, QStringLiteral("2040-06-28 03:49:34 +0000")},
+        {{0, 2082844800u, 0}, utc, QStringLiteral("1970-01-01 00:00:00 +0000")},
+        {{0, 3000000000u, 0},
+         QTimeZone(5 * 3600 + 1800),
+         QStringLiteral("1999-01-24 10:50:00 +0530")},
+        {{0, 3000000000u, 0},
+         QTimeZone(-(3 * 3600 + 1800)),
+         QStringLiteral("1999-01-24 01:50:00 -0330")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        EXPECT_EQ(SystemInfo::volumeDateText(c.date, c.zone), c.expected);
+    }
+}
+
+TEST(SystemInfoFormat, ModelAndVersionTexts)
+{
+    EXPECT_EQ(SystemInfo::modelText("MacBookPro5,1"), QStringLiteral("MacBookPro5,1"));
+    EXPECT_EQ(SystemInfo::modelText(QByteArray("Pi 4\0junk", 9)), QStringLiteral("Pi 4"));
+    EXPECT_EQ(SystemInfo::modelText(QByteArray(300, 'M')), QString(255, QLatin1Char('M')));
+    EXPECT_EQ(SystemInfo::modelText(""), QStringLiteral(""));
+    EXPECT_EQ(SystemInfo::versionText(
+                  {QStringLiteral("Mac OS X"), QStringLiteral("10.4.11"), QStringLiteral("8S165")}),
+              QStringLiteral("Mac OS X 10.4.11 (8S165)"));
+}
+
+TEST(SystemInfo, EachFactGoesThroughItsRule)
+{
+    GivenFacts facts;
+    EXPECT_EQ(SystemInfo::cpuInfo(facts), QStringLiteral(""));
+    EXPECT_EQ(SystemInfo::cpuSpeed(facts), QStringLiteral(""));
+    EXPECT_EQ(SystemInfo::hdCreationDate(facts), QStringLiteral(""));
+    EXPECT_EQ(SystemInfo::osVersion(facts), QStringLiteral(""));
+    EXPECT_EQ(SystemInfo::serialNumber(facts), QStringLiteral(""));
+    EXPECT_FALSE(SystemInfo::serialNumber(facts).isNull());
+
+    facts.givenModel = QByteArray("iMac8,1\0", 8);
+    facts.givenClock = 2000000000;
+    facts.givenDate = VolumeDate{0, 3000000000u, 0};
+    facts.givenVersion = {QStringLiteral("Fedora Linux"), QStringLiteral("39"),
+                          QStringLiteral("6.5.6")};
+    facts.givenSerial = QByteArray("1234\0\0ABCD\0", 11);
+    EXPECT_EQ(SystemInfo::cpuInfo(facts), QStringLiteral("iMac8,1"));
+    EXPECT_EQ(SystemInfo::cpuSpeed(facts), QStringLiteral("1.9 GHz"));
+    EXPECT_EQ(SystemInfo::hdCreationDate(facts, QTimeZone::utc()),
+              QStringLiteral("1999-01-24 05:20:00 +0000"));
+    EXPECT_EQ(SystemInfo::osVersion(facts), QStringLiteral("Fedora Linux 39 (6.5.6)"));
+    EXPECT_EQ(SystemInfo::serialNumber(facts), QStringLiteral("ABCD1234"));
+
+    facts.givenDate = VolumeDate{0, 0, 0};
+    EXPECT_EQ(SystemInfo::hdCreationDate(facts), QStringLiteral(""));
+}
+
+TEST(MachineFacts, UnixTimeBecomesAVolumeDate)
+{
+    const auto date = MachineFacts::volumeDateFromUnixTime(0, 500000000);
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->highSeconds, 0);
+    EXPECT_EQ(date->lowSeconds, 2082844800u);
+    EXPECT_EQ(date->fraction, 32768);
+
+    const auto late = MachineFacts::volumeDateFromUnixTime(4294967296LL - 2082844800LL, 0);
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->highSeconds, 1);
+    EXPECT_EQ(late->lowSeconds, 0u);
+
+    EXPECT_FALSE(MachineFacts::volumeDateFromUnixTime(-2082844801LL, 0));
+    EXPECT_FALSE(MachineFacts::volumeDateFromUnixTime(std::numeric_limits<qint64>::max(), 0));
+    EXPECT_TRUE(MachineFacts::volumeDateFromUnixTime(-2082844800LL, 0));
+}
+
+TEST_F(FakeRoot, NothingThereAnswersNothing)
+{
+    const MachineFacts empty = facts();
+    EXPECT_FALSE(empty.model());
+    EXPECT_FALSE(empty.clockHertz());
+    EXPECT_FALSE(empty.systemVersion());
+    EXPECT_FALSE(empty.serialNumber());
+    EXPECT_EQ(SystemInfo::osVersion(empty), QStringLiteral(""));
+}
+
+TEST_F(FakeRoot, ModelPrefersDmiThenDeviceTreeThenProcessor)
+{
+    put(QStringLiteral("proc/cpuinfo"),
+        "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Intel(R) Core(TM) i7-8565U\n"
+        "cpu MHz\t\t: 1992.004\n\nprocessor\t: 1\nmodel name\t: other\n");
+    EXPECT_EQ(SystemInfo::cpuInfo(facts()), QStringLiteral("Intel(R) Core(TM) i7-8565U"));
+
+    put(QStringLiteral("sys/firmware/devicetree/base/model"),
+        QByteArray("Raspberry Pi 4 Model B Rev 1.4\0", 31));
+    EXPECT_EQ(SystemInfo::cpuInfo(facts()), QStringLiteral("Raspberry Pi 4 Model B Rev 1.4"));
+
+    put(QStringLiteral("sys/class/dmi/id/product_name"), "");
+    EXPECT_EQ(SystemInfo::cpuInfo(facts()), QStringLiteral("Raspberry Pi 4 Model B Rev 1.4"));
+    put(QStringLiteral("sys/class/dmi/id/product_name"), "20QDCTO1WW\n");
+    EXPECT_EQ(SystemInfo::cpuInfo(facts()), QStringLiteral("20QDCTO1WW"));
+}
+
+TEST_F(FakeRoot, ClockPrefersCpufreqThenCpuinfo)
+{
+    put(QStringLiteral("proc/cpuinfo"),
+        "cpu\t\t: 7447A, altivec supported\nclock\t\t: 1833.000000MHz\n");
+    EXPECT_EQ(facts().clockHertz(), 1833000000);
+    EXPECT_EQ(SystemInfo::cpuSpeed(facts()), QStringLiteral("1.7 GHz"));
+
+    put(QStringLiteral("proc/cpuinfo"), "model name\t: AMD EPYC\ncpu MHz\t\t: 2096.015\n");
+    EXPECT_EQ(facts().clockHertz(), 2096015000);
+
+    put(QStringLiteral("sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"), "3600000\n");
+    EXPECT_EQ(facts().clockHertz(), 3600000000LL);
+    EXPECT_EQ(SystemInfo::cpuSpeed(facts()), QStringLiteral("3.4 GHz"));
+}
+
+TEST_F(FakeRoot, OsVersionFromOsRelease)
+{
+    put(QStringLiteral("proc/sys/kernel/osrelease"), "6.1.0-18-amd64\n");
+    put(QStringLiteral("usr/lib/os-release"), "NAME=\"Fallback\"\nVERSION_ID=1\n");
+    EXPECT_EQ(SystemInfo::osVersion(facts()), QStringLiteral("Fallback 1 (6.1.0-18-amd64)"));
+
+    put(QStringLiteral("etc/os-release"),
+        "# comment\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"
+        "NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\nVERSION=\"12 (bookworm)\"\nID=debian\n");
+    EXPECT_EQ(SystemInfo::osVersion(facts()),
+              QStringLiteral("Debian GNU/Linux 12 (6.1.0-18-amd64)"));
+
+    put(QStringLiteral("etc/os-release"),
+        "NAME='Quoted \"Name\"'\nVERSION=\"rolling \\\"edge\\\"\"\nBUILD_ID=20240101 # nightly\n");
+    EXPECT_EQ(SystemInfo::osVersion(facts()),
+              QStringLiteral("Quoted \"Name\" rolling \"edge\" (20240101)"));
+
+    put(QStringLiteral("etc/os-release"), "ID=unknown\n");
+    EXPECT_EQ(SystemInfo::osVersion(facts()), QStringLiteral("Linux  (6.1.0-18-amd64)"));
+}
+
+TEST_F(FakeRoot, SerialFromDmiOrDeviceTree)
+{
+    put(QStringLiteral("sys/firmware/devicetree/base/serial-number"),
+        QByteArray("10000000a3b1c2d4\0", 17));
+    EXPECT_EQ(SystemInfo::serialNumber(facts()), QStringLiteral("10000000a3b1c2d4"));
+    put(QStringLiteral("sys/class/dmi/id/product_serial"), "PF1XYZ42\n");
+    EXPECT_EQ(SystemInfo::serialNumber(facts()), QStringLiteral("PF1XYZ42"));
+}
+
+TEST_F(FakeRoot, DiskDateIsTheRootsBirthTimeWhereRecorded)
+{
+    const std::optional<VolumeDate> date = facts().systemDiskCreationDate();
+    if (!date)
+        GTEST_SKIP() << "this file system does not record birth times";
+    // The folder was made moments ago.
+    const QString text = SystemInfo::volumeDateText(*date, QTimeZone::utc());
+    QDateTime made = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    made.setTimeZone(QTimeZone::utc());
+    EXPECT_LE(qAbs(made.secsTo(QDateTime::currentDateTimeUtc())), 600) << text.toStdString();
+}
+
+TEST(SystemInfo, ThisMachinesFactsHaveTheirForms)
+{
+    const QString speed = SystemInfo::cpuSpeed();
+    EXPECT_TRUE(speed.isEmpty() ||
+                QRegularExpression(QStringLiteral("^\\d+\\.\\d GHz$")).match(speed).hasMatch())
+        << speed.toStdString();
+    const QString date = SystemInfo::hdCreationDate();
+    EXPECT_TRUE(
+        date.isEmpty() ||
+        QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}$"))
+            .match(date)
+            .hasMatch())
+        << date.toStdString();
+    const QString version = SystemInfo::osVersion();
+    EXPECT_TRUE(version.isEmpty() || version.endsWith(QLatin1Char(')'))) << version.toStdString();
+}
