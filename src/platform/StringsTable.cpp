@@ -44,8 +44,9 @@ public:
         while (skipSpaceAndComments()) {
             if (atEnd())
                 return true;
-            QString key;
-            QString value;
+            // Empty but not null: an empty value is a value.
+            QString key = QStringLiteral("");
+            QString value = QStringLiteral("");
             if (!quoted(key))
                 return false;
             if (!skipSpaceAndComments() || !expect(u'='))
