@@ -8,7 +8,10 @@
 #include "StoreKeys.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cstdio>
 
 using namespace StoreKeys;
 
@@ -22,9 +25,9 @@ PManager::PManager(const QString &userStorePath, const QString &systemStorePath)
     loadLocaleLists();
     buildAutoFillTexts();
     makeDefaults(0);
-    loadStore(m_userStorePath, m_userData);
+    m_userStoreUnreadable = !loadStore(m_userStorePath, m_userData);
     makeDefaults(1);
-    loadStore(m_systemStorePath, m_systemData);
+    m_systemStoreUnreadable = !loadStore(m_systemStorePath, m_systemData);
 }
 
 PManager::~PManager() = default;
@@ -39,19 +42,21 @@ QString PManager::defaultSystemStorePath()
     return QStringLiteral("/Library/Preferences/com.Quarvel.Paperlyn.plist");
 }
 
-void PManager::loadStore(const QString &path, QVariantMap &store)
+bool PManager::loadStore(const QString &path, QVariantMap &store)
 {
     const QString file = HomePath::expand(path);
     const QVariant contents = PropertyList::readFile(file);
     if (contents.typeId() != QMetaType::QVariantMap) {
+        const bool exists = QFileInfo::exists(file);
         qCDebug(lcPrefs) << "no store read from" << file
-                         << (QFileInfo::exists(file) ? "(not a dictionary property list)"
-                                                     : "(no such file)");
-        return;
+                         << (exists ? "(unreadable, or not a dictionary property list)"
+                                    : "(no such file)");
+        return !exists;
     }
     const QVariantMap entries = contents.toMap();
     for (auto it = entries.cbegin(); it != entries.cend(); ++it)
         store.insert(it.key(), it.value());
+    return true;
 }
 
 void PManager::makeDefaults(qint32 store)
@@ -90,12 +95,21 @@ void PManager::makeDefaults(qint32 store)
     setAutoSaveInterval(1);
 }
 
-bool PManager::writeStore(const QString &path, const QVariantMap &store, bool userStore)
+bool PManager::writeStore(const QString &path, const QVariantMap &store, bool userStore,
+                          bool &keepUnreadable)
 {
     const QString file = HomePath::expand(path);
     QString error;
     bool written = false;
-    if (userStore) {
+    if (keepUnreadable && QFileInfo::exists(file)) {
+        // Whatever the file held could not be read; it is kept, not replaced.
+        const QString kept = file + QStringLiteral(".unreadable");
+        if (::rename(QFile::encodeName(file).constData(), QFile::encodeName(kept).constData()) != 0)
+            error = QStringLiteral("%1: cannot keep the unreadable store as %2").arg(file, kept);
+    }
+    if (!error.isEmpty()) {
+        // Not written: the unreadable file stays in place.
+    } else if (userStore) {
         // Nobody has ~/Library/Preferences on Linux until the first save.
         const QString folder = QFileInfo(file).absolutePath();
         if (!QDir().mkpath(folder))
@@ -107,6 +121,8 @@ bool PManager::writeStore(const QString &path, const QVariantMap &store, bool us
     } else {
         written = PropertyList::writeFile(file, store, std::nullopt, &error);
     }
+    if (written)
+        keepUnreadable = false;
     if (!written) {
         qCDebug(lcPrefs) << "cannot write a store:" << error;
         m_errorString = m_errorString.isEmpty() ? error : m_errorString + QStringLiteral("; ") + error;
@@ -117,20 +133,21 @@ bool PManager::writeStore(const QString &path, const QVariantMap &store, bool us
 bool PManager::saveUserStore()
 {
     m_errorString.clear();
-    return writeStore(m_userStorePath, m_userData, true);
+    return writeStore(m_userStorePath, m_userData, true, m_userStoreUnreadable);
 }
 
 bool PManager::saveSystemStore()
 {
     m_errorString.clear();
-    return writeStore(m_systemStorePath, m_systemData, false);
+    return writeStore(m_systemStorePath, m_systemData, false, m_systemStoreUnreadable);
 }
 
 bool PManager::save()
 {
     m_errorString.clear();
-    const bool user = writeStore(m_userStorePath, m_userData, true);
-    const bool system = writeStore(m_systemStorePath, m_systemData, false);
+    const bool user = writeStore(m_userStorePath, m_userData, true, m_userStoreUnreadable);
+    const bool system =
+        writeStore(m_systemStorePath, m_systemData, false, m_systemStoreUnreadable);
     return user && system;
 }
 

@@ -70,6 +70,8 @@ public:
     // even when the user one fails. True only if both were written. The user
     // file gets mode 0600 (it holds the profile) and its folder is created
     // when missing; the machine-wide folder is the administrator's to make.
+    // A store file that existed but could not be read when the object was
+    // created is not lost: it is renamed to "<file>.unreadable" first.
     bool save();
     bool saveUserStore();
     bool saveSystemStore();
@@ -232,8 +234,10 @@ public:
 private:
     void loadLocaleLists();
     void buildAutoFillTexts();
-    void loadStore(const QString &path, QVariantMap &store);
-    bool writeStore(const QString &path, const QVariantMap &store, bool userStore);
+    // False when the file exists but is not a readable dictionary.
+    bool loadStore(const QString &path, QVariantMap &store);
+    bool writeStore(const QString &path, const QVariantMap &store, bool userStore,
+                    bool &keepUnreadable);
 
     QString text(const QString &key) const;
     void setText(const QString &key, const QString &value);
@@ -261,4 +265,7 @@ private:
     QString m_systemStorePath;
     QString m_protectionPassphrase;
     QString m_errorString;
+    // Set when a store file exists but did not read as a dictionary.
+    bool m_userStoreUnreadable = false;
+    bool m_systemStoreUnreadable = false;
 };

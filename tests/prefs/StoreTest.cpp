@@ -85,6 +85,28 @@ TEST_F(Store, FilesThatAreNotDictionariesAddNothing)
     }
 }
 
+TEST_F(Store, SavingKeepsAStoreFileThatCouldNotBeRead)
+{
+    QDir().mkpath(QFileInfo(userPath()).absolutePath());
+    ASSERT_TRUE(writeAll(userPath(), "damaged, perhaps from another program"));
+    const QByteArray system = PropertyList::toXml(QVariantMap{{QStringLiteral("Cache"), 1}});
+    ASSERT_TRUE(writeAll(systemPath(), system));
+    const auto prefs = manager();
+    prefs->setFirstName(QStringLiteral("Sample"));
+    ASSERT_TRUE(prefs->save()) << qPrintable(prefs->errorString());
+    EXPECT_EQ(readAll(userPath() + QStringLiteral(".unreadable")),
+              QByteArray("damaged, perhaps from another program"));
+    EXPECT_EQ(readStore(userPath()).value(QStringLiteral("FirstName")),
+              QVariant(QStringLiteral("Sample")));
+    EXPECT_FALSE(QFileInfo::exists(systemPath() + QStringLiteral(".unreadable")));
+
+    // Kept once: the next save replaces the file this object wrote.
+    prefs->setFirstName(QStringLiteral("Again"));
+    ASSERT_TRUE(prefs->save());
+    EXPECT_EQ(readAll(userPath() + QStringLiteral(".unreadable")),
+              QByteArray("damaged, perhaps from another program"));
+}
+
 TEST_F(Store, UnknownKeysSurviveALoadAndSave)
 {
     const QDateTime when = QDateTime::fromString(QStringLiteral("2020-03-04T05:06:07Z"), Qt::ISODate);
