@@ -27,6 +27,10 @@ const QList<Command> &commands()
          runInfo},
         {QStringLiteral("check"), QStringLiteral("Check that the passphrase opens an envelope"),
          runCheck},
+        {QStringLiteral("profile"),
+         QStringLiteral("Show or change the user profile and settings"), runProfile},
+        {QStringLiteral("fill"),
+         QStringLiteral("Fill a template's placeholders from the user profile"), runFill},
         {QStringLiteral("demo"),
          QStringLiteral("Seal, check, read and open the sample business letter"), runDemo},
     };
@@ -37,7 +41,8 @@ QString usage()
 {
     QString text = QStringLiteral(
         "Usage: quarvel COMMAND [options] [arguments]\n\n"
-        "Works with the encrypted document envelopes of the Quarvel library.\n\n"
+        "Works with the encrypted document envelopes, the user profile and the\n"
+        "template auto-fill of the Quarvel library.\n\n"
         "Commands:\n");
     for (const Command &command : commands())
         text += QStringLiteral("  ") + command.name.leftJustified(8) + command.summary +
