@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 using namespace CommandLine;
 
@@ -157,16 +158,35 @@ bool parseFlag(const QString &text, bool &value)
 }
 
 // Parses a profile subcommand's own arguments; `subcommand` is "show", ...
+// The positional arguments come back in `positional`.
 Parsed parseSubcommand(QCommandLineParser &parser, const QStringList &arguments,
                        const QString &subcommand, const QString &description,
-                       const QStringList &positionalNames)
+                       const QStringList &positionalNames, QStringList *positional = nullptr)
 {
     StoreOptions::addOptions(parser);
-    QStringList forParser = arguments.mid(3);
-    forParser.prepend(QStringLiteral("profile ") + subcommand);
-    forParser.prepend(arguments.value(0));
-    return parse(parser, forParser, QStringLiteral("profile ") + subcommand, description,
-                 positionalNames);
+    // A negative number ("-1") is a value, never an option: it is hidden from
+    // the parser behind a marker and given back as the argument it is.
+    static const QRegularExpression negative(QStringLiteral("^-[0-9]+$"));
+    const QString marker = QStringLiteral("\x01");
+    QStringList forParser{arguments.value(0), QStringLiteral("profile ") + subcommand};
+    QStringList hidden;
+    for (const QString &argument : arguments.mid(3)) {
+        if (negative.match(argument).hasMatch()) {
+            forParser.append(marker + QString::number(hidden.size()));
+            hidden.append(argument);
+        } else {
+            forParser.append(argument);
+        }
+    }
+    const Parsed parsed = parse(parser, forParser, QStringLiteral("profile ") + subcommand,
+                                description, positionalNames);
+    if (parsed.ok && positional) {
+        for (const QString &argument : parser.positionalArguments())
+            positional->append(argument.startsWith(marker)
+                                   ? hidden.value(argument.mid(1).toInt())
+                                   : argument);
+    }
+    return parsed;
 }
 
 void warnUnreadable(const QCommandLineParser &parser)
@@ -226,6 +246,7 @@ int runShow(const QStringList &arguments)
 int runGet(const QStringList &arguments)
 {
     QCommandLineParser parser;
+    QStringList positional;
     parser.addPositionalArgument(QStringLiteral("KEY"),
                                  QStringLiteral("A store key: %1.").arg(keyNames()));
     const Parsed parsed =
@@ -233,10 +254,10 @@ int runGet(const QStringList &arguments)
                         QStringLiteral("Prints one profile value or setting, as its accessor "
                                        "gives it (countries and provinces in the display "
                                        "language, UserID deciphered)."),
-                        {QStringLiteral("KEY")});
+                        {QStringLiteral("KEY")}, &positional);
     if (!parsed.ok)
         return parsed.exitCode;
-    const QString name = parser.positionalArguments().at(0);
+    const QString name = positional.at(0);
     const Key *key = findKey(name);
     if (!key) {
         printError(QStringLiteral("profile get: unknown key \"%1\" (see quarvel profile get --help)")
@@ -252,6 +273,7 @@ int runGet(const QStringList &arguments)
 int runSet(const QStringList &arguments)
 {
     QCommandLineParser parser;
+    QStringList positional;
     parser.addPositionalArgument(QStringLiteral("KEY"),
                                  QStringLiteral("A store key: %1.").arg(keyNames()));
     parser.addPositionalArgument(QStringLiteral("VALUE"),
@@ -263,11 +285,11 @@ int runSet(const QStringList &arguments)
                        "stores. A country or province is given in the display language and "
                        "stored in English; UserID is stored in protected form; Cache is "
                        "written to both stores."),
-        {QStringLiteral("KEY"), QStringLiteral("VALUE")});
+        {QStringLiteral("KEY"), QStringLiteral("VALUE")}, &positional);
     if (!parsed.ok)
         return parsed.exitCode;
-    const QString name = parser.positionalArguments().at(0);
-    const QString value = parser.positionalArguments().at(1);
+    const QString name = positional.at(0);
+    const QString value = positional.at(1);
     const Key *key = findKey(name);
     if (!key) {
         printError(QStringLiteral("profile set: unknown key \"%1\" (see quarvel profile set --help)")
