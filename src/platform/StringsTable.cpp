@@ -177,16 +177,23 @@ private:
         const int startLine = m_line;
         advance();
         while (!atEnd()) {
+            // Plain characters are copied a run at a time.
+            qsizetype end = m_pos;
+            while (end < m_text.size() && m_text.at(end) != u'"' && m_text.at(end) != u'\\')
+                ++end;
+            if (end > m_pos) {
+                const QStringView run = QStringView(m_text).mid(m_pos, end - m_pos);
+                m_line += int(run.count(u'\n'));
+                out += run;
+                m_pos = end;
+                continue;
+            }
             const QChar c = current();
             advance();
             if (c == u'"')
                 return true;
-            if (c == u'\\') {
-                if (!escape(out))
-                    return false;
-            } else {
-                out += c;
-            }
+            if (!escape(out))
+                return false;
         }
         m_line = startLine;
         return fail(QStringLiteral("unterminated string"));

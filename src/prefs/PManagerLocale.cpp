@@ -53,6 +53,28 @@ QString englishName(const QString &shown, const LocaleLists &lists)
     return lists.english.value(id, QStringLiteral(""));
 }
 
+// Appends `number` in decimal, padded on the left with `fill` to `width`
+// characters, as "%03d" would; cheaper than QString::arg for thousands of keys.
+void appendNumber(QString &text, qint32 number, int width, QChar fill)
+{
+    char16_t digits[12];
+    int count = 0;
+    qint64 value = number < 0 ? -qint64(number) : qint64(number);
+    do {
+        digits[count++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    const int length = count + (number < 0 ? 1 : 0);
+    if (number < 0 && fill == u'0')
+        text += u'-'; // "-05": zeros go after the sign
+    for (int i = length; i < width; ++i)
+        text += fill;
+    if (number < 0 && fill != u'0')
+        text += u'-';
+    while (count > 0)
+        text += QChar(digits[--count]);
+}
+
 QString stringsTablePath(const Bundle &bundle, const QString &localization)
 {
     return bundle.pathForResource(QStringLiteral("Localizable"), QStringLiteral("strings"),
@@ -81,14 +103,18 @@ QStringList PManager::loadStringArray(const qint32 *pairs, const StringsTable &t
     // nothing else in it is read as a conversion, so no template can misuse it.
     static const QRegularExpression conversion(QStringLiteral("%(0?)([1-9]?)d"));
     const QRegularExpressionMatch slot = conversion.match(keyTemplate);
+    const QString prefix = slot.hasMatch() ? keyTemplate.left(slot.capturedStart()) : keyTemplate;
+    const QString suffix = slot.hasMatch() ? keyTemplate.mid(slot.capturedEnd()) : QString();
+    const QChar fill = slot.captured(1).isEmpty() ? QLatin1Char(' ') : QLatin1Char('0');
+    const int width = slot.captured(2).toInt();
+    QString key = prefix;
+    key.reserve(prefix.size() + 12 + suffix.size());
     for (qint32 position = minPos; position <= maxPos; ++position) {
         const qint32 id = pairs ? pairs[position] : position;
-        QString key = keyTemplate;
-        if (slot.hasMatch()) {
-            const QChar fill = slot.captured(1).isEmpty() ? QLatin1Char(' ') : QLatin1Char('0');
-            key.replace(slot.capturedStart(), slot.capturedLength(),
-                        QStringLiteral("%1").arg(id, slot.captured(2).toInt(), 10, fill));
-        }
+        key.truncate(prefix.size());
+        if (slot.hasMatch())
+            appendNumber(key, id, width, fill);
+        key += suffix;
         const QString value = table.value(key);
         list.append(value.isNull() ? QStringLiteral("") : value);
     }
