@@ -116,21 +116,31 @@ void Save(benchmark::State &state)
 }
 BENCHMARK(Save)->Unit(benchmark::kMicrosecond);
 
-void LogEvents(benchmark::State &state)
+// Logs range(0) search events into a fresh PManager, then saves when asked.
+void logEvents(benchmark::State &state, bool save)
 {
     const Stores stores;
+    const QVariant smallStore = PropertyList::readFile(stores.user());
     for (auto _ : state) {
         state.PauseTiming();
         auto prefs = std::make_unique<PManager>(stores.user(), stores.system());
         state.ResumeTiming();
         for (int64_t i = 0; i < state.range(0); ++i)
             prefs->logSearchEvent(QStringLiteral("invoice"), qint32(i));
+        if (save)
+            benchmark::DoNotOptimize(prefs->save());
         state.PauseTiming();
         prefs.reset();
+        PropertyList::writeFile(stores.user(), smallStore); // the next round starts small again
         state.ResumeTiming();
     }
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void LogEvents(benchmark::State &state)
+{
+    logEvents(state, false);
 }
 BENCHMARK(LogEvents)
     ->Arg(1000)->Arg(10000)->Arg(100000)
@@ -138,23 +148,7 @@ BENCHMARK(LogEvents)
 
 void LogAndSave(benchmark::State &state)
 {
-    const Stores stores;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto prefs = std::make_unique<PManager>(stores.user(), stores.system());
-        state.ResumeTiming();
-        for (int64_t i = 0; i < state.range(0); ++i)
-            prefs->logSearchEvent(QStringLiteral("invoice"), qint32(i));
-        benchmark::DoNotOptimize(prefs->save());
-        state.PauseTiming();
-        prefs.reset();
-        // The next round starts from the small store again.
-        Stores fresh;
-        PropertyList::writeFile(stores.user(), PropertyList::readFile(fresh.user()));
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(state.range(0));
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    logEvents(state, true);
 }
 BENCHMARK(LogAndSave)
     ->Arg(1000)->Arg(10000)->Arg(100000)

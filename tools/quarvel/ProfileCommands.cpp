@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <memory>
+
 using namespace CommandLine;
 
 namespace {
@@ -189,13 +191,17 @@ Parsed parseSubcommand(QCommandLineParser &parser, const QStringList &arguments,
     return parsed;
 }
 
-void warnUnreadable(const QCommandLineParser &parser)
+// The stores the options name, after a warning for each file that exists
+// but cannot be read (set keeps such a file beside as "<file>.unreadable").
+std::unique_ptr<PManager> openStores(const QCommandLineParser &parser)
 {
     for (const QString &path : {StoreOptions::userStore(parser), StoreOptions::systemStore(parser)}) {
         const QString warning = StoreOptions::checkReadable(path);
         if (!warning.isEmpty())
             printError(QStringLiteral("profile: warning: ") + warning);
     }
+    return std::make_unique<PManager>(StoreOptions::userStore(parser),
+                                      StoreOptions::systemStore(parser));
 }
 
 int runShow(const QStringList &arguments)
@@ -212,8 +218,8 @@ int runShow(const QStringList &arguments)
         {});
     if (!parsed.ok)
         return parsed.exitCode;
-    warnUnreadable(parser);
-    const PManager prefs(StoreOptions::userStore(parser), StoreOptions::systemStore(parser));
+    const std::unique_ptr<PManager> stores = openStores(parser);
+    const PManager &prefs = *stores;
 
     if (parser.isSet(json)) {
         QJsonObject object;
@@ -264,8 +270,8 @@ int runGet(const QStringList &arguments)
                        .arg(name));
         return UsageError;
     }
-    warnUnreadable(parser);
-    const PManager prefs(StoreOptions::userStore(parser), StoreOptions::systemStore(parser));
+    const std::unique_ptr<PManager> stores = openStores(parser);
+    const PManager &prefs = *stores;
     print(displayValue(prefs, *key) + QLatin1Char('\n'));
     return Success;
 }
@@ -296,8 +302,8 @@ int runSet(const QStringList &arguments)
                        .arg(name));
         return UsageError;
     }
-    warnUnreadable(parser); // such a file is kept beside as "<file>.unreadable"
-    PManager prefs(StoreOptions::userStore(parser), StoreOptions::systemStore(parser));
+    const std::unique_ptr<PManager> stores = openStores(parser);
+    PManager &prefs = *stores;
 
     switch (key->kind) {
     case Key::Text: {
@@ -362,8 +368,8 @@ int runReady(const QStringList &arguments)
         {});
     if (!parsed.ok)
         return parsed.exitCode;
-    warnUnreadable(parser);
-    const PManager prefs(StoreOptions::userStore(parser), StoreOptions::systemStore(parser));
+    const std::unique_ptr<PManager> stores = openStores(parser);
+    const PManager &prefs = *stores;
     if (!prefs.isReady()) {
         printError(QStringLiteral("the profile is not ready: %1 missing")
                        .arg(missingForReady(prefs).join(QStringLiteral(", "))));
