@@ -25,10 +25,9 @@ namespace {
 
 QString stringsPath(const char *localization)
 {
-    return Bundle::library().pathForResource(QStringLiteral("Localizable"),
-                                             QStringLiteral("strings"),
-                                             QString::fromLatin1(localization) +
-                                                 QStringLiteral(".lproj"));
+    return Bundle::library().pathForResource(
+        QStringLiteral("Localizable"), QStringLiteral("strings"),
+        QString::fromLatin1(localization) + QStringLiteral(".lproj"));
 }
 
 const char *const kLocalizations[] = {"English", "French", "Spanish", "zh_cn"};
@@ -74,8 +73,8 @@ void BuildLocaleLists(benchmark::State &state)
     const QString provinces = QStringLiteral("IDS_STATE_%03d");
     const qint32 *countryPairs[] = {nullptr, g_arrCountryPairsFrench, g_arrCountryPairsSpanish,
                                     nullptr};
-    const qint32 *provincePairs[] = {nullptr, g_arrProvincesPairsFrench,
-                                     g_arrProvincesPairsSpanish, g_arrProvincesPairsChinese};
+    const qint32 *provincePairs[] = {nullptr, g_arrProvincesPairsFrench, g_arrProvincesPairsSpanish,
+                                     g_arrProvincesPairsChinese};
     for (auto _ : state) {
         for (int i = 0; i < 4; ++i) {
             benchmark::DoNotOptimize(
@@ -143,16 +142,22 @@ void LogEvents(benchmark::State &state)
     logEvents(state, false);
 }
 BENCHMARK(LogEvents)
-    ->Arg(1000)->Arg(10000)->Arg(100000)
-    ->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 void LogAndSave(benchmark::State &state)
 {
     logEvents(state, true);
 }
 BENCHMARK(LogAndSave)
-    ->Arg(1000)->Arg(10000)->Arg(100000)
-    ->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -63,9 +63,8 @@ QVariant toVariant(plist_t node)
         int32_t seconds = 0;
         int32_t microseconds = 0;
         plist_get_date_val(node, &seconds, &microseconds);
-        return QDateTime::fromMSecsSinceEpoch(kReferenceDateMSecs + qint64(seconds) * 1000 +
-                                                  microseconds / 1000,
-                                              Qt::UTC);
+        return QDateTime::fromMSecsSinceEpoch(
+            kReferenceDateMSecs + qint64(seconds) * 1000 + microseconds / 1000, Qt::UTC);
     }
     case PLIST_ARRAY: {
         QVariantList list;

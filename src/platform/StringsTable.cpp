@@ -103,9 +103,11 @@ private:
     bool expect(char16_t character)
     {
         if (atEnd())
-            return fail(QStringLiteral("expected '%1' at the end of the text").arg(QChar(character)));
+            return fail(
+                QStringLiteral("expected '%1' at the end of the text").arg(QChar(character)));
         if (current() != character)
-            return fail(QStringLiteral("expected '%1', found '%2'").arg(QChar(character), current()));
+            return fail(
+                QStringLiteral("expected '%1', found '%2'").arg(QChar(character), current()));
         advance();
         return true;
     }
@@ -129,17 +131,39 @@ private:
         const char16_t c = current().unicode();
         advance();
         switch (c) {
-        case u'"': out += u'"'; return true;
-        case u'\'': out += u'\''; return true;
-        case u'\\': out += u'\\'; return true;
-        case u'?': out += u'?'; return true;
-        case u'a': out += u'\a'; return true;
-        case u'b': out += u'\b'; return true;
-        case u'f': out += u'\f'; return true;
-        case u'n': out += u'\n'; return true;
-        case u'r': out += u'\r'; return true;
-        case u't': out += u'\t'; return true;
-        case u'v': out += u'\v'; return true;
+        case u'"':
+            out += u'"';
+            return true;
+        case u'\'':
+            out += u'\'';
+            return true;
+        case u'\\':
+            out += u'\\';
+            return true;
+        case u'?':
+            out += u'?';
+            return true;
+        case u'a':
+            out += u'\a';
+            return true;
+        case u'b':
+            out += u'\b';
+            return true;
+        case u'f':
+            out += u'\f';
+            return true;
+        case u'n':
+            out += u'\n';
+            return true;
+        case u'r':
+            out += u'\r';
+            return true;
+        case u't':
+            out += u'\t';
+            return true;
+        case u'v':
+            out += u'\v';
+            return true;
         case u'U':
         case u'u': {
             int code = 0;

@@ -18,8 +18,7 @@ using namespace StoreKeys;
 PManager::PManager() : PManager(defaultUserStorePath(), defaultSystemStorePath()) {}
 
 PManager::PManager(const QString &userStorePath, const QString &systemStorePath)
-    : m_userStorePath(userStorePath),
-      m_systemStorePath(systemStorePath),
+    : m_userStorePath(userStorePath), m_systemStorePath(systemStorePath),
       m_protectionPassphrase(defaultProtectionPassphrase())
 {
     loadLocaleLists();
@@ -115,9 +114,8 @@ bool PManager::writeStore(const QString &path, const QVariantMap &store, bool us
         if (!QDir().mkpath(folder))
             error = QStringLiteral("%1: cannot create the folder").arg(folder);
         else
-            written = PropertyList::writeFile(file, store,
-                                              QFileDevice::ReadOwner | QFileDevice::WriteOwner,
-                                              &error);
+            written = PropertyList::writeFile(
+                file, store, QFileDevice::ReadOwner | QFileDevice::WriteOwner, &error);
     } else {
         written = PropertyList::writeFile(file, store, std::nullopt, &error);
     }
@@ -125,7 +123,8 @@ bool PManager::writeStore(const QString &path, const QVariantMap &store, bool us
         keepUnreadable = false;
     if (!written) {
         qCDebug(lcPrefs) << "cannot write a store:" << error;
-        m_errorString = m_errorString.isEmpty() ? error : m_errorString + QStringLiteral("; ") + error;
+        m_errorString =
+            m_errorString.isEmpty() ? error : m_errorString + QStringLiteral("; ") + error;
     }
     return written;
 }
@@ -146,8 +145,7 @@ bool PManager::save()
 {
     m_errorString.clear();
     const bool user = writeStore(m_userStorePath, m_userData, true, m_userStoreUnreadable);
-    const bool system =
-        writeStore(m_systemStorePath, m_systemData, false, m_systemStoreUnreadable);
+    const bool system = writeStore(m_systemStorePath, m_systemData, false, m_systemStoreUnreadable);
     return user && system;
 }
 

@@ -245,7 +245,13 @@ private:
     bool flag(const QString &key) const;
     void appendEvent(QVariantMap record);
 
-    enum class DisplayLanguage { English, French, Spanish, Chinese };
+    enum class DisplayLanguage
+    {
+        English,
+        French,
+        Spanish,
+        Chinese
+    };
     DisplayLanguage displayLanguage() const;
 
     QVariantMap m_userData;

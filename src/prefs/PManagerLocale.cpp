@@ -2,8 +2,8 @@
 // between the display-language names and the English names that are stored.
 
 #include <Quarvel/Bundle.h>
-#include <Quarvel/PManager.h>
 #include <Quarvel/PairsTables.h>
+#include <Quarvel/PManager.h>
 #include <Quarvel/StringsTable.h>
 
 #include "PrefsLogging.h"
@@ -131,8 +131,7 @@ void PManager::loadLocaleLists()
 
     // Each table is read once for both of its lists.
     const auto table = [&bundle](const QString &localization) {
-        const StringsTable strings =
-            StringsTable::fromFile(stringsTablePath(bundle, localization));
+        const StringsTable strings = StringsTable::fromFile(stringsTablePath(bundle, localization));
         if (!strings.isValid())
             qCDebug(lcPrefs) << "strings table not read:" << strings.errorString();
         return strings;
@@ -252,8 +251,8 @@ const qint32 *provincePairs(const QStringList &display, const QStringList &frenc
 QString PManager::country() const
 {
     const QStringList &display = countries();
-    return displayName(text(Country),
-                       {m_countriesEn, display, countryPairs(display, m_countriesFr, m_countriesEs)});
+    return displayName(text(Country), {m_countriesEn, display,
+                                       countryPairs(display, m_countriesFr, m_countriesEs)});
 }
 
 void PManager::setCountry(const QString &value)
@@ -284,8 +283,7 @@ void PManager::setProvince(const QString &value)
                 value.isNull() && &display != &m_provincesEn ? QStringLiteral("") : value);
         return;
     }
-    setText(Province,
-            englishName(value, {m_provincesEn, display,
-                                provincePairs(display, m_provincesFr, m_provincesEs,
-                                              m_provincesCn)}));
+    setText(Province, englishName(value, {m_provincesEn, display,
+                                          provincePairs(display, m_provincesFr, m_provincesEs,
+                                                        m_provincesCn)}));
 }

@@ -8,34 +8,118 @@
 
 using namespace StoreKeys;
 
-QString PManager::firstName() const { return text(FirstName); }
-void PManager::setFirstName(const QString &value) { setText(FirstName, value); }
-QString PManager::lastName() const { return text(LastName); }
-void PManager::setLastName(const QString &value) { setText(LastName, value); }
-QString PManager::jobTitle() const { return text(JobTitle); }
-void PManager::setJobTitle(const QString &value) { setText(JobTitle, value); }
-QString PManager::company() const { return text(Company); }
-void PManager::setCompany(const QString &value) { setText(Company, value); }
-QString PManager::address1() const { return text(Address1); }
-void PManager::setAddress1(const QString &value) { setText(Address1, value); }
-QString PManager::address2() const { return text(Address2); }
-void PManager::setAddress2(const QString &value) { setText(Address2, value); }
-QString PManager::city() const { return text(City); }
-void PManager::setCity(const QString &value) { setText(City, value); }
-QString PManager::provinceExt() const { return text(ProvinceExt); }
-void PManager::setProvinceExt(const QString &value) { setText(ProvinceExt, value); }
-QString PManager::zipCode() const { return text(ZIPCode); }
-void PManager::setZipCode(const QString &value) { setText(ZIPCode, value); }
-QString PManager::email() const { return text(EMail); }
-void PManager::setEMail(const QString &value) { setText(EMail, value); }
-QString PManager::phone() const { return text(Phone); }
-void PManager::setPhone(const QString &value) { setText(Phone, value); }
-QString PManager::phoneExt() const { return text(PhoneExt); }
-void PManager::setPhoneExt(const QString &value) { setText(PhoneExt, value); }
-QString PManager::fax() const { return text(Fax); }
-void PManager::setFax(const QString &value) { setText(Fax, value); }
-QString PManager::website() const { return text(Website); }
-void PManager::setWebsite(const QString &value) { setText(Website, value); }
+QString PManager::firstName() const
+{
+    return text(FirstName);
+}
+void PManager::setFirstName(const QString &value)
+{
+    setText(FirstName, value);
+}
+QString PManager::lastName() const
+{
+    return text(LastName);
+}
+void PManager::setLastName(const QString &value)
+{
+    setText(LastName, value);
+}
+QString PManager::jobTitle() const
+{
+    return text(JobTitle);
+}
+void PManager::setJobTitle(const QString &value)
+{
+    setText(JobTitle, value);
+}
+QString PManager::company() const
+{
+    return text(Company);
+}
+void PManager::setCompany(const QString &value)
+{
+    setText(Company, value);
+}
+QString PManager::address1() const
+{
+    return text(Address1);
+}
+void PManager::setAddress1(const QString &value)
+{
+    setText(Address1, value);
+}
+QString PManager::address2() const
+{
+    return text(Address2);
+}
+void PManager::setAddress2(const QString &value)
+{
+    setText(Address2, value);
+}
+QString PManager::city() const
+{
+    return text(City);
+}
+void PManager::setCity(const QString &value)
+{
+    setText(City, value);
+}
+QString PManager::provinceExt() const
+{
+    return text(ProvinceExt);
+}
+void PManager::setProvinceExt(const QString &value)
+{
+    setText(ProvinceExt, value);
+}
+QString PManager::zipCode() const
+{
+    return text(ZIPCode);
+}
+void PManager::setZipCode(const QString &value)
+{
+    setText(ZIPCode, value);
+}
+QString PManager::email() const
+{
+    return text(EMail);
+}
+void PManager::setEMail(const QString &value)
+{
+    setText(EMail, value);
+}
+QString PManager::phone() const
+{
+    return text(Phone);
+}
+void PManager::setPhone(const QString &value)
+{
+    setText(Phone, value);
+}
+QString PManager::phoneExt() const
+{
+    return text(PhoneExt);
+}
+void PManager::setPhoneExt(const QString &value)
+{
+    setText(PhoneExt, value);
+}
+QString PManager::fax() const
+{
+    return text(Fax);
+}
+void PManager::setFax(const QString &value)
+{
+    setText(Fax, value);
+}
+QString PManager::website() const
+{
+    return text(Website);
+}
+void PManager::setWebsite(const QString &value)
+{
+    setText(Website, value);
+}
 
 QString PManager::date() const
 {

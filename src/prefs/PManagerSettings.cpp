@@ -18,33 +18,78 @@ void PManager::setStringID(const QString &value)
     m_userData.insert(UserID, encodeString(value));
 }
 
-qint32 PManager::uCount() const { return number(UsageCount); }
-void PManager::setUCount(qint32 value) { m_userData.insert(UsageCount, value); }
-qint32 PManager::documentOpenMode() const { return number(DocumentOpenMode); }
-void PManager::setDocumentOpenMode(qint32 value) { m_userData.insert(DocumentOpenMode, value); }
-qint32 PManager::autofillOnOpen() const { return number(AutofillOnOpen); }
-void PManager::setAutofillOnOpen(qint32 value) { m_userData.insert(AutofillOnOpen, value); }
-qint32 PManager::spreadSheetOpenMode() const { return number(SpreadSheetOpenMode); }
+qint32 PManager::uCount() const
+{
+    return number(UsageCount);
+}
+void PManager::setUCount(qint32 value)
+{
+    m_userData.insert(UsageCount, value);
+}
+qint32 PManager::documentOpenMode() const
+{
+    return number(DocumentOpenMode);
+}
+void PManager::setDocumentOpenMode(qint32 value)
+{
+    m_userData.insert(DocumentOpenMode, value);
+}
+qint32 PManager::autofillOnOpen() const
+{
+    return number(AutofillOnOpen);
+}
+void PManager::setAutofillOnOpen(qint32 value)
+{
+    m_userData.insert(AutofillOnOpen, value);
+}
+qint32 PManager::spreadSheetOpenMode() const
+{
+    return number(SpreadSheetOpenMode);
+}
 void PManager::setSpreadSheetOpenMode(qint32 value)
 {
     m_userData.insert(SpreadSheetOpenMode, value);
 }
-qint32 PManager::spreadSheetSaveLocationID() const { return number(SpreadSheetSaveLocationID); }
+qint32 PManager::spreadSheetSaveLocationID() const
+{
+    return number(SpreadSheetSaveLocationID);
+}
 void PManager::setSpreadSheetSaveLocationID(qint32 value)
 {
     m_userData.insert(SpreadSheetSaveLocationID, value);
 }
-qint32 PManager::currentTipOfTheDayID() const { return number(CurrentTipOfTheDayID); }
+qint32 PManager::currentTipOfTheDayID() const
+{
+    return number(CurrentTipOfTheDayID);
+}
 void PManager::setCurrentTipOfTheDayID(qint32 value)
 {
     m_userData.insert(CurrentTipOfTheDayID, value);
 }
-qint32 PManager::autoSaveInterval() const { return number(AutoSaveInterval); }
-void PManager::setAutoSaveInterval(qint32 value) { m_userData.insert(AutoSaveInterval, value); }
-bool PManager::showTipsOfTheDay() const { return flag(ShowTipsOfTheDay); }
-void PManager::setShowTipsOfTheDay(bool value) { m_userData.insert(ShowTipsOfTheDay, value); }
-bool PManager::isAutoSaveEnabled() const { return flag(AutoSaveEnabled); }
-void PManager::setAutoSaveEnabled(bool value) { m_userData.insert(AutoSaveEnabled, value); }
+qint32 PManager::autoSaveInterval() const
+{
+    return number(AutoSaveInterval);
+}
+void PManager::setAutoSaveInterval(qint32 value)
+{
+    m_userData.insert(AutoSaveInterval, value);
+}
+bool PManager::showTipsOfTheDay() const
+{
+    return flag(ShowTipsOfTheDay);
+}
+void PManager::setShowTipsOfTheDay(bool value)
+{
+    m_userData.insert(ShowTipsOfTheDay, value);
+}
+bool PManager::isAutoSaveEnabled() const
+{
+    return flag(AutoSaveEnabled);
+}
+void PManager::setAutoSaveEnabled(bool value)
+{
+    m_userData.insert(AutoSaveEnabled, value);
+}
 
 QString PManager::spreadSheetSaveLocationPath() const
 {

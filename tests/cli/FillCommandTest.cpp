@@ -40,8 +40,8 @@ protected:
 TEST_F(FillCommand, FillsATextTemplateInEnglishOrFrench)
 {
     const QString output = path(QStringLiteral("filled.txt"));
-    ProcessResult result = quarvel(QStringList{QStringLiteral("fill"), path(QStringLiteral("letter.txt")),
-                                               output} + stores());
+    ProcessResult result = quarvel(
+        QStringList{QStringLiteral("fill"), path(QStringLiteral("letter.txt")), output} + stores());
     ASSERT_EQ(result.exitCode, 0) << result.err.constData();
     EXPECT_TRUE(result.out.contains("4 placeholders filled")) << result.out.constData();
     EXPECT_EQ(readAll(output), QByteArray("Sample [YOUR CITY]\n"
@@ -50,7 +50,8 @@ TEST_F(FillCommand, FillsATextTemplateInEnglishOrFrench)
     EXPECT_EQ(permissionBits(output), 0600);
 
     result = quarvel(QStringList{QStringLiteral("fill"), path(QStringLiteral("letter.txt")), output,
-                                 QStringLiteral("--language"), QStringLiteral("french")} + stores(),
+                                 QStringLiteral("--language"), QStringLiteral("french")} +
+                         stores(),
                      QStringLiteral("fr"));
     ASSERT_EQ(result.exitCode, 0) << result.err.constData();
     EXPECT_EQ(readAll(output), QByteArray("[YOUR NAME]\n[YOUR COMPLETE ADDRESS]\n"
@@ -76,7 +77,8 @@ TEST_F(FillCommand, AnEnvelopeComesOutAsAnEnvelopeWithTheSameRecord)
     const QByteArray payload =
         Translator::dtranslateData(output, QStringLiteral("letter passphrase"), &reference);
     ASSERT_EQ(reference, &back);
-    EXPECT_TRUE(payload.startsWith("Sample [YOUR CITY]\n1 Main St, Montr\u00e9al")) << payload.constData();
+    EXPECT_TRUE(payload.startsWith("Sample [YOUR CITY]\n1 Main St, Montr\u00e9al"))
+        << payload.constData();
     EXPECT_EQ(back.type(), 4);
     EXPECT_EQ(back.documentFileName(), QStringLiteral("letter.txt"));
     EXPECT_EQ(back.documentCategory(), QStringLiteral("Letters"));
@@ -85,7 +87,8 @@ TEST_F(FillCommand, AnEnvelopeComesOutAsAnEnvelopeWithTheSameRecord)
 TEST_F(FillCommand, FailuresLeaveNoOutput)
 {
     const QString envelope = path(QStringLiteral("letter.qvd"));
-    ASSERT_TRUE(Translator::etranslateData(kTemplate, envelope, QStringLiteral("another one"), nullptr));
+    ASSERT_TRUE(
+        Translator::etranslateData(kTemplate, envelope, QStringLiteral("another one"), nullptr));
     ASSERT_TRUE(writeAll(path(QStringLiteral("latin1.txt")), "caf\xe9 [YOUR NAME]!"));
     const QString output = path(QStringLiteral("out"));
     struct Case
@@ -97,14 +100,17 @@ TEST_F(FillCommand, FailuresLeaveNoOutput)
     const Case cases[] = {
         {QStringList{QStringLiteral("fill"), envelope, output} + stores() + passphrase(), 1,
          "wrong passphrase"},
-        {QStringList{QStringLiteral("fill"), path(QStringLiteral("latin1.txt")), output} + stores(), 1,
-         "neither UTF-8 text nor a document envelope"},
-        {QStringList{QStringLiteral("fill"), path(QStringLiteral("missing.txt")), output} + stores(), 1,
-         "no such file"},
+        {QStringList{QStringLiteral("fill"), path(QStringLiteral("latin1.txt")), output} + stores(),
+         1, "neither UTF-8 text nor a document envelope"},
+        {QStringList{QStringLiteral("fill"), path(QStringLiteral("missing.txt")), output} +
+             stores(),
+         1, "no such file"},
         {QStringList{QStringLiteral("fill"), path(QStringLiteral("letter.txt")), output,
-                     QStringLiteral("--language"), QStringLiteral("Spanish")} + stores(),
+                     QStringLiteral("--language"), QStringLiteral("Spanish")} +
+             stores(),
          2, "takes English or French"},
-        {QStringList{QStringLiteral("fill"), path(QStringLiteral("letter.txt"))}, 2, "expected TEMPLATE OUTPUT"},
+        {QStringList{QStringLiteral("fill"), path(QStringLiteral("letter.txt"))}, 2,
+         "expected TEMPLATE OUTPUT"},
     };
     for (const Case &c : cases) {
         const ProcessResult result = quarvel(c.arguments);
@@ -120,11 +126,12 @@ TEST(DemoCommand, FillsTheSampleLetter)
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
-    const ProcessResult result = run(QStringLiteral(QUARVEL_TOOL), {QStringLiteral("demo")},
-                                     QByteArray(), environment);
+    const ProcessResult result =
+        run(QStringLiteral(QUARVEL_TOOL), {QStringLiteral("demo")}, QByteArray(), environment);
     ASSERT_EQ(result.exitCode, 0) << result.err.constData();
     EXPECT_TRUE(result.out.contains("5. Fill")) << result.out.constData();
-    EXPECT_TRUE(result.out.contains("1 Main St, Suite 5, Springfield, Oregon, 97000, United States"));
+    EXPECT_TRUE(
+        result.out.contains("1 Main St, Suite 5, Springfield, Oregon, 97000, United States"));
     EXPECT_TRUE(result.out.contains("\nSample Person\n"));
     EXPECT_FALSE(result.out.contains("[YOUR NAME]\n"));
     // The demo keeps to its temporary folder.

@@ -29,8 +29,10 @@ TEST_F(ProfileCommand, SetThenGetGoesThroughTheAccessors)
     };
     for (const Case &c : cases) {
         const QString key = QString::fromLatin1(c.key);
-        const ProcessResult set = quarvel(QStringList{QStringLiteral("profile"), QStringLiteral("set"),
-                                                      key, QString::fromUtf8(c.value)} + stores());
+        const ProcessResult set =
+            quarvel(QStringList{QStringLiteral("profile"), QStringLiteral("set"), key,
+                                QString::fromUtf8(c.value)} +
+                    stores());
         EXPECT_EQ(set.exitCode, 0) << c.key << ": " << set.err.constData();
         const ProcessResult get =
             quarvel(QStringList{QStringLiteral("profile"), QStringLiteral("get"), key} + stores());
@@ -49,10 +51,12 @@ TEST_F(ProfileCommand, SetThenGetGoesThroughTheAccessors)
 
 TEST_F(ProfileCommand, CountriesFollowTheDisplayLanguage)
 {
-    const QStringList set{QStringLiteral("profile"), QStringLiteral("set"), QStringLiteral("Country")};
-    const QStringList get{QStringLiteral("profile"), QStringLiteral("get"), QStringLiteral("Country")};
-    ProcessResult result = quarvel(set + QStringList{QStringLiteral("Allemagne")} + stores(),
-                                   QStringLiteral("fr_FR"));
+    const QStringList set{QStringLiteral("profile"), QStringLiteral("set"),
+                          QStringLiteral("Country")};
+    const QStringList get{QStringLiteral("profile"), QStringLiteral("get"),
+                          QStringLiteral("Country")};
+    ProcessResult result =
+        quarvel(set + QStringList{QStringLiteral("Allemagne")} + stores(), QStringLiteral("fr_FR"));
     ASSERT_EQ(result.exitCode, 0) << result.err.constData();
     EXPECT_EQ(PropertyList::readFile(userStore()).toMap().value(QStringLiteral("Country")),
               QVariant(QStringLiteral("Germany")));
@@ -77,7 +81,7 @@ TEST_F(ProfileCommand, ReadyTellsWhatIsMissing)
         << result.err.constData();
 
     const std::pair<const char *, const char *> profile[] = {
-        {"FirstName", "Sample"}, {"LastName", "Person"}, {"JobTitle", "Buyer"},
+        {"FirstName", "Sample"}, {"LastName", "Person"},  {"JobTitle", "Buyer"},
         {"Company", "Acme"},     {"Address2", "Suite 5"}, {"City", "Springfield"},
         {"Country", "Canada"}};
     for (const auto &[key, value] : profile) {
@@ -93,14 +97,17 @@ TEST_F(ProfileCommand, ReadyTellsWhatIsMissing)
 
 TEST_F(ProfileCommand, ShowListsEveryKeyAndJsonKeepsTypes)
 {
-    ProcessResult result = quarvel(QStringList{QStringLiteral("profile"), QStringLiteral("show")} + stores());
+    ProcessResult result =
+        quarvel(QStringList{QStringLiteral("profile"), QStringLiteral("show")} + stores());
     ASSERT_EQ(result.exitCode, 0) << result.err.constData();
-    for (const char *line : {"FirstName:", "CurrentTipOfTheDayID:         -1", "Cache:",
-                             "Events:                       0 logged", "Ready:                        no"})
+    for (const char *line :
+         {"FirstName:", "CurrentTipOfTheDayID:         -1",
+          "Cache:", "Events:                       0 logged", "Ready:                        no"})
         EXPECT_TRUE(result.out.contains(line)) << line << "\n" << result.out.constData();
 
-    result = quarvel(QStringList{QStringLiteral("profile"), QStringLiteral("show"),
-                                 QStringLiteral("--json")} + stores());
+    result = quarvel(
+        QStringList{QStringLiteral("profile"), QStringLiteral("show"), QStringLiteral("--json")} +
+        stores());
     ASSERT_EQ(result.exitCode, 0);
     const QJsonObject object = QJsonDocument::fromJson(result.out).object();
     EXPECT_EQ(object.value(QStringLiteral("CurrentTipOfTheDayID")).toInt(), -1);
@@ -124,19 +131,25 @@ TEST_F(ProfileCommand, UsageErrorsAndFailures)
     const Case cases[] = {
         {{QStringLiteral("profile")}, 2, "no subcommand"},
         {{QStringLiteral("profile"), QStringLiteral("list")}, 2, "unknown subcommand"},
-        {QStringList{QStringLiteral("profile"), QStringLiteral("get"), QStringLiteral("Nope")} + stores(),
+        {QStringList{QStringLiteral("profile"), QStringLiteral("get"), QStringLiteral("Nope")} +
+             stores(),
          2, "unknown key \"Nope\""},
-        {QStringList{QStringLiteral("profile"), QStringLiteral("get")} + stores(), 2, "expected KEY"},
+        {QStringList{QStringLiteral("profile"), QStringLiteral("get")} + stores(), 2,
+         "expected KEY"},
         {QStringList{QStringLiteral("profile"), QStringLiteral("set"), QStringLiteral("UsageCount"),
-                     QStringLiteral("many")} + stores(),
+                     QStringLiteral("many")} +
+             stores(),
          2, "takes a 32-bit number"},
-        {QStringList{QStringLiteral("profile"), QStringLiteral("set"), QStringLiteral("AutoSaveEnabled"),
-                     QStringLiteral("maybe")} + stores(),
+        {QStringList{QStringLiteral("profile"), QStringLiteral("set"),
+                     QStringLiteral("AutoSaveEnabled"), QStringLiteral("maybe")} +
+             stores(),
          2, "takes true or false"},
-        {{QStringLiteral("profile"), QStringLiteral("set"), QStringLiteral("City"), QStringLiteral("x"),
-          QStringLiteral("--user-store"), QStringLiteral("/proc/no/such/place.plist"),
-          QStringLiteral("--system-store"), systemStore()},
-         1, "not saved"},
+        {{QStringLiteral("profile"), QStringLiteral("set"), QStringLiteral("City"),
+          QStringLiteral("x"), QStringLiteral("--user-store"),
+          QStringLiteral("/proc/no/such/place.plist"), QStringLiteral("--system-store"),
+          systemStore()},
+         1,
+         "not saved"},
     };
     for (const Case &c : cases) {
         const ProcessResult result = quarvel(c.arguments);
@@ -146,8 +159,8 @@ TEST_F(ProfileCommand, UsageErrorsAndFailures)
         EXPECT_EQ(result.err.count('\n'), 1) << result.err.constData();
     }
     for (const char *subcommand : {"show", "get", "set", "ready"}) {
-        const ProcessResult help = quarvel({QStringLiteral("profile"), QString::fromLatin1(subcommand),
-                                            QStringLiteral("--help")});
+        const ProcessResult help = quarvel(
+            {QStringLiteral("profile"), QString::fromLatin1(subcommand), QStringLiteral("--help")});
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_TRUE(help.out.contains("--user-store")) << subcommand;
     }
@@ -157,12 +170,15 @@ TEST_F(ProfileCommand, UsageErrorsAndFailures)
 TEST_F(ProfileCommand, AnUnreadableStoreIsKeptAside)
 {
     ASSERT_TRUE(writeAll(userStore(), "not a property list"));
-    const ProcessResult result = quarvel(QStringList{QStringLiteral("profile"), QStringLiteral("set"),
-                                                     QStringLiteral("City"), QStringLiteral("Oslo")} +
-                                         stores());
+    const ProcessResult result =
+        quarvel(QStringList{QStringLiteral("profile"), QStringLiteral("set"),
+                            QStringLiteral("City"), QStringLiteral("Oslo")} +
+                stores());
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(result.err.contains("not a readable property-list store")) << result.err.constData();
-    EXPECT_EQ(readAll(userStore() + QStringLiteral(".unreadable")), QByteArray("not a property list"));
+    EXPECT_TRUE(result.err.contains("not a readable property-list store"))
+        << result.err.constData();
+    EXPECT_EQ(readAll(userStore() + QStringLiteral(".unreadable")),
+              QByteArray("not a property list"));
     EXPECT_EQ(PropertyList::readFile(userStore()).toMap().value(QStringLiteral("City")),
               QVariant(QStringLiteral("Oslo")));
 }

@@ -151,7 +151,8 @@ TEST_F(PropertyListFile, AFailedWriteLeavesTheOldFileWhole)
                                          std::nullopt, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readAll(file), before);
-    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("store.plist")});
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("store.plist")});
 
     const QString unreachable = path(QStringLiteral("missing-folder/store.plist"));
     EXPECT_FALSE(PropertyList::writeFile(unreachable, QVariantMap{}, std::nullopt, &error));

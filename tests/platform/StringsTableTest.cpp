@@ -11,8 +11,8 @@ namespace {
 
 QByteArray utf16(const QString &text, QStringEncoder::Encoding encoding, bool withMark)
 {
-    QStringEncoder encoder(encoding,
-                           withMark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+    QStringEncoder encoder(encoding, withMark ? QStringEncoder::Flag::WriteBom
+                                              : QStringEncoder::Flag::Default);
     return encoder.encode(text);
 }
 
@@ -39,8 +39,8 @@ TEST(StringsTable, ReadsEntriesBetweenCommentsAndSpace)
 
 TEST(StringsTable, EmptyTextAndCommentsOnlyAreValidEmptyTables)
 {
-    for (const QByteArray &data : {QByteArray(""), QByteArray(" \n\t"),
-                                   QByteArray("/* nothing */ // here")}) {
+    for (const QByteArray &data :
+         {QByteArray(""), QByteArray(" \n\t"), QByteArray("/* nothing */ // here")}) {
         const StringsTable table = StringsTable::fromData(data);
         EXPECT_TRUE(table.isValid()) << data.constData();
         EXPECT_EQ(table.count(), 0);
@@ -84,7 +84,8 @@ TEST(StringsTable, LaterEntryOfAKeyWins)
 
 TEST(StringsTable, ReadsUtf8AndUtf16WithByteOrderMarks)
 {
-    const QString text = QStringLiteral("/* \u4e2d */ \"IDS_STATE_000\" = \"\u4e0a\u6d77\u5e02 \u00e9\";");
+    const QString text =
+        QStringLiteral("/* \u4e2d */ \"IDS_STATE_000\" = \"\u4e0a\u6d77\u5e02 \u00e9\";");
     const QByteArray encodings[] = {
         text.toUtf8(),
         QByteArray("\xEF\xBB\xBF") + text.toUtf8(),
@@ -129,8 +130,8 @@ TEST(StringsTable, RejectsMalformedTablesWholeWithTheLine)
     }
     // Text that is not in a supported encoding.
     for (const QByteArray &data :
-         {QByteArray("\"k\" = \"\xC3\x28\";"),             // invalid UTF-8
-          utf16(text, QStringEncoder::Utf16LE, false),     // UTF-16 without its mark
+         {QByteArray("\"k\" = \"\xC3\x28\";"),                 // invalid UTF-8
+          utf16(text, QStringEncoder::Utf16LE, false),         // UTF-16 without its mark
           utf16(text, QStringEncoder::Utf16LE, true) + 'x'}) { // odd length
         const StringsTable table = StringsTable::fromData(data);
         EXPECT_FALSE(table.isValid());

@@ -5,25 +5,37 @@ using AutoFill = Prefs;
 TEST_F(AutoFill, PlaceholdersInEnglishAndFrench)
 {
     const auto prefs = manager();
-    const QStringList english{
-        QStringLiteral("[YOUR NAME]"), QStringLiteral("[YOUR TITLE]"),
-        QStringLiteral("[YOUR PHONE NUMBER]"), QStringLiteral("[YOUR FAX NUMBER]"),
-        QStringLiteral("[YOUR COMPANY NAME]"), QStringLiteral("[YOUR ADDRESS]"),
-        QStringLiteral("[YOUR ADDRESS 2]"), QStringLiteral("[YOUR CITY]"),
-        QStringLiteral("[YOUR STATE/PROVINCE]"), QStringLiteral("[YOUR ZIP/POSTAL CODE]"),
-        QStringLiteral("[YOUR COUNTRY]"), QStringLiteral("[YOUR WEBSITE ADDRESS]"),
-        QStringLiteral("[YOURNAME@YOURCOMPANY.COM]"), QStringLiteral("[YOUR COMPLETE ADDRESS]")};
-    const QStringList french{
-        QStringLiteral("[VOTRE NOM]"), QStringLiteral("[VOTRE TITRE]"),
-        QStringLiteral("[VOTRE NUMERO DE TELEPHONE]"), QStringLiteral("[VOTRE NUMERO DE FAX]"),
-        QStringLiteral("[VOTRE NOM DE COMPAGNIE]"), QStringLiteral("[VOTRE ADRESSE]"),
-        QStringLiteral("[VOTRE ADRESSE - SUITE]"), QStringLiteral("[VOTRE VILLE]"),
-        QStringLiteral("[VOTRE ETAT OU PROVINCE]"), QStringLiteral("[VOTRE CODE POSTAL]"),
-        QStringLiteral("[VOTRE PAYS]"), QStringLiteral("[VOTRE SITE WEB]"),
-        QStringLiteral("[VOTRENOM@VOTRECOMPAGNIE.COM]"), QStringLiteral("[VOTRE ADRESSE COMPLETE]")};
+    const QStringList english{QStringLiteral("[YOUR NAME]"),
+                              QStringLiteral("[YOUR TITLE]"),
+                              QStringLiteral("[YOUR PHONE NUMBER]"),
+                              QStringLiteral("[YOUR FAX NUMBER]"),
+                              QStringLiteral("[YOUR COMPANY NAME]"),
+                              QStringLiteral("[YOUR ADDRESS]"),
+                              QStringLiteral("[YOUR ADDRESS 2]"),
+                              QStringLiteral("[YOUR CITY]"),
+                              QStringLiteral("[YOUR STATE/PROVINCE]"),
+                              QStringLiteral("[YOUR ZIP/POSTAL CODE]"),
+                              QStringLiteral("[YOUR COUNTRY]"),
+                              QStringLiteral("[YOUR WEBSITE ADDRESS]"),
+                              QStringLiteral("[YOURNAME@YOURCOMPANY.COM]"),
+                              QStringLiteral("[YOUR COMPLETE ADDRESS]")};
+    const QStringList french{QStringLiteral("[VOTRE NOM]"),
+                             QStringLiteral("[VOTRE TITRE]"),
+                             QStringLiteral("[VOTRE NUMERO DE TELEPHONE]"),
+                             QStringLiteral("[VOTRE NUMERO DE FAX]"),
+                             QStringLiteral("[VOTRE NOM DE COMPAGNIE]"),
+                             QStringLiteral("[VOTRE ADRESSE]"),
+                             QStringLiteral("[VOTRE ADRESSE - SUITE]"),
+                             QStringLiteral("[VOTRE VILLE]"),
+                             QStringLiteral("[VOTRE ETAT OU PROVINCE]"),
+                             QStringLiteral("[VOTRE CODE POSTAL]"),
+                             QStringLiteral("[VOTRE PAYS]"),
+                             QStringLiteral("[VOTRE SITE WEB]"),
+                             QStringLiteral("[VOTRENOM@VOTRECOMPAGNIE.COM]"),
+                             QStringLiteral("[VOTRE ADRESSE COMPLETE]")};
 
-    for (const QString &language : {QStringLiteral("English"), QStringLiteral("english"),
-                                    QStringLiteral("ENGLISH")}) {
+    for (const QString &language :
+         {QStringLiteral("English"), QStringLiteral("english"), QStringLiteral("ENGLISH")}) {
         ASSERT_EQ(prefs->autoFillTextCount(language), 14);
         for (int i = 0; i < 14; ++i)
             EXPECT_EQ(prefs->autoFillText(i, language), english.at(i));
@@ -32,8 +44,8 @@ TEST_F(AutoFill, PlaceholdersInEnglishAndFrench)
     for (int i = 0; i < 14; ++i)
         EXPECT_EQ(prefs->autoFillText(i, QStringLiteral("French")), french.at(i));
 
-    for (const QString &other : {QStringLiteral("Spanish"), QStringLiteral("Chinese"),
-                                 QStringLiteral(""), QString()}) {
+    for (const QString &other :
+         {QStringLiteral("Spanish"), QStringLiteral("Chinese"), QStringLiteral(""), QString()}) {
         EXPECT_EQ(prefs->autoFillTextCount(other), 0);
         EXPECT_EQ(prefs->autoFillText(0, other), QStringLiteral(""));
     }
@@ -61,11 +73,19 @@ TEST_F(AutoFill, ValuesComeFromTheProfile)
     prefs->setEMail(QStringLiteral("sample@example.com"));
 
     const QStringList expected{
-        QStringLiteral("Sample Person"), QStringLiteral("Buyer"),
-        QStringLiteral("555 0100 ext.: 12"), QStringLiteral("555 0101"), QStringLiteral("Acme"),
-        QStringLiteral("1 Main St"), QStringLiteral("Suite 5"), QStringLiteral("Springfield"),
-        QStringLiteral("Oregon"), QStringLiteral("97000"), QStringLiteral("United States"),
-        QStringLiteral("www.example.com"), QStringLiteral("sample@example.com"),
+        QStringLiteral("Sample Person"),
+        QStringLiteral("Buyer"),
+        QStringLiteral("555 0100 ext.: 12"),
+        QStringLiteral("555 0101"),
+        QStringLiteral("Acme"),
+        QStringLiteral("1 Main St"),
+        QStringLiteral("Suite 5"),
+        QStringLiteral("Springfield"),
+        QStringLiteral("Oregon"),
+        QStringLiteral("97000"),
+        QStringLiteral("United States"),
+        QStringLiteral("www.example.com"),
+        QStringLiteral("sample@example.com"),
         QStringLiteral("1 Main St, Suite 5, Springfield, Oregon, 97000, United States")};
     for (int i = 0; i < 14; ++i)
         EXPECT_EQ(prefs->autoFillField(i), expected.at(i)) << i;

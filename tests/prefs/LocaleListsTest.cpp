@@ -13,8 +13,8 @@ namespace {
 
 struct Language
 {
-    const char *name;           // what language() gives
-    const char *localization;   // the strings table's folder, without ".lproj"
+    const char *name;         // what language() gives
+    const char *localization; // the strings table's folder, without ".lproj"
     QLocale::Language locale;
     QLocale::Territory territory;
     const qint32 *countryPairs; // null: ID order
@@ -45,10 +45,9 @@ std::vector<qint32> table(const qint32 *pairs, int count)
 
 QString stringsPath(const char *localization)
 {
-    return Bundle::library().pathForResource(QStringLiteral("Localizable"),
-                                             QStringLiteral("strings"),
-                                             QString::fromLatin1(localization) +
-                                                 QStringLiteral(".lproj"));
+    return Bundle::library().pathForResource(
+        QStringLiteral("Localizable"), QStringLiteral("strings"),
+        QString::fromLatin1(localization) + QStringLiteral(".lproj"));
 }
 
 } // namespace
@@ -57,7 +56,8 @@ TEST(StringsTables, HoldEveryKeyWithAName)
 {
     for (const Language &language : kLanguages) {
         const StringsTable strings = StringsTable::fromFile(stringsPath(language.localization));
-        ASSERT_TRUE(strings.isValid()) << language.name << ": " << qPrintable(strings.errorString());
+        ASSERT_TRUE(strings.isValid())
+            << language.name << ": " << qPrintable(strings.errorString());
         for (int id = 0; id < PManager::CountryCount; ++id) {
             const QString key = QStringLiteral("IDS_COUNTRY_%1").arg(id, 3, 10, QLatin1Char('0'));
             EXPECT_FALSE(strings.value(key).isEmpty()) << language.name << " " << qPrintable(key);
@@ -73,8 +73,8 @@ TEST(StringsTables, HoldEveryKeyWithAName)
 TEST(PairsTables, AreEachAPermutation)
 {
     const std::pair<const qint32 *, int> tables[] = {
-        {g_arrCountryPairsFrench, 239},   {g_arrCountryPairsSpanish, 239},
-        {g_arrProvincesPairsFrench, 156}, {g_arrProvincesPairsSpanish, 156},
+        {g_arrCountryPairsFrench, 239},    {g_arrCountryPairsSpanish, 239},
+        {g_arrProvincesPairsFrench, 156},  {g_arrProvincesPairsSpanish, 156},
         {g_arrProvincesPairsChinese, 156},
     };
     for (const auto &[pairs, count] : tables) {
@@ -115,9 +115,9 @@ TEST(PairsTables, HoldTheFixedRows)
               (std::vector<qint32>{153, 154, 115, 155, 146}));
 
     const auto provincesCn = table(g_arrProvincesPairsChinese, 156);
-    const std::vector<qint32> china{73, 101, 97, 74, 81, 98, 91, 90, 82, 88, 105, 72,
-                                    75, 89, 96, 83, 85, 86, 77, 80, 99, 79, 104, 95,
-                                    76, 94, 100, 87, 78, 102, 93, 103, 84, 92};
+    const std::vector<qint32> china{73, 101, 97,  74, 81, 98,  91, 90,  82, 88, 105, 72,
+                                    75, 89,  96,  83, 85, 86,  77, 80,  99, 79, 104, 95,
+                                    76, 94,  100, 87, 78, 102, 93, 103, 84, 92};
     for (int i = 0; i < 156; ++i) {
         if (i >= 72 && i <= 105)
             EXPECT_EQ(provincesCn[i], china[i - 72]) << i;
@@ -232,7 +232,8 @@ TEST_F(DisplayLanguage, FollowsThePreferredLanguage)
     const auto prefs = manager();
     for (const Case &c : cases) {
         QLocale::setDefault(c.locale);
-        EXPECT_EQ(prefs->language(), QString::fromLatin1(c.expected)) << qPrintable(c.locale.name());
+        EXPECT_EQ(prefs->language(), QString::fromLatin1(c.expected))
+            << qPrintable(c.locale.name());
     }
 }
 
@@ -254,14 +255,17 @@ TEST_F(DisplayLanguage, StoredCountriesAndProvincesAreShownInIt)
 
     // The French name at position 22 is that of ID 199.
     prefs->setCountry(prefs->countries().at(22));
-    EXPECT_EQ(prefs->userData().value(QStringLiteral("Country")), QVariant(englishCountries.at(199)));
+    EXPECT_EQ(prefs->userData().value(QStringLiteral("Country")),
+              QVariant(englishCountries.at(199)));
     EXPECT_EQ(prefs->country(), prefs->countries().at(22));
 
     setDisplayLanguage(QLocale::Chinese, QLocale::China);
     prefs->setCountry(prefs->countries().at(42));
-    EXPECT_EQ(prefs->userData().value(QStringLiteral("Country")), QVariant(englishCountries.at(42)));
+    EXPECT_EQ(prefs->userData().value(QStringLiteral("Country")),
+              QVariant(englishCountries.at(42)));
     prefs->setProvince(prefs->provinces().at(72));
-    EXPECT_EQ(prefs->userData().value(QStringLiteral("Province")), QVariant(englishProvinces.at(73)));
+    EXPECT_EQ(prefs->userData().value(QStringLiteral("Province")),
+              QVariant(englishProvinces.at(73)));
     EXPECT_EQ(prefs->province(), prefs->provinces().at(72));
 
     // The empty text is stored as it is in every language; no text too, except

@@ -61,7 +61,10 @@ protected:
         ASSERT_TRUE(PropertyList::writeFile(path, store));
     }
 
-    static QVariantMap readStore(const QString &path) { return PropertyList::readFile(path).toMap(); }
+    static QVariantMap readStore(const QString &path)
+    {
+        return PropertyList::readFile(path).toMap();
+    }
 
     QTemporaryDir m_folder;
     QByteArray m_oldHome;

@@ -64,8 +64,8 @@ TEST_F(Profile, TextFieldsStoreWhatTheyAreGivenAndNoTextRemovesTheKey)
 
 TEST_F(Profile, NumbersInTextFieldsReadAsText)
 {
-    writeStore(userPath(), {{QStringLiteral("ZIPCode"), 97000},
-                            {QStringLiteral("City"), QVariantList{1}}});
+    writeStore(userPath(),
+               {{QStringLiteral("ZIPCode"), 97000}, {QStringLiteral("City"), QVariantList{1}}});
     const auto prefs = manager();
     EXPECT_EQ(prefs->zipCode(), QStringLiteral("97000"));
     EXPECT_EQ(prefs->city(), QStringLiteral(""));
@@ -92,10 +92,12 @@ TEST_F(Profile, MyFilesPathIsStoredWithATilde)
     EXPECT_EQ(prefs->myFilesPath(), home() + QStringLiteral("/Documents/x"));
 
     prefs->setMyFilesPath(home());
-    EXPECT_EQ(prefs->userData().value(QStringLiteral("MyFilesPath")), QVariant(QStringLiteral("~")));
+    EXPECT_EQ(prefs->userData().value(QStringLiteral("MyFilesPath")),
+              QVariant(QStringLiteral("~")));
 
     // Only the home folder itself and paths inside it are abbreviated.
-    for (const QString &outside : {QStringLiteral("/srv/files"), home() + QStringLiteral("-other/x")}) {
+    for (const QString &outside :
+         {QStringLiteral("/srv/files"), home() + QStringLiteral("-other/x")}) {
         prefs->setMyFilesPath(outside);
         EXPECT_EQ(prefs->userData().value(QStringLiteral("MyFilesPath")), QVariant(outside));
         EXPECT_EQ(prefs->myFilesPath(), outside);

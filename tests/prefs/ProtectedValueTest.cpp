@@ -19,9 +19,9 @@ using ProtectedValue = Prefs;
 TEST_F(ProtectedValue, TextsRoundTripThroughUpperCaseHexadecimal)
 {
     const auto prefs = manager();
-    for (const QString &text : {QStringLiteral("ABC-123"), QStringLiteral("x"),
-                                QStringLiteral("exactly8"), QStringLiteral("Zo\u00eb \u4e2d\u6587"),
-                                QString(200, QLatin1Char('z'))}) {
+    for (const QString &text :
+         {QStringLiteral("ABC-123"), QStringLiteral("x"), QStringLiteral("exactly8"),
+          QStringLiteral("Zo\u00eb \u4e2d\u6587"), QString(200, QLatin1Char('z'))}) {
         const QString encoded = prefs->encodeString(text);
         EXPECT_TRUE(isProtectedForm(encoded)) << qPrintable(encoded);
         // n bytes encipher to whole 8-byte blocks: (n / 8 + 1) * 8.
@@ -63,9 +63,9 @@ TEST_F(ProtectedValue, DecodingFailsToAnEmptyNonNullBuffer)
         QStringLiteral(""),
         QStringLiteral("zz"),
         QStringLiteral("z"),
-        valid.left(valid.size() - 2),            // a block cut short
+        valid.left(valid.size() - 2),                       // a block cut short
         QString(valid).replace(4, 2, QStringLiteral("zz")), // a byte that is not hexadecimal
-        valid + QStringLiteral("00"),            // a byte too many
+        valid + QStringLiteral("00"),                       // a byte too many
     };
     for (const QString &text : failing) {
         const QByteArray bytes = prefs->decodeData(text);

@@ -59,7 +59,8 @@ TEST_F(Settings, NumbersAndFlagsAreStoredWithTheirTypes)
     const auto prefs = manager();
     for (const Number &n : numbers) {
         EXPECT_EQ(((*prefs).*n.get)(), -7) << n.key;
-        EXPECT_EQ(prefs->userData().value(QString::fromLatin1(n.key)).typeId(), int(QMetaType::Int));
+        EXPECT_EQ(prefs->userData().value(QString::fromLatin1(n.key)).typeId(),
+                  int(QMetaType::Int));
     }
     EXPECT_FALSE(prefs->showTipsOfTheDay());
     EXPECT_FALSE(prefs->isAutoSaveEnabled());
@@ -103,7 +104,8 @@ TEST_F(Settings, CacheIsWrittenToBothStoresAndReadMachineWideFirst)
         prefs->setListInfo(QStringLiteral("x"));
         EXPECT_EQ(prefs->listInfo(), QStringLiteral("x"));
         EXPECT_TRUE(prefs->isListInfoExist());
-        EXPECT_EQ(prefs->systemData().value(QStringLiteral("Cache")), QVariant(QStringLiteral("x")));
+        EXPECT_EQ(prefs->systemData().value(QStringLiteral("Cache")),
+                  QVariant(QStringLiteral("x")));
         EXPECT_EQ(prefs->userData().value(QStringLiteral("Cache")), QVariant(QStringLiteral("x")));
         prefs->setListInfo(QString());
         EXPECT_EQ(prefs->systemData().value(QStringLiteral("Cache")), QVariant(QStringLiteral("")));
@@ -115,8 +117,8 @@ TEST_F(Settings, CacheIsWrittenToBothStoresAndReadMachineWideFirst)
         const char *user;
         const char *expected;
     };
-    const Case cases[] = {{"a", "b", "a"}, {"", "b", "b"}, {nullptr, "b", "b"},
-                          {"a", nullptr, "a"}, {"", "", ""}};
+    const Case cases[] = {
+        {"a", "b", "a"}, {"", "b", "b"}, {nullptr, "b", "b"}, {"a", nullptr, "a"}, {"", "", ""}};
     for (const Case &c : cases) {
         QVariantMap system;
         QVariantMap user;
@@ -171,18 +173,22 @@ TEST_F(Events, ARecordWithoutItsTextKeepsOnlyNameAndDate)
     prefs->logSearchEvent(QStringLiteral(""), 2);
     const QVariantList events = prefs->userEvents();
     ASSERT_EQ(events.size(), 3);
-    EXPECT_EQ(events.at(0).toMap().keys(), (QStringList{QStringLiteral("Date"), QStringLiteral("Name")}));
-    EXPECT_EQ(events.at(1).toMap().keys(), (QStringList{QStringLiteral("Date"), QStringLiteral("Name")}));
+    EXPECT_EQ(events.at(0).toMap().keys(),
+              (QStringList{QStringLiteral("Date"), QStringLiteral("Name")}));
+    EXPECT_EQ(events.at(1).toMap().keys(),
+              (QStringList{QStringLiteral("Date"), QStringLiteral("Name")}));
     EXPECT_EQ(events.at(2).toMap().value(QStringLiteral("SearchResult")), QVariant(2));
 }
 
 TEST_F(Events, FollowTheLoadedOnesAndSurviveSaving)
 {
-    const QDateTime old = QDateTime::fromString(QStringLiteral("2020-01-01T00:00:00Z"), Qt::ISODate);
-    writeStore(userPath(), {{QStringLiteral("Events"),
-                             QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Session")},
-                                                      {QStringLiteral("Date"), old},
-                                                      {QStringLiteral("Duration"), 1}}}}});
+    const QDateTime old =
+        QDateTime::fromString(QStringLiteral("2020-01-01T00:00:00Z"), Qt::ISODate);
+    writeStore(userPath(),
+               {{QStringLiteral("Events"),
+                 QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Session")},
+                                          {QStringLiteral("Date"), old},
+                                          {QStringLiteral("Duration"), 1}}}}});
     {
         const auto prefs = manager();
         const QVariantList held = prefs->userEvents(); // a copy the caller keeps

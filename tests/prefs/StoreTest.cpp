@@ -109,7 +109,8 @@ TEST_F(Store, SavingKeepsAStoreFileThatCouldNotBeRead)
 
 TEST_F(Store, UnknownKeysSurviveALoadAndSave)
 {
-    const QDateTime when = QDateTime::fromString(QStringLiteral("2020-03-04T05:06:07Z"), Qt::ISODate);
+    const QDateTime when =
+        QDateTime::fromString(QStringLiteral("2020-03-04T05:06:07Z"), Qt::ISODate);
     const QVariantMap extra{
         {QStringLiteral("Window"), QVariantMap{{QStringLiteral("Width"), 800},
                                                {QStringLiteral("Items"), QVariantList{-3, 1.5}}}},
@@ -176,7 +177,8 @@ TEST_F(Store, ATildeStandsForTheHomeFolder)
         prefs.setCity(QStringLiteral("Springfield"));
         ASSERT_TRUE(prefs.save()) << qPrintable(prefs.errorString());
     }
-    EXPECT_EQ(readStore(file).value(QStringLiteral("City")), QVariant(QStringLiteral("Springfield")));
+    EXPECT_EQ(readStore(file).value(QStringLiteral("City")),
+              QVariant(QStringLiteral("Springfield")));
     PManager again(relative, systemPath());
     EXPECT_EQ(again.city(), QStringLiteral("Springfield"));
     EXPECT_EQ(again.userStorePath(), relative);

@@ -77,14 +77,14 @@ int runFill(const QStringList &arguments)
     parser.addOption(language);
     StoreOptions::addOptions(parser);
     Passphrase::addOptions(parser);
-    const Parsed parsed = parse(
-        parser, arguments, QStringLiteral("fill"),
-        QStringLiteral("Replaces the template's auto-fill placeholders (\"[YOUR NAME]\", "
-                       "\"[VOTRE VILLE]\", ...) with the values of the user profile. A file "
-                       "that is not UTF-8 text is opened as a document envelope with the "
-                       "passphrase, and the output is sealed again under the same passphrase "
-                       "with the same metadata record."),
-        {QStringLiteral("TEMPLATE"), QStringLiteral("OUTPUT")});
+    const Parsed parsed =
+        parse(parser, arguments, QStringLiteral("fill"),
+              QStringLiteral("Replaces the template's auto-fill placeholders (\"[YOUR NAME]\", "
+                             "\"[VOTRE VILLE]\", ...) with the values of the user profile. A file "
+                             "that is not UTF-8 text is opened as a document envelope with the "
+                             "passphrase, and the output is sealed again under the same passphrase "
+                             "with the same metadata record."),
+              {QStringLiteral("TEMPLATE"), QStringLiteral("OUTPUT")});
     if (!parsed.ok)
         return parsed.exitCode;
     const QString input = parser.positionalArguments().at(0);
@@ -131,8 +131,8 @@ int runFill(const QStringList &arguments)
             return Failure;
         }
         if (!decodeText(payload, text)) {
-            printError(QStringLiteral("%1: the document in the envelope is not UTF-8 text")
-                           .arg(input));
+            printError(
+                QStringLiteral("%1: the document in the envelope is not UTF-8 text").arg(input));
             return Failure;
         }
     }
@@ -148,11 +148,11 @@ int runFill(const QStringList &arguments)
     }
     bool written = false;
     if (passphrase) {
-        written = Translator::etranslateData(result, out.temporaryPath(), *passphrase,
-                                             recordReference);
+        written =
+            Translator::etranslateData(result, out.temporaryPath(), *passphrase, recordReference);
     } else {
-        written = writeFile(QFile::encodeName(out.temporaryPath()).constData(),
-                            result.constData(), uint32_t(result.size())) == 1;
+        written = writeFile(QFile::encodeName(out.temporaryPath()).constData(), result.constData(),
+                            uint32_t(result.size())) == 1;
     }
     if (!written) {
         printError(QStringLiteral("cannot write %1").arg(output));

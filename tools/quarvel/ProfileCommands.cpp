@@ -18,7 +18,12 @@ namespace {
 // key table, each through its accessors.
 struct Key
 {
-    enum Kind { Text, Number, Flag };
+    enum Kind
+    {
+        Text,
+        Number,
+        Flag
+    };
     const char *name;
     Kind kind;
     QString (PManager::*getText)() const = nullptr;
@@ -133,10 +138,13 @@ QStringList missingForReady(const PManager &prefs)
 {
     QStringList missing;
     const std::pair<const char *, QString> required[] = {
-        {"FirstName", prefs.firstName()}, {"LastName", prefs.lastName()},
-        {"JobTitle", prefs.jobTitle()},   {"Company", prefs.company()},
+        {"FirstName", prefs.firstName()},
+        {"LastName", prefs.lastName()},
+        {"JobTitle", prefs.jobTitle()},
+        {"Company", prefs.company()},
         {"Address1 or Address2", prefs.address1() + prefs.address2()},
-        {"City", prefs.city()},           {"Country", prefs.country()},
+        {"City", prefs.city()},
+        {"Country", prefs.country()},
     };
     for (const auto &[name, value] : required) {
         if (value.isEmpty())
@@ -148,11 +156,13 @@ QStringList missingForReady(const PManager &prefs)
 bool parseFlag(const QString &text, bool &value)
 {
     const QString lower = text.toLower();
-    if (lower == QLatin1String("true") || lower == QLatin1String("yes") || lower == QLatin1String("1")) {
+    if (lower == QLatin1String("true") || lower == QLatin1String("yes") ||
+        lower == QLatin1String("1")) {
         value = true;
         return true;
     }
-    if (lower == QLatin1String("false") || lower == QLatin1String("no") || lower == QLatin1String("0")) {
+    if (lower == QLatin1String("false") || lower == QLatin1String("no") ||
+        lower == QLatin1String("0")) {
         value = false;
         return true;
     }
@@ -184,9 +194,8 @@ Parsed parseSubcommand(QCommandLineParser &parser, const QStringList &arguments,
                                 description, positionalNames);
     if (parsed.ok && positional) {
         for (const QString &argument : parser.positionalArguments())
-            positional->append(argument.startsWith(marker)
-                                   ? hidden.value(argument.mid(1).toInt())
-                                   : argument);
+            positional->append(argument.startsWith(marker) ? hidden.value(argument.mid(1).toInt())
+                                                           : argument);
     }
     return parsed;
 }
@@ -195,7 +204,8 @@ Parsed parseSubcommand(QCommandLineParser &parser, const QStringList &arguments,
 // but cannot be read (set keeps such a file beside as "<file>.unreadable").
 std::unique_ptr<PManager> openStores(const QCommandLineParser &parser)
 {
-    for (const QString &path : {StoreOptions::userStore(parser), StoreOptions::systemStore(parser)}) {
+    for (const QString &path :
+         {StoreOptions::userStore(parser), StoreOptions::systemStore(parser)}) {
         const QString warning = StoreOptions::checkReadable(path);
         if (!warning.isEmpty())
             printError(QStringLiteral("profile: warning: ") + warning);
@@ -241,10 +251,10 @@ int runShow(const QStringList &arguments)
     row(QStringLiteral("Events"), QStringLiteral("%1 logged").arg(prefs.userEvents().size()));
     row(QStringLiteral("Display language"), prefs.language());
     const QStringList missing = missingForReady(prefs);
-    row(QStringLiteral("Ready"), prefs.isReady()
-                                     ? QStringLiteral("yes")
-                                     : QStringLiteral("no (missing %1)")
-                                           .arg(missing.join(QStringLiteral(", "))));
+    row(QStringLiteral("Ready"),
+        prefs.isReady()
+            ? QStringLiteral("yes")
+            : QStringLiteral("no (missing %1)").arg(missing.join(QStringLiteral(", "))));
     print(out);
     return Success;
 }
@@ -266,8 +276,9 @@ int runGet(const QStringList &arguments)
     const QString name = positional.at(0);
     const Key *key = findKey(name);
     if (!key) {
-        printError(QStringLiteral("profile get: unknown key \"%1\" (see quarvel profile get --help)")
-                       .arg(name));
+        printError(
+            QStringLiteral("profile get: unknown key \"%1\" (see quarvel profile get --help)")
+                .arg(name));
         return UsageError;
     }
     const std::unique_ptr<PManager> stores = openStores(parser);
@@ -298,8 +309,9 @@ int runSet(const QStringList &arguments)
     const QString value = positional.at(1);
     const Key *key = findKey(name);
     if (!key) {
-        printError(QStringLiteral("profile set: unknown key \"%1\" (see quarvel profile set --help)")
-                       .arg(name));
+        printError(
+            QStringLiteral("profile set: unknown key \"%1\" (see quarvel profile set --help)")
+                .arg(name));
         return UsageError;
     }
     const std::unique_ptr<PManager> stores = openStores(parser);
@@ -338,8 +350,8 @@ int runSet(const QStringList &arguments)
     case Key::Flag: {
         bool flagValue = false;
         if (!parseFlag(value, flagValue)) {
-            printError(QStringLiteral("profile set: %1 takes true or false, not \"%2\"")
-                           .arg(name, value));
+            printError(
+                QStringLiteral("profile set: %1 takes true or false, not \"%2\"").arg(name, value));
             return UsageError;
         }
         (prefs.*key->setFlag)(flagValue);
@@ -382,17 +394,17 @@ int runReady(const QStringList &arguments)
 QString profileUsage()
 {
     return QStringLiteral(
-        "Usage: quarvel profile SUBCOMMAND [options] [arguments]\n\n"
-        "Reads and changes the user profile and the application settings.\n\n"
-        "Subcommands:\n"
-        "  show [--json]    Show every value\n"
-        "  get KEY          Print one value\n"
-        "  set KEY VALUE    Change one value and save\n"
-        "  ready            Exit status 0 when the profile is ready for auto-fill\n\n"
-        "Each takes --user-store PATH and --system-store PATH (default %1 and %2).\n"
-        "Keys: %3.\n"
-        "Countries and provinces are shown and given in the display language, taken from\n"
-        "the LANGUAGE, LC_ALL, LC_MESSAGES or LANG environment variable.\n")
+               "Usage: quarvel profile SUBCOMMAND [options] [arguments]\n\n"
+               "Reads and changes the user profile and the application settings.\n\n"
+               "Subcommands:\n"
+               "  show [--json]    Show every value\n"
+               "  get KEY          Print one value\n"
+               "  set KEY VALUE    Change one value and save\n"
+               "  ready            Exit status 0 when the profile is ready for auto-fill\n\n"
+               "Each takes --user-store PATH and --system-store PATH (default %1 and %2).\n"
+               "Keys: %3.\n"
+               "Countries and provinces are shown and given in the display language, taken from\n"
+               "the LANGUAGE, LC_ALL, LC_MESSAGES or LANG environment variable.\n")
         .arg(PManager::defaultUserStorePath(), PManager::defaultSystemStorePath(), keyNames());
 }
 
