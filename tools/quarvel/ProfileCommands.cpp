@@ -393,6 +393,22 @@ int runReady(const QStringList &arguments)
 
 QString profileUsage()
 {
+    // The key names, wrapped to the width of the rest of the text.
+    QString keyLines = QStringLiteral("  ");
+    int width = 2;
+    const QStringList names = keyNames().split(QStringLiteral(", "));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString item = names.at(i) + (i + 1 < names.size() ? QStringLiteral(",") : QString());
+        if (width + item.size() + 1 > 78) {
+            keyLines += QStringLiteral("\n  ");
+            width = 2;
+        } else if (width > 2) {
+            keyLines += QLatin1Char(' ');
+            ++width;
+        }
+        keyLines += item;
+        width += int(item.size());
+    }
     return QStringLiteral(
                "Usage: quarvel profile SUBCOMMAND [options] [arguments]\n\n"
                "Reads and changes the user profile and the application settings.\n\n"
@@ -401,11 +417,12 @@ QString profileUsage()
                "  get KEY          Print one value\n"
                "  set KEY VALUE    Change one value and save\n"
                "  ready            Exit status 0 when the profile is ready for auto-fill\n\n"
-               "Each takes --user-store PATH and --system-store PATH (default %1 and %2).\n"
-               "Keys: %3.\n"
-               "Countries and provinces are shown and given in the display language, taken from\n"
-               "the LANGUAGE, LC_ALL, LC_MESSAGES or LANG environment variable.\n")
-        .arg(PManager::defaultUserStorePath(), PManager::defaultSystemStorePath(), keyNames());
+               "Each takes --user-store PATH and --system-store PATH, by default\n"
+               "  %1\n  %2\n"
+               "Keys:\n%3\n"
+               "Countries and provinces are shown and given in the display language, taken "
+               "from\nthe LANGUAGE, LC_ALL, LC_MESSAGES or LANG environment variable.\n")
+        .arg(PManager::defaultUserStorePath(), PManager::defaultSystemStorePath(), keyLines);
 }
 
 } // namespace

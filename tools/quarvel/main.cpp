@@ -32,7 +32,7 @@ const QList<Command> &commands()
         {QStringLiteral("fill"),
          QStringLiteral("Fill a template's placeholders from the user profile"), runFill},
         {QStringLiteral("demo"),
-         QStringLiteral("Seal, check, read and open the sample business letter"), runDemo},
+         QStringLiteral("Seal, open and fill the sample business letter"), runDemo},
     };
     return list;
 }
