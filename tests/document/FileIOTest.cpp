@@ -102,7 +102,8 @@ TEST_F(FileIO, WriteFailures)
 TEST_F(FileIO, ReadFailuresLeaveNullAndZero)
 {
     const QByteArray folder = QFile::encodeName(m_folder.path());
-    for (const char *p : {path("missing").constData(), folder.constData(), "/dev/null"}) {
+    const QByteArray missing = path("missing"); // outlives the loop's pointers
+    for (const char *p : {missing.constData(), folder.constData(), "/dev/null"}) {
         SCOPED_TRACE(p);
         const ReadResult read = readWhole(p);
         EXPECT_EQ(read.status, 0);
