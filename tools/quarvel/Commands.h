@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class PManager;
 class QVContainer;
 
 // Each command takes the whole argument list ("quarvel", command, ...) and
@@ -13,6 +14,8 @@ int runOpen(const QStringList &arguments);
 int runInfo(const QStringList &arguments);
 int runCheck(const QStringList &arguments);
 int runDemo(const QStringList &arguments);
+int runProfile(const QStringList &arguments);
+int runFill(const QStringList &arguments);
 int runDownload(const QStringList &arguments);
 int runSysinfo(const QStringList &arguments);
 int runXpath(const QStringList &arguments);
@@ -22,3 +25,8 @@ QJsonObject containerToJson(const QVContainer &container);
 QString describeContainer(const QVContainer &container, const QString &indent);
 // Why an envelope did not open: unreadable, not an envelope, or the passphrase.
 QString describeOpenFailure(const QString &envelope);
+
+// `text` with every placeholder of `language` replaced by its auto-fill
+// value; `filled` (when given) counts the replacements.
+QString fillPlaceholders(const QString &text, const PManager &prefs, const QString &language,
+                         int *filled = nullptr);

@@ -2,12 +2,14 @@
 #include "Commands.h"
 
 #include <Quarvel/Bundle.h>
+#include <Quarvel/PManager.h>
 #include <Quarvel/QVContainer.h>
 #include <Quarvel/Translator.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -53,7 +55,9 @@ int runDemo(const QStringList &arguments)
     const Parsed parsed = parse(
         parser, arguments, QStringLiteral("demo"),
         QStringLiteral("Seals the sample business letter with a metadata record into a "
-                       "temporary folder, checks it, reads the record back and opens it."),
+                       "temporary folder, checks it, reads the record back, opens it and "
+                       "fills its placeholders from a sample profile kept in the same "
+                       "folder."),
         {});
     if (!parsed.ok)
         return parsed.exitCode;
@@ -124,8 +128,41 @@ int runDemo(const QStringList &arguments)
         if (!placeholders.contains(match.captured()))
             placeholders.append(match.captured());
     }
-    print(QStringLiteral("\nResult: the letter, with %1 placeholders to fill (%2):\n\n%3")
+
+    // A sample profile in stores of the demo's own, never the user's. The
+    // letter is in English, so the demo shows places in English too.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    PManager prefs(folder.filePath(QStringLiteral("user.plist")),
+                   folder.filePath(QStringLiteral("system.plist")));
+    prefs.setFirstName(QStringLiteral("Sample"));
+    prefs.setLastName(QStringLiteral("Person"));
+    prefs.setJobTitle(QStringLiteral("Purchasing Manager"));
+    prefs.setCompany(QStringLiteral("Example Supplies Inc."));
+    prefs.setAddress1(QStringLiteral("1 Main St"));
+    prefs.setAddress2(QStringLiteral("Suite 5"));
+    prefs.setCity(QStringLiteral("Springfield"));
+    prefs.setZipCode(QStringLiteral("97000"));
+    prefs.setPhone(QStringLiteral("555 0100"));
+    prefs.setPhoneExt(QStringLiteral("12"));
+    prefs.setFax(QStringLiteral("555 0101"));
+    prefs.setEMail(QStringLiteral("sample.person@example.com"));
+    prefs.setWebsite(QStringLiteral("www.example.com"));
+    prefs.setProvince(QStringLiteral("Oregon"));
+    prefs.setCountry(QStringLiteral("United States"));
+    if (!prefs.save())
+        return fail(QStringLiteral("the sample profile could not be saved: ") + prefs.errorString());
+    step(5, QStringLiteral("Fill"),
+         QStringLiteral("   sample profile saved in %1 (mode %2), ready: %3\n")
+             .arg(QFileInfo(prefs.userStorePath()).fileName(), modeText(prefs.userStorePath()),
+                  prefs.isReady() ? QStringLiteral("yes") : QStringLiteral("no")));
+
+    int filled = 0;
+    const QString letter =
+        fillPlaceholders(QString::fromUtf8(payload), prefs, QStringLiteral("English"), &filled);
+    print(QStringLiteral("\nResult: the letter, its %1 placeholders (%2 kinds: %3) filled from "
+                         "the sample profile:\n\n%4")
+              .arg(filled)
               .arg(placeholders.size())
-              .arg(placeholders.join(QStringLiteral(", ")), QString::fromUtf8(payload)));
+              .arg(placeholders.join(QStringLiteral(", ")), letter));
     return Success;
 }

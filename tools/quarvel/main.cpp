@@ -27,8 +27,12 @@ const QList<Command> &commands()
          runInfo},
         {QStringLiteral("check"), QStringLiteral("Check that the passphrase opens an envelope"),
          runCheck},
+        {QStringLiteral("profile"),
+         QStringLiteral("Show or change the user profile and settings"), runProfile},
+        {QStringLiteral("fill"),
+         QStringLiteral("Fill a template's placeholders from the user profile"), runFill},
         {QStringLiteral("demo"),
-         QStringLiteral("Seal, check, read and open the sample business letter"), runDemo},
+         QStringLiteral("Seal, open and fill the sample business letter"), runDemo},
         {QStringLiteral("download"), QStringLiteral("Download a URL into a file"), runDownload},
         {QStringLiteral("sysinfo"), QStringLiteral("Show this machine's model, clock, system and serial"),
          runSysinfo},
@@ -42,8 +46,9 @@ QString usage()
 {
     QString text = QStringLiteral(
         "Usage: quarvel COMMAND [options] [arguments]\n\n"
-        "Works with the encrypted document envelopes of the Quarvel library, reads\n"
-        "machine facts and XML, and downloads files.\n\n"
+        "Works with the encrypted document envelopes, the user profile and the\n"
+        "template auto-fill of the Quarvel library; reads machine facts and XML,\n"
+        "and downloads files.\n\n"
         "Commands:\n");
     for (const Command &command : commands())
         text += QStringLiteral("  ") + command.name.leftJustified(10) + command.summary +

@@ -1,0 +1,256 @@
+#include <Quarvel/PropertyList.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+
+#include <plist/plist.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+// Property-list dates count seconds from 2001-01-01 00:00:00 UTC.
+const qint64 kReferenceDateMSecs = 978307200000LL;
+
+struct PlistDeleter
+{
+    void operator()(plist_t node) const { plist_free(node); }
+};
+using PlistPointer = std::unique_ptr<void, PlistDeleter>;
+
+QVariant toVariant(plist_t node)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return bool(value);
+    }
+    case PLIST_UINT: {
+        // libplist keeps every integer in 64 bits; negative ones in two's complement.
+        uint64_t bits = 0;
+        plist_get_uint_val(node, &bits);
+        const qint64 value = qint64(bits);
+        if (value >= std::numeric_limits<qint32>::min() &&
+            value <= std::numeric_limits<qint32>::max())
+            return int(value);
+        return qlonglong(value);
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return value;
+    }
+    case PLIST_STRING: {
+        char *value = nullptr;
+        plist_get_string_val(node, &value);
+        const QString text = QString::fromUtf8(value ? value : "");
+        free(value);
+        return text;
+    }
+    case PLIST_DATA: {
+        char *value = nullptr;
+        uint64_t length = 0;
+        plist_get_data_val(node, &value, &length);
+        QByteArray bytes = value ? QByteArray(value, qsizetype(length)) : QByteArray("");
+        free(value);
+        return bytes;
+    }
+    case PLIST_DATE: {
+        int32_t seconds = 0;
+        int32_t microseconds = 0;
+        plist_get_date_val(node, &seconds, &microseconds);
+        return QDateTime::fromMSecsSinceEpoch(
+            kReferenceDateMSecs + qint64(seconds) * 1000 + microseconds / 1000, Qt::UTC);
+    }
+    case PLIST_ARRAY: {
+        QVariantList list;
+        const uint32_t size = plist_array_get_size(node);
+        list.reserve(size);
+        for (uint32_t i = 0; i < size; ++i) {
+            const QVariant item = toVariant(plist_array_get_item(node, i));
+            if (!item.isValid())
+                return QVariant();
+            list.append(item);
+        }
+        return list;
+    }
+    case PLIST_DICT: {
+        QVariantMap map;
+        plist_dict_iter iterator = nullptr;
+        plist_dict_new_iter(node, &iterator);
+        for (;;) {
+            char *key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, iterator, &key, &value);
+            if (!key || !value) {
+                free(key);
+                break;
+            }
+            const QVariant item = toVariant(value);
+            const QString name = QString::fromUtf8(key);
+            free(key);
+            if (!item.isValid()) {
+                free(iterator);
+                return QVariant();
+            }
+            map.insert(name, item);
+        }
+        free(iterator);
+        return map;
+    }
+    case PLIST_UID: {
+        uint64_t value = 0;
+        plist_get_uid_val(node, &value);
+        return QVariantMap{{QStringLiteral("CF$UID"), qlonglong(value)}};
+    }
+    case PLIST_KEY:
+    case PLIST_NONE:
+        break;
+    }
+    return QVariant();
+}
+
+plist_t fromVariant(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return plist_new_bool(value.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return plist_new_uint(uint64_t(value.toLongLong()));
+    case QMetaType::ULongLong: {
+        // libplist writes 64-bit integers as signed numbers.
+        const qulonglong number = value.toULongLong();
+        if (number > qulonglong(std::numeric_limits<qint64>::max()))
+            return nullptr;
+        return plist_new_uint(number);
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plist_new_real(value.toDouble());
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        if (text.contains(QChar(0)))
+            return nullptr;
+        return plist_new_string(text.toUtf8().constData());
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return plist_new_data(bytes.constData(), uint64_t(bytes.size()));
+    }
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: {
+        const QDateTime date = value.typeId() == QMetaType::QDate
+                                   ? value.toDate().startOfDay(Qt::UTC)
+                                   : value.toDateTime();
+        if (!date.isValid())
+            return nullptr;
+        const qint64 milliseconds = date.toMSecsSinceEpoch() - kReferenceDateMSecs;
+        const qint64 seconds = qint64(std::floor(double(milliseconds) / 1000.0));
+        if (seconds < std::numeric_limits<int32_t>::min() ||
+            seconds > std::numeric_limits<int32_t>::max())
+            return nullptr;
+        // Whole seconds: that is all the XML form keeps.
+        return plist_new_date(int32_t(seconds), 0);
+    }
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        PlistPointer array(plist_new_array());
+        for (const QVariant &item : value.toList()) {
+            plist_t node = fromVariant(item);
+            if (!node)
+                return nullptr;
+            plist_array_append_item(array.get(), node);
+        }
+        return array.release();
+    }
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash: {
+        PlistPointer dict(plist_new_dict());
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            if (it.key().contains(QChar(0)))
+                return nullptr;
+            plist_t node = fromVariant(it.value());
+            if (!node)
+                return nullptr;
+            plist_dict_set_item(dict.get(), it.key().toUtf8().constData(), node);
+        }
+        return dict.release();
+    }
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+QVariant PropertyList::fromData(const QByteArray &data)
+{
+    if (data.isEmpty() || data.size() > qsizetype(std::numeric_limits<uint32_t>::max()))
+        return QVariant();
+    plist_t root = nullptr;
+    plist_from_memory(data.constData(), uint32_t(data.size()), &root);
+    if (!root)
+        return QVariant();
+    PlistPointer owner(root);
+    return toVariant(root);
+}
+
+QVariant PropertyList::readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QVariant();
+    return fromData(file.readAll());
+}
+
+QByteArray PropertyList::toXml(const QVariant &value)
+{
+    PlistPointer root(fromVariant(value));
+    if (!root)
+        return QByteArray();
+    char *xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root.get(), &xml, &length);
+    if (!xml)
+        return QByteArray();
+    QByteArray bytes(xml, qsizetype(length));
+    plist_to_xml_free(xml);
+    return bytes;
+}
+
+bool PropertyList::writeFile(const QString &path, const QVariant &value,
+                             std::optional<QFileDevice::Permissions> permissions, QString *error)
+{
+    const auto failed = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    const QByteArray xml = toXml(value);
+    if (xml.isNull())
+        return failed(QStringLiteral("the value cannot be written as a property list"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    if (permissions && !file.setPermissions(*permissions)) {
+        file.cancelWriting();
+        return failed(QStringLiteral("%1: cannot set its permissions").arg(path));
+    }
+    if (file.write(xml) != xml.size() || !file.commit())
+        return failed(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    return true;
+}

@@ -1,0 +1,177 @@
+// Creation, the two stores, their defaults and saving.
+
+#include <Quarvel/PManager.h>
+#include <Quarvel/PropertyList.h>
+
+#include "HomePath.h"
+#include "PrefsLogging.h"
+#include "StoreKeys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+using namespace StoreKeys;
+
+PManager::PManager() : PManager(defaultUserStorePath(), defaultSystemStorePath()) {}
+
+PManager::PManager(const QString &userStorePath, const QString &systemStorePath)
+    : m_userStorePath(userStorePath), m_systemStorePath(systemStorePath),
+      m_protectionPassphrase(defaultProtectionPassphrase())
+{
+    loadLocaleLists();
+    buildAutoFillTexts();
+    makeDefaults(0);
+    m_userStoreUnreadable = !loadStore(m_userStorePath, m_userData);
+    makeDefaults(1);
+    m_systemStoreUnreadable = !loadStore(m_systemStorePath, m_systemData);
+}
+
+PManager::~PManager() = default;
+
+QString PManager::defaultUserStorePath()
+{
+    return QStringLiteral("~/Library/Preferences/com.Quarvel.Paperlyn.plist");
+}
+
+QString PManager::defaultSystemStorePath()
+{
+    return QStringLiteral("/Library/Preferences/com.Quarvel.Paperlyn.plist");
+}
+
+bool PManager::loadStore(const QString &path, QVariantMap &store)
+{
+    const QString file = HomePath::expand(path);
+    const QVariant contents = PropertyList::readFile(file);
+    if (contents.typeId() != QMetaType::QVariantMap) {
+        const bool exists = QFileInfo::exists(file);
+        qCDebug(lcPrefs) << "no store read from" << file
+                         << (exists ? "(unreadable, or not a dictionary property list)"
+                                    : "(no such file)");
+        return !exists;
+    }
+    const QVariantMap entries = contents.toMap();
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        store.insert(it.key(), it.value());
+    return true;
+}
+
+void PManager::makeDefaults(qint32 store)
+{
+    if (store != 0)
+        return;
+    const QString empty = QStringLiteral("");
+    setFirstName(empty);
+    setLastName(empty);
+    setJobTitle(empty);
+    setCompany(empty);
+    setAddress1(empty);
+    setAddress2(empty);
+    setCity(empty);
+    setProvince(empty);
+    setProvinceExt(empty);
+    setZipCode(empty);
+    setCountry(empty);
+    setEMail(empty);
+    setPhone(empty);
+    setPhoneExt(empty);
+    setFax(empty);
+    setWebsite(empty);
+    setMyFilesPath(QStringLiteral("~/Documents/Paperlyn Files"));
+    setDate(QString());
+    setDocumentOpenMode(0);
+    setAutofillOnOpen(0);
+    setSpreadSheetOpenMode(0);
+    setSpreadSheetSaveLocationID(0);
+    setSpreadSheetSaveLocationPath(empty);
+    setShowTipsOfTheDay(true);
+    setCurrentTipOfTheDayID(-1);
+    setStringID(QString());
+    setUCount(0);
+    setAutoSaveEnabled(true);
+    setAutoSaveInterval(1);
+}
+
+bool PManager::writeStore(const QString &path, const QVariantMap &store, bool userStore,
+                          bool &keepUnreadable)
+{
+    const QString file = HomePath::expand(path);
+    QString error;
+    bool written = false;
+    if (keepUnreadable && QFileInfo::exists(file)) {
+        // Whatever the file held could not be read; it is kept, not replaced.
+        const QString kept = file + QStringLiteral(".unreadable");
+        if (::rename(QFile::encodeName(file).constData(), QFile::encodeName(kept).constData()) != 0)
+            error = QStringLiteral("%1: cannot keep the unreadable store as %2").arg(file, kept);
+    }
+    if (!error.isEmpty()) {
+        // Not written: the unreadable file stays in place.
+    } else if (userStore) {
+        // Nobody has ~/Library/Preferences on Linux until the first save.
+        const QString folder = QFileInfo(file).absolutePath();
+        if (!QDir().mkpath(folder))
+            error = QStringLiteral("%1: cannot create the folder").arg(folder);
+        else
+            written = PropertyList::writeFile(
+                file, store, QFileDevice::ReadOwner | QFileDevice::WriteOwner, &error);
+    } else {
+        written = PropertyList::writeFile(file, store, std::nullopt, &error);
+    }
+    if (written)
+        keepUnreadable = false;
+    if (!written) {
+        qCDebug(lcPrefs) << "cannot write a store:" << error;
+        m_errorString =
+            m_errorString.isEmpty() ? error : m_errorString + QStringLiteral("; ") + error;
+    }
+    return written;
+}
+
+bool PManager::saveUserStore()
+{
+    m_errorString.clear();
+    return writeStore(m_userStorePath, m_userData, true, m_userStoreUnreadable);
+}
+
+bool PManager::saveSystemStore()
+{
+    m_errorString.clear();
+    return writeStore(m_systemStorePath, m_systemData, false, m_systemStoreUnreadable);
+}
+
+bool PManager::save()
+{
+    m_errorString.clear();
+    const bool user = writeStore(m_userStorePath, m_userData, true, m_userStoreUnreadable);
+    const bool system = writeStore(m_systemStorePath, m_systemData, false, m_systemStoreUnreadable);
+    return user && system;
+}
+
+QString PManager::text(const QString &key) const
+{
+    const QVariant value = m_userData.value(key);
+    if (!value.isValid() || !value.canConvert<QString>())
+        return QStringLiteral("");
+    QString result = value.toString();
+    return result.isNull() ? QStringLiteral("") : result;
+}
+
+void PManager::setText(const QString &key, const QString &value)
+{
+    if (value.isNull())
+        m_userData.remove(key);
+    else
+        m_userData.insert(key, value);
+}
+
+qint32 PManager::number(const QString &key) const
+{
+    return m_userData.value(key).toInt();
+}
+
+bool PManager::flag(const QString &key) const
+{
+    return m_userData.value(key).toBool();
+}

@@ -1,0 +1,70 @@
+// The usage log: session, search and document-open records appended to the
+// Events array of the user store.
+
+#include <Quarvel/PManager.h>
+
+#include "StoreKeys.h"
+
+#include <QDateTime>
+
+using namespace StoreKeys;
+
+namespace {
+
+QVariantMap eventRecord(const QString &name)
+{
+    return {{QStringLiteral("Name"), name},
+            {QStringLiteral("Date"), QDateTime::currentDateTimeUtc()}};
+}
+
+} // namespace
+
+void PManager::appendEvent(QVariantMap record)
+{
+    // The record goes onto the stored array itself: copying the whole log for
+    // every event would make logging quadratic in its length.
+    const auto events = m_userData.find(Events);
+    if (events == m_userData.end() || events->typeId() != QMetaType::QVariantList) {
+        m_userData.insert(Events, QVariantList{record});
+        return;
+    }
+    static_cast<QVariantList *>(events->data())->append(record);
+}
+
+void PManager::logSessionEvent(qint32 duration)
+{
+    QVariantMap record = eventRecord(QStringLiteral("Session"));
+    record.insert(QStringLiteral("Duration"), duration);
+    appendEvent(record);
+}
+
+void PManager::logSearchEvent(const QString &query, qint32 foundItems)
+{
+    QVariantMap record = eventRecord(QStringLiteral("DocSearch"));
+    if (!query.isNull()) {
+        record.insert(QStringLiteral("SearchQuery"), query);
+        record.insert(QStringLiteral("SearchResult"), foundItems);
+    }
+    appendEvent(record);
+}
+
+void PManager::logDocumentEvent(const QString &documentName, qint32 lifeTime)
+{
+    QVariantMap record = eventRecord(QStringLiteral("DocOpen"));
+    if (!documentName.isNull()) {
+        record.insert(QStringLiteral("DocumentName"), documentName);
+        record.insert(QStringLiteral("Duration"), lifeTime);
+    }
+    appendEvent(record);
+}
+
+QVariantList PManager::userEvents() const
+{
+    const QVariant events = m_userData.value(Events);
+    return events.typeId() == QMetaType::QVariantList ? events.toList() : QVariantList();
+}
+
+void PManager::deleteUserEvents()
+{
+    m_userData.remove(Events);
+}

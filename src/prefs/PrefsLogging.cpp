@@ -1,0 +1,3 @@
+#include "PrefsLogging.h"
+
+Q_LOGGING_CATEGORY(lcPrefs, "quarvel.prefs", QtInfoMsg)

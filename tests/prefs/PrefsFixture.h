@@ -1,0 +1,71 @@
+#pragma once
+
+#include <Quarvel/PManager.h>
+#include <Quarvel/PropertyList.h>
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Switches the display language for the scope of a test.
+inline void setDisplayLanguage(QLocale::Language language, QLocale::Territory territory)
+{
+    QLocale::setDefault(QLocale(language, territory));
+}
+
+// Each test gets its own home folder and store files in a temporary folder:
+// nothing touches the real home folder or /Library.
+class Prefs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_oldHome = qgetenv("HOME");
+        QDir().mkpath(home());
+        // The user folder is left for save() to make; the machine-wide one
+        // is the administrator's.
+        QDir().mkpath(QFileInfo(systemPath()).absolutePath());
+        qputenv("HOME", QFile::encodeName(home()));
+        setDisplayLanguage(QLocale::English, QLocale::UnitedStates);
+    }
+
+    void TearDown() override
+    {
+        qputenv("HOME", m_oldHome);
+        setDisplayLanguage(QLocale::English, QLocale::UnitedStates);
+    }
+
+    QString home() const { return m_folder.filePath(QStringLiteral("home")); }
+    QString userPath() const { return m_folder.filePath(QStringLiteral("user/Paperlyn.plist")); }
+    QString systemPath() const
+    {
+        return m_folder.filePath(QStringLiteral("system/Paperlyn.plist"));
+    }
+
+    std::unique_ptr<PManager> manager() const
+    {
+        return std::make_unique<PManager>(userPath(), systemPath());
+    }
+
+    static void writeStore(const QString &path, const QVariantMap &store)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_TRUE(PropertyList::writeFile(path, store));
+    }
+
+    static QVariantMap readStore(const QString &path)
+    {
+        return PropertyList::readFile(path).toMap();
+    }
+
+    QTemporaryDir m_folder;
+    QByteArray m_oldHome;
+};

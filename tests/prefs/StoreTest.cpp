@@ -1,0 +1,282 @@
+#include "PrefsFixture.h"
+#include "PythonSupport.h"
+
+#include <QDateTime>
+
+using namespace TestSupport;
+
+namespace {
+
+// Every user-store key that has a default, with it.
+QVariantMap userDefaults()
+{
+    const QString empty = QStringLiteral("");
+    QVariantMap defaults;
+    for (const char *key :
+         {"FirstName", "LastName", "JobTitle", "Company", "Address1", "Address2", "City",
+          "Province", "ProvinceExt", "ZIPCode", "Country", "EMail", "Phone", "PhoneExt", "Fax",
+          "Website", "InstallDate", "SpreadSheetSaveLocationPath", "UserID"})
+        defaults.insert(QString::fromLatin1(key), empty);
+    defaults.insert(QStringLiteral("MyFilesPath"), QStringLiteral("~/Documents/Paperlyn Files"));
+    for (const char *key : {"UsageCount", "DocumentOpenMode", "AutofillOnOpen",
+                            "SpreadSheetOpenMode", "SpreadSheetSaveLocationID"})
+        defaults.insert(QString::fromLatin1(key), 0);
+    defaults.insert(QStringLiteral("CurrentTipOfTheDayID"), -1);
+    defaults.insert(QStringLiteral("AutoSaveInterval"), 1);
+    defaults.insert(QStringLiteral("ShowTipsOfTheDay"), true);
+    defaults.insert(QStringLiteral("AutoSaveEnabled"), true);
+    return defaults;
+}
+
+void expectSameStore(const QVariantMap &actual, const QVariantMap &expected)
+{
+    EXPECT_EQ(actual.keys(), expected.keys());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        EXPECT_EQ(actual.value(it.key()), it.value()) << qPrintable(it.key());
+        EXPECT_EQ(actual.value(it.key()).typeId(), it.value().typeId()) << qPrintable(it.key());
+    }
+}
+
+} // namespace
+
+using Store = Prefs;
+
+TEST_F(Store, WithoutFilesHoldsTheDefaults)
+{
+    const auto prefs = manager();
+    expectSameStore(prefs->userData(), userDefaults());
+    EXPECT_FALSE(prefs->userData().contains(QStringLiteral("Cache")));
+    EXPECT_FALSE(prefs->userData().contains(QStringLiteral("Events")));
+    EXPECT_TRUE(prefs->systemData().isEmpty());
+    EXPECT_EQ(prefs->userStorePath(), userPath());
+    EXPECT_EQ(PManager::defaultUserStorePath(),
+              QStringLiteral("~/Library/Preferences/com.Quarvel.Paperlyn.plist"));
+    EXPECT_EQ(PManager::defaultSystemStorePath(),
+              QStringLiteral("/Library/Preferences/com.Quarvel.Paperlyn.plist"));
+}
+
+TEST_F(Store, FilesAreMergedOverTheDefaults)
+{
+    writeStore(userPath(), {{QStringLiteral("FirstName"), QStringLiteral("Sample")},
+                            {QStringLiteral("UsageCount"), QStringLiteral("not a number")}});
+    writeStore(systemPath(), {{QStringLiteral("Cache"), QStringLiteral("a")}});
+    const auto prefs = manager();
+
+    QVariantMap expected = userDefaults();
+    expected.insert(QStringLiteral("FirstName"), QStringLiteral("Sample"));
+    // A file entry replaces the default whatever its type.
+    expected.insert(QStringLiteral("UsageCount"), QStringLiteral("not a number"));
+    expectSameStore(prefs->userData(), expected);
+    EXPECT_EQ(prefs->firstName(), QStringLiteral("Sample"));
+    expectSameStore(prefs->systemData(), {{QStringLiteral("Cache"), QStringLiteral("a")}});
+}
+
+TEST_F(Store, FilesThatAreNotDictionariesAddNothing)
+{
+    for (const QByteArray &contents : {QByteArray("not a property list"),
+                                       PropertyList::toXml(QVariantList{1, 2}), QByteArray()}) {
+        QDir().mkpath(QFileInfo(userPath()).absolutePath());
+        QDir().mkpath(QFileInfo(systemPath()).absolutePath());
+        ASSERT_TRUE(writeAll(userPath(), contents));
+        ASSERT_TRUE(writeAll(systemPath(), contents));
+        const auto prefs = manager();
+        expectSameStore(prefs->userData(), userDefaults());
+        EXPECT_TRUE(prefs->systemData().isEmpty());
+    }
+}
+
+TEST_F(Store, SavingKeepsAStoreFileThatCouldNotBeRead)
+{
+    QDir().mkpath(QFileInfo(userPath()).absolutePath());
+    ASSERT_TRUE(writeAll(userPath(), "damaged, perhaps from another program"));
+    const QByteArray system = PropertyList::toXml(QVariantMap{{QStringLiteral("Cache"), 1}});
+    ASSERT_TRUE(writeAll(systemPath(), system));
+    const auto prefs = manager();
+    prefs->setFirstName(QStringLiteral("Sample"));
+    ASSERT_TRUE(prefs->save()) << qPrintable(prefs->errorString());
+    EXPECT_EQ(readAll(userPath() + QStringLiteral(".unreadable")),
+              QByteArray("damaged, perhaps from another program"));
+    EXPECT_EQ(readStore(userPath()).value(QStringLiteral("FirstName")),
+              QVariant(QStringLiteral("Sample")));
+    EXPECT_FALSE(QFileInfo::exists(systemPath() + QStringLiteral(".unreadable")));
+
+    // Kept once: the next save replaces the file this object wrote.
+    prefs->setFirstName(QStringLiteral("Again"));
+    ASSERT_TRUE(prefs->save());
+    EXPECT_EQ(readAll(userPath() + QStringLiteral(".unreadable")),
+              QByteArray("damaged, perhaps from another program"));
+}
+
+TEST_F(Store, UnknownKeysSurviveALoadAndSave)
+{
+    const QDateTime when =
+        QDateTime::fromString(QStringLiteral("2020-03-04T05:06:07Z"), Qt::ISODate);
+    const QVariantMap extra{
+        {QStringLiteral("Window"), QVariantMap{{QStringLiteral("Width"), 800},
+                                               {QStringLiteral("Items"), QVariantList{-3, 1.5}}}},
+        {QStringLiteral("LastCheck"), when},
+        {QStringLiteral("Token"), QByteArray("\x00\x01", 2)},
+        {QStringLiteral("Offset"), -42},
+        {QStringLiteral("Huge"), qlonglong(1) << 40},
+        {QStringLiteral("Beta"), false},
+    };
+    writeStore(userPath(), extra);
+    writeStore(systemPath(), {{QStringLiteral("Licence"), QStringLiteral("site")}});
+    {
+        const auto prefs = manager();
+        prefs->setFirstName(QStringLiteral("Ann"));
+        ASSERT_TRUE(prefs->save()) << qPrintable(prefs->errorString());
+    }
+    const QVariantMap user = readStore(userPath());
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
+        EXPECT_EQ(user.value(it.key()), it.value()) << qPrintable(it.key());
+        EXPECT_EQ(user.value(it.key()).typeId(), it.value().typeId()) << qPrintable(it.key());
+    }
+    EXPECT_EQ(user.value(QStringLiteral("FirstName")), QVariant(QStringLiteral("Ann")));
+    expectSameStore(readStore(systemPath()), {{QStringLiteral("Licence"), QStringLiteral("site")}});
+}
+
+TEST_F(Store, SaveWritesTheUserFileWhenTheMachineWideOneCannotBeWritten)
+{
+    // The machine-wide folder does not exist, and save() does not make it.
+    const QString unwritable = m_folder.filePath(QStringLiteral("no-such-folder/Paperlyn.plist"));
+    PManager prefs(userPath(), unwritable);
+    prefs.setFirstName(QStringLiteral("Sample"));
+    prefs.setListInfo(QStringLiteral("x"));
+    EXPECT_FALSE(prefs.save());
+    EXPECT_TRUE(prefs.errorString().contains(unwritable)) << qPrintable(prefs.errorString());
+    EXPECT_FALSE(QFileInfo::exists(unwritable));
+
+    const QVariantMap user = readStore(userPath());
+    EXPECT_EQ(user.value(QStringLiteral("FirstName")), QVariant(QStringLiteral("Sample")));
+    EXPECT_EQ(user.value(QStringLiteral("Cache")), QVariant(QStringLiteral("x")));
+    EXPECT_EQ(permissionBits(userPath()), 0600);
+    // The stores in memory are unchanged by the failure.
+    EXPECT_EQ(prefs.systemData().value(QStringLiteral("Cache")), QVariant(QStringLiteral("x")));
+
+    EXPECT_TRUE(prefs.saveUserStore());
+    EXPECT_TRUE(prefs.errorString().isEmpty());
+    EXPECT_FALSE(prefs.saveSystemStore());
+}
+
+TEST_F(Store, TheUserFileIsOwnerOnlyEvenWhenItWasNot)
+{
+    writeStore(userPath(), {{QStringLiteral("FirstName"), QStringLiteral("Sample")}});
+    ASSERT_EQ(::chmod(QFile::encodeName(userPath()).constData(), 0644), 0);
+    const auto prefs = manager();
+    ASSERT_TRUE(prefs->save());
+    EXPECT_EQ(permissionBits(userPath()), 0600);
+}
+
+TEST_F(Store, ATildeStandsForTheHomeFolder)
+{
+    const QString relative = QStringLiteral("~/Library/Preferences/com.Quarvel.Paperlyn.plist");
+    const QString file = home() + QStringLiteral("/Library/Preferences/com.Quarvel.Paperlyn.plist");
+    {
+        PManager prefs(relative, systemPath());
+        prefs.setCity(QStringLiteral("Springfield"));
+        ASSERT_TRUE(prefs.save()) << qPrintable(prefs.errorString());
+    }
+    EXPECT_EQ(readStore(file).value(QStringLiteral("City")),
+              QVariant(QStringLiteral("Springfield")));
+    PManager again(relative, systemPath());
+    EXPECT_EQ(again.city(), QStringLiteral("Springfield"));
+    EXPECT_EQ(again.userStorePath(), relative);
+}
+
+TEST_F(Store, MakeDefaultsRestoresOnlyTheUserStore)
+{
+    writeStore(systemPath(), {{QStringLiteral("Cache"), QStringLiteral("a")}});
+    const auto prefs = manager();
+    prefs->setFirstName(QStringLiteral("Sample"));
+    prefs->setCurrentTipOfTheDayID(7);
+    prefs->setListInfo(QStringLiteral("b"));
+    const QVariantMap user = prefs->userData();
+    const QVariantMap system = prefs->systemData();
+
+    for (qint32 store : {1, 2, -1}) {
+        prefs->makeDefaults(store);
+        EXPECT_EQ(prefs->userData(), user);
+        EXPECT_EQ(prefs->systemData(), system);
+    }
+    prefs->makeDefaults(0);
+    QVariantMap expected = userDefaults();
+    expected.insert(QStringLiteral("Cache"), QStringLiteral("b")); // not a defaulted key
+    expectSameStore(prefs->userData(), expected);
+    EXPECT_EQ(prefs->systemData(), system);
+}
+
+// python3's plistlib reads what save() writes, with the key table's types.
+TEST_F(Store, PlistlibReadsTheSavedStoresWithTheirTypes)
+{
+    {
+        const auto prefs = manager();
+        prefs->setFirstName(QStringLiteral("Zo\u00eb"));
+        prefs->setUCount(12);
+        prefs->setStringID(QStringLiteral("ID-0001"));
+        prefs->logSearchEvent(QStringLiteral("invoice"), 0);
+        prefs->setListInfo(QStringLiteral("x"));
+        ASSERT_TRUE(prefs->save()) << qPrintable(prefs->errorString());
+    }
+    const QString script = QStringLiteral(R"(
+import datetime, plistlib, re, sys
+with open(sys.argv[1], 'rb') as f:
+    user = plistlib.load(f)
+with open(sys.argv[2], 'rb') as f:
+    system = plistlib.load(f)
+assert user['FirstName'] == 'Zo\u00eb'
+assert user['CurrentTipOfTheDayID'] == -1 and type(user['CurrentTipOfTheDayID']) is int
+assert user['UsageCount'] == 12 and type(user['UsageCount']) is int
+assert user['AutofillOnOpen'] == 0 and type(user['AutofillOnOpen']) is int
+assert user['ShowTipsOfTheDay'] is True and user['AutoSaveEnabled'] is True
+assert user['MyFilesPath'] == '~/Documents/Paperlyn Files'
+assert re.fullmatch('([0-9A-F]{16})+', user['UserID']), user['UserID']
+event = user['Events'][0]
+assert event['Name'] == 'DocSearch' and event['SearchQuery'] == 'invoice'
+assert event['SearchResult'] == 0 and type(event['SearchResult']) is int
+assert type(event['Date']) is datetime.datetime
+assert abs((datetime.datetime.utcnow() - event['Date']).total_seconds()) < 600
+assert user['Cache'] == 'x' and system == {'Cache': 'x'}
+)");
+    const ProcessResult python = PythonSupport::runPython(script, {userPath(), systemPath()});
+    EXPECT_EQ(python.exitCode, 0) << python.err.constData();
+}
+
+// Stores copied from the original platform are often binary property lists.
+TEST_F(Store, LoadsStoresThatPlistlibWritesInXmlAndBinary)
+{
+    const QString script = QStringLiteral(R"(
+import datetime, plistlib, sys
+user = {
+    'FirstName': 'Sample', 'CurrentTipOfTheDayID': 3, 'ShowTipsOfTheDay': False,
+    'AutoSaveInterval': -5, 'Cache': 'b',
+    'Events': [{'Name': 'Session', 'Date': datetime.datetime(2021, 1, 2, 3, 4, 5), 'Duration': 60}],
+}
+fmt = plistlib.FMT_BINARY if sys.argv[3] == 'binary' else plistlib.FMT_XML
+with open(sys.argv[1], 'wb') as f:
+    plistlib.dump(user, f, fmt=fmt)
+with open(sys.argv[2], 'wb') as f:
+    plistlib.dump({'Cache': ''}, f, fmt=fmt)
+)");
+    for (const QString format : {QStringLiteral("xml"), QStringLiteral("binary")}) {
+        QDir().mkpath(QFileInfo(userPath()).absolutePath());
+        QDir().mkpath(QFileInfo(systemPath()).absolutePath());
+        const ProcessResult python =
+            PythonSupport::runPython(script, {userPath(), systemPath(), format});
+        ASSERT_EQ(python.exitCode, 0) << python.err.constData();
+
+        const auto prefs = manager();
+        EXPECT_EQ(prefs->firstName(), QStringLiteral("Sample")) << qPrintable(format);
+        EXPECT_EQ(prefs->currentTipOfTheDayID(), 3);
+        EXPECT_FALSE(prefs->showTipsOfTheDay());
+        EXPECT_EQ(prefs->autoSaveInterval(), -5);
+        EXPECT_EQ(prefs->listInfo(), QStringLiteral("b"));
+        EXPECT_EQ(prefs->uCount(), 0);
+        const QVariantList events = prefs->userEvents();
+        ASSERT_EQ(events.size(), 1);
+        const QVariantMap event = events.first().toMap();
+        EXPECT_EQ(event.value(QStringLiteral("Duration")), QVariant(60));
+        EXPECT_EQ(event.value(QStringLiteral("Date")).toDateTime(),
+                  QDateTime::fromString(QStringLiteral("2021-01-02T03:04:05Z"), Qt::ISODate));
+    }
+}
