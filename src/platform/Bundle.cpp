@@ -1,16 +1,12 @@
 #include <Quarvel/Bundle.h>
+#include <Quarvel/PropertyList.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <plist/plist.h>
-
 #include <dlfcn.h>
 
-#include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -32,86 +28,16 @@ QString runningExecutable()
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
 }
 
-QVariant plistToVariant(plist_t node)
-{
-    switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        uint8_t value = 0;
-        plist_get_bool_val(node, &value);
-        return bool(value);
-    }
-    case PLIST_UINT: {
-        // libplist keeps negative integers in two's complement.
-        uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        return qlonglong(value);
-    }
-    case PLIST_REAL: {
-        double value = 0;
-        plist_get_real_val(node, &value);
-        return value;
-    }
-    case PLIST_STRING: {
-        uint64_t length = 0;
-        const char *text = plist_get_string_ptr(node, &length);
-        return QString::fromUtf8(text, qsizetype(length));
-    }
-    case PLIST_DATA: {
-        uint64_t length = 0;
-        const char *bytes = plist_get_data_ptr(node, &length);
-        return QByteArray(bytes, qsizetype(length));
-    }
-    case PLIST_DATE: {
-        int32_t seconds = 0;
-        int32_t microseconds = 0;
-        plist_get_date_val(node, &seconds, &microseconds);
-        const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-        return reference.addMSecs(qint64(seconds) * 1000 + microseconds / 1000);
-    }
-    case PLIST_ARRAY: {
-        QVariantList list;
-        const uint32_t size = plist_array_get_size(node);
-        for (uint32_t i = 0; i < size; ++i)
-            list.append(plistToVariant(plist_array_get_item(node, i)));
-        return list;
-    }
-    case PLIST_DICT: {
-        QVariantMap map;
-        plist_dict_iter iterator = nullptr;
-        plist_dict_new_iter(node, &iterator);
-        for (;;) {
-            char *key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(node, iterator, &key, &value);
-            if (key == nullptr)
-                break;
-            map.insert(QString::fromUtf8(key), plistToVariant(value));
-            std::free(key);
-        }
-        std::free(iterator);
-        return map;
-    }
-    default:
-        return QVariant();
-    }
-}
-
 // Reads an Info.plist, XML or binary. No value when the file cannot be read
 // or does not hold a dictionary.
 std::optional<QVariantMap> readInfoDictionary(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxInfoFileSize)
+    if (QFileInfo(path).size() > kMaxInfoFileSize)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
+    const QVariant root = PropertyList::readFile(path);
+    if (root.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
-    plist_t root = nullptr;
-    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
-    const std::unique_ptr<void, void (*)(plist_t)> owner(root, plist_free);
-    if (root == nullptr || plist_get_node_type(root) != PLIST_DICT)
-        return std::nullopt;
-    return plistToVariant(root).toMap();
+    return root.toMap();
 }
 
 bool isFile(const QString &path)

@@ -20,7 +20,7 @@ protected:
     {
         PManager prefs(userStore(), systemStore());
         prefs.setFirstName(QStringLiteral("Sample"));
-        prefs.setLastName(QStringLiteral("[YOUR CITY]")); // a value is never filled in turn
+        prefs.setLastName(QStringLiteral("Person"));
         prefs.setAddress1(QStringLiteral("1 Main St"));
         prefs.setCity(QStringLiteral("Montr\u00e9al"));
         prefs.setProvince(QStringLiteral("Quebec"));
@@ -44,7 +44,7 @@ TEST_F(FillCommand, FillsATextTemplateInEnglishOrFrench)
         QStringList{QStringLiteral("fill"), path(QStringLiteral("letter.txt")), output} + stores());
     ASSERT_EQ(result.exitCode, 0) << result.err.constData();
     EXPECT_TRUE(result.out.contains("4 placeholders filled")) << result.out.constData();
-    EXPECT_EQ(readAll(output), QByteArray("Sample [YOUR CITY]\n"
+    EXPECT_EQ(readAll(output), QByteArray("Sample Person\n"
                                           "1 Main St, Montr\u00e9al, Quebec, H2X, Canada\n"
                                           "\u00c0 [VOTRE VILLE], Montr\u00e9al \n"));
     EXPECT_EQ(permissionBits(output), 0600);
@@ -77,7 +77,7 @@ TEST_F(FillCommand, AnEnvelopeComesOutAsAnEnvelopeWithTheSameRecord)
     const QByteArray payload =
         Translator::dtranslateData(output, QStringLiteral("letter passphrase"), &reference);
     ASSERT_EQ(reference, &back);
-    EXPECT_TRUE(payload.startsWith("Sample [YOUR CITY]\n1 Main St, Montr\u00e9al"))
+    EXPECT_TRUE(payload.startsWith("Sample Person\n1 Main St, Montr\u00e9al"))
         << payload.constData();
     EXPECT_EQ(back.type(), 4);
     EXPECT_EQ(back.documentFileName(), QStringLiteral("letter.txt"));

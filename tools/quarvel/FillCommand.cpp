@@ -7,11 +7,11 @@
 #include <Quarvel/FileIO.h>
 #include <Quarvel/PManager.h>
 #include <Quarvel/QVContainer.h>
+#include <Quarvel/System.h>
 #include <Quarvel/Translator.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 using namespace CommandLine;
@@ -19,31 +19,20 @@ using namespace CommandLine;
 QString fillPlaceholders(const QString &text, const PManager &prefs, const QString &language,
                          int *filled)
 {
-    // One pass over the text, so that a value holding a placeholder's text
-    // is not filled in turn.
-    QStringList alternatives;
-    QHash<QString, QString> values;
+    // Each placeholder in turn, through the library's own replacement, as the
+    // application fills its documents.
+    QString result = text;
+    if (filled)
+        *filled = 0;
     const qint32 count = prefs.autoFillTextCount(language);
     for (qint32 index = 0; index < count; ++index) {
         const QString placeholder = prefs.autoFillText(index, language);
-        alternatives.append(QRegularExpression::escape(placeholder));
-        values.insert(placeholder, prefs.autoFillField(index));
-    }
-    if (filled)
-        *filled = 0;
-    if (alternatives.isEmpty())
-        return text;
-    const QRegularExpression pattern(alternatives.join(QLatin1Char('|')));
-    QString result;
-    qsizetype copied = 0;
-    for (const QRegularExpressionMatch &match : pattern.globalMatch(text)) {
-        result += QStringView(text).mid(copied, match.capturedStart() - copied);
-        result += values.value(match.captured());
-        copied = match.capturedEnd();
+        if (placeholder.isEmpty())
+            continue;
         if (filled)
-            ++*filled;
+            *filled += int(result.count(placeholder));
+        result = System::replaceOccurrencesOfString(placeholder, prefs.autoFillField(index), result);
     }
-    result += QStringView(text).mid(copied);
     return result;
 }
 
