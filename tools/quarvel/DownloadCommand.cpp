@@ -144,6 +144,7 @@ int runDownload(const QStringList &arguments)
 
     ProgressLine progress(!parser.isSet(quiet) && isatty(STDERR_FILENO));
     QEventLoop loop;
+    bool failed = false;
     QString failure;
     QVURLHandle handle(url);
     handle.setDestinationFile(output);
@@ -154,13 +155,14 @@ int runDownload(const QStringList &arguments)
     QObject::connect(&handle, &QVURLHandle::succeeded, &loop, &QEventLoop::quit);
     QObject::connect(&handle, &QVURLHandle::failed, &loop,
                      [&](QNetworkReply::NetworkError, const QString &message) {
+                         failed = true;
                          failure = message;
                          loop.quit();
                      });
     loop.exec();
     progress.finish();
 
-    if (!failure.isNull()) {
+    if (failed) {
         // Qt names the URL in some messages only.
         const QString shown = url.toDisplayString();
         printError(failure.contains(shown) ? failure
