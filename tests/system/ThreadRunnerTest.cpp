@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -44,17 +45,32 @@ public:
     std::atomic<bool> done{false};
     QVariantMap received;
     Qt::HANDLE thread = nullptr;
+    QSemaphore finished; // released as the slot's last step
 
 public slots:
     void work(const QVariantMap &argument)
     {
-        const ThreadSyncToken token = System::threadSyncObject(argument);
-        QMutexLocker locker(token.get());
-        received = argument;
-        thread = QThread::currentThreadId();
-        std::this_thread::sleep_for(1s);
-        done = true;
+        {
+            const ThreadSyncToken token = System::threadSyncObject(argument);
+            QMutexLocker locker(token.get());
+            received = argument;
+            thread = QThread::currentThreadId();
+            std::this_thread::sleep_for(1s);
+            done = true;
+        }
+        finished.release();
     }
+};
+
+// What a detached worker shares with its test. The worker holds its own
+// reference, so one that starts late or outlives a failed test still writes
+// to live memory.
+struct WorkerState
+{
+    std::atomic<bool> done = false;
+    std::atomic<bool> gotToken = false;
+    QVariantMap seen{{QStringLiteral("unset"), true}};
+    QSemaphore finished;
 };
 
 } // namespace
@@ -70,15 +86,15 @@ TEST(ThreadRunner, WaitsForTheWorkerOnTheToken)
     };
     for (const Case &c : {Case{2000ms, 2000, 4000}, Case{100ms, 500, 1500}}) {
         SCOPED_TRACE(c.work.count());
-        std::atomic<bool> done = false;
+        const auto state = std::make_shared<WorkerState>();
         const qint64 elapsed = runAndTime(
-            [&done, &c](const QVariantMap &argument) {
+            [state, work = c.work](const QVariantMap &argument) {
                 QMutexLocker locker(System::threadSyncObject(argument).get());
-                std::this_thread::sleep_for(c.work);
-                done = true;
+                std::this_thread::sleep_for(work);
+                state->done = true;
             },
             withToken());
-        EXPECT_TRUE(done);
+        EXPECT_TRUE(state->done);
         EXPECT_GE(elapsed, c.atLeast);
         EXPECT_LT(elapsed, c.below);
     }
@@ -86,22 +102,20 @@ TEST(ThreadRunner, WaitsForTheWorkerOnTheToken)
 
 TEST(ThreadRunner, WithoutATokenReturnsAfterTheHeadStartAlone)
 {
-    QSemaphore finished;
-    std::atomic<bool> done = false;
-    QVariantMap seen{{QStringLiteral("unset"), true}};
+    const auto state = std::make_shared<WorkerState>();
     const qint64 elapsed = runAndTime(
-        [&](const QVariantMap &argument) {
-            seen = argument;
+        [state](const QVariantMap &argument) {
+            state->seen = argument;
             std::this_thread::sleep_for(1500ms);
-            done = true;
-            finished.release();
+            state->done = true;
+            state->finished.release();
         },
         QVariantMap());
-    EXPECT_FALSE(done); // returned while the worker still runs
+    EXPECT_FALSE(state->done); // returned while the worker still runs
     EXPECT_GE(elapsed, 500);
     EXPECT_LT(elapsed, 1400);
-    ASSERT_TRUE(finished.tryAcquire(1, 5000));
-    EXPECT_TRUE(seen.isEmpty());
+    ASSERT_TRUE(state->finished.tryAcquire(1, 5000));
+    EXPECT_TRUE(state->seen.isEmpty());
 }
 
 TEST(ThreadRunner, RunsASlotOnItsOwnThreadWithTheCallersArgument)
@@ -118,6 +132,8 @@ TEST(ThreadRunner, RunsASlotOnItsOwnThreadWithTheCallersArgument)
     EXPECT_NE(worker.thread, QThread::currentThreadId());
     EXPECT_EQ(worker.received.value(QStringLiteral("documentID")).toInt(), 42);
     EXPECT_EQ(System::threadSyncObject(worker.received), System::threadSyncObject(argument));
+    // The worker object must outlive the slot running on the other thread.
+    ASSERT_TRUE(worker.finished.tryAcquire(1, 10000));
 }
 
 TEST(ThreadRunner, UnknownMethodRunsNothingAndDoesNotWait)
@@ -138,24 +154,23 @@ TEST(ThreadRunner, CallerHoldingTheTokenReturnsAfterTheHeadStart)
 {
     const QVariantMap argument = withToken();
     const ThreadSyncToken token = System::threadSyncObject(argument);
-    QSemaphore finished;
-    std::atomic<bool> workerGotToken = false;
+    const auto state = std::make_shared<WorkerState>();
 
     token->lock();
     const qint64 elapsed = runAndTime(
-        [&](const QVariantMap &map) {
+        [state](const QVariantMap &map) {
             QMutexLocker locker(System::threadSyncObject(map).get());
-            workerGotToken = true;
-            finished.release();
+            state->gotToken = true;
+            state->finished.release();
         },
         argument);
-    EXPECT_FALSE(workerGotToken);
+    EXPECT_FALSE(state->gotToken);
     token->unlock();
 
     EXPECT_GE(elapsed, 500);
     EXPECT_LT(elapsed, 1400);
-    ASSERT_TRUE(finished.tryAcquire(1, 5000));
-    EXPECT_TRUE(workerGotToken);
+    ASSERT_TRUE(state->finished.tryAcquire(1, 5000));
+    EXPECT_TRUE(state->gotToken);
 }
 
 TEST(ThreadRunner, TokenIsFoundOnlyUnderItsKey)
