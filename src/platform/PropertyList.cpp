@@ -68,14 +68,25 @@ QVariant toVariant(plist_t node)
     }
     case PLIST_ARRAY: {
         QVariantList list;
-        const uint32_t size = plist_array_get_size(node);
-        list.reserve(size);
-        for (uint32_t i = 0; i < size; ++i) {
-            const QVariant item = toVariant(plist_array_get_item(node, i));
-            if (!item.isValid())
+        list.reserve(plist_array_get_size(node));
+        // Walked with an iterator: libplist finds an item of an array read
+        // from a binary list by counting from the first, so indexing each
+        // item in turn would be quadratic in the array's length.
+        plist_array_iter iterator = nullptr;
+        plist_array_new_iter(node, &iterator);
+        for (;;) {
+            plist_t child = nullptr;
+            plist_array_next_item(node, iterator, &child);
+            if (!child)
+                break;
+            const QVariant item = toVariant(child);
+            if (!item.isValid()) {
+                free(iterator);
                 return QVariant();
+            }
             list.append(item);
         }
+        free(iterator);
         return list;
     }
     case PLIST_DICT: {
