@@ -63,8 +63,13 @@ QVariant toVariant(plist_t node)
         int32_t seconds = 0;
         int32_t microseconds = 0;
         plist_get_date_val(node, &seconds, &microseconds);
+        // libplist gives the whole seconds rounded toward zero and the
+        // fraction without its sign: before the reference date the fraction
+        // counts backwards. (Within the second after it, a date cannot be
+        // told from one in the second before: that second reads forwards.)
+        const qint64 fraction = seconds < 0 ? -qint64(microseconds) : qint64(microseconds);
         return QDateTime::fromMSecsSinceEpoch(
-            kReferenceDateMSecs + qint64(seconds) * 1000 + microseconds / 1000, Qt::UTC);
+            kReferenceDateMSecs + qint64(seconds) * 1000 + fraction / 1000, Qt::UTC);
     }
     case PLIST_ARRAY: {
         QVariantList list;

@@ -168,6 +168,7 @@ value = {
     'Text': 'caf\u00e9 <&>', 'Negative': -1, 'Big': 1 << 40, 'Real': 0.25,
     'Yes': True, 'No': False, 'Bytes': b'\x00\xff',
     'When': datetime.datetime(2023, 5, 6, 7, 8, 9),
+    'Early': datetime.datetime(1999, 12, 31, 23, 59, 58, 250000),
     'List': [1, 'two', {'Three': 3}], 'Empty': {},
 }
 with open(sys.argv[1], 'wb') as f:
@@ -193,6 +194,10 @@ with open(sys.argv[2], 'wb') as f:
         EXPECT_EQ(map.value(QStringLiteral("No")), QVariant(false));
         EXPECT_EQ(map.value(QStringLiteral("Bytes")), QVariant(QByteArray("\x00\xff", 2)));
         EXPECT_EQ(map.value(QStringLiteral("When")), QVariant(utc("2023-05-06T07:08:09")));
+        // Before the reference date too; only the binary form keeps the fraction.
+        EXPECT_EQ(map.value(QStringLiteral("Early")),
+                  QVariant(utc("1999-12-31T23:59:58").addMSecs(file == binary ? 250 : 0)))
+            << qPrintable(file);
         EXPECT_EQ(map.value(QStringLiteral("List")),
                   QVariant(QVariantList{1, QStringLiteral("two"),
                                         QVariantMap{{QStringLiteral("Three"), 3}}}));
