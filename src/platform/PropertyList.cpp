@@ -3,10 +3,12 @@
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
+#include <QtEndian>
 
 #include <plist/plist.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -20,6 +22,47 @@ struct PlistDeleter
     void operator()(plist_t node) const { plist_free(node); }
 };
 using PlistPointer = std::unique_ptr<void, PlistDeleter>;
+
+// The dates that can be written: years 0 to 9999, the four-digit years of the
+// XML form.
+const qint64 kFirstDateMSecs = -62167219200000LL; // 0000-01-01T00:00:00Z
+const qint64 kLastDateMSecs = 253402300799000LL;  // 9999-12-31T23:59:59Z
+
+// libplist's date calls take 32-bit seconds (1933 to 2069), but its nodes
+// hold any date as a double. The binary form carries that double as it is:
+// "bplist00", then the only object, the date marker 0x33 and the
+// big-endian double, then the offset table and the trailer.
+std::optional<double> referenceSeconds(plist_t date)
+{
+    char *bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(date, &bytes, &length);
+    std::optional<double> seconds;
+    if (bytes && length >= 17 && uchar(bytes[8]) == 0x33) {
+        const quint64 bits = qFromBigEndian<quint64>(bytes + 9);
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        seconds = value;
+    }
+    plist_to_bin_free(bytes);
+    return seconds;
+}
+
+plist_t dateNode(double seconds)
+{
+    uchar bytes[50] = {'b', 'p', 'l', 'i', 's', 't', '0', '0', 0x33};
+    quint64 bits = 0;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    qToBigEndian(bits, bytes + 9);
+    bytes[17] = 8;  // the offset table: object 0 at offset 8
+    bytes[24] = 1;  // trailer: one-byte offsets,
+    bytes[25] = 1;  // one-byte object references,
+    bytes[33] = 1;  // one object, the top one (0),
+    bytes[49] = 17; // and the offset table at offset 17
+    plist_t node = nullptr;
+    plist_from_bin(reinterpret_cast<const char *>(bytes), sizeof bytes, &node);
+    return node;
+}
 
 QVariant toVariant(plist_t node)
 {
@@ -63,19 +106,44 @@ QVariant toVariant(plist_t node)
         int32_t seconds = 0;
         int32_t microseconds = 0;
         plist_get_date_val(node, &seconds, &microseconds);
+        if (seconds == std::numeric_limits<int32_t>::min() ||
+            seconds == std::numeric_limits<int32_t>::max()) {
+            // Outside what 32-bit seconds hold (or at their very edge).
+            const std::optional<double> exact = referenceSeconds(node);
+            if (!exact || !std::isfinite(*exact))
+                return QVariant();
+            return QDateTime::fromMSecsSinceEpoch(
+                kReferenceDateMSecs + qint64(std::llround(*exact * 1000.0)), Qt::UTC);
+        }
+        // libplist gives the whole seconds rounded toward zero and the
+        // fraction without its sign: before the reference date the fraction
+        // counts backwards. (Within the second after it, a date cannot be
+        // told from one in the second before: that second reads forwards.)
+        const qint64 fraction = seconds < 0 ? -qint64(microseconds) : qint64(microseconds);
         return QDateTime::fromMSecsSinceEpoch(
-            kReferenceDateMSecs + qint64(seconds) * 1000 + microseconds / 1000, Qt::UTC);
+            kReferenceDateMSecs + qint64(seconds) * 1000 + fraction / 1000, Qt::UTC);
     }
     case PLIST_ARRAY: {
         QVariantList list;
-        const uint32_t size = plist_array_get_size(node);
-        list.reserve(size);
-        for (uint32_t i = 0; i < size; ++i) {
-            const QVariant item = toVariant(plist_array_get_item(node, i));
-            if (!item.isValid())
+        list.reserve(plist_array_get_size(node));
+        // Walked with an iterator: libplist finds an item of an array read
+        // from a binary list by counting from the first, so indexing each
+        // item in turn would be quadratic in the array's length.
+        plist_array_iter iterator = nullptr;
+        plist_array_new_iter(node, &iterator);
+        for (;;) {
+            plist_t child = nullptr;
+            plist_array_next_item(node, iterator, &child);
+            if (!child)
+                break;
+            const QVariant item = toVariant(child);
+            if (!item.isValid()) {
+                free(iterator);
                 return QVariant();
+            }
             list.append(item);
         }
+        free(iterator);
         return list;
     }
     case PLIST_DICT: {
@@ -155,14 +223,15 @@ plist_t fromVariant(const QVariant &value)
         const QDateTime date = value.typeId() == QMetaType::QDate
                                    ? value.toDate().startOfDay(Qt::UTC)
                                    : value.toDateTime();
-        if (!date.isValid())
+        if (!date.isValid() || date.toMSecsSinceEpoch() < kFirstDateMSecs ||
+            date.toMSecsSinceEpoch() > kLastDateMSecs + 999)
             return nullptr;
         const qint64 milliseconds = date.toMSecsSinceEpoch() - kReferenceDateMSecs;
         const qint64 seconds = qint64(std::floor(double(milliseconds) / 1000.0));
-        if (seconds < std::numeric_limits<int32_t>::min() ||
-            seconds > std::numeric_limits<int32_t>::max())
-            return nullptr;
         // Whole seconds: that is all the XML form keeps.
+        if (seconds <= std::numeric_limits<int32_t>::min() ||
+            seconds >= std::numeric_limits<int32_t>::max())
+            return dateNode(double(seconds));
         return plist_new_date(int32_t(seconds), 0);
     }
     case QMetaType::QVariantList:
@@ -229,6 +298,17 @@ QByteArray PropertyList::toXml(const QVariant &value)
         return QByteArray();
     QByteArray bytes(xml, qsizetype(length));
     plist_to_xml_free(xml);
+    // libplist writes the years before 1000 with fewer than four digits,
+    // which other readers refuse. A text cannot hold "<date>": it is escaped.
+    const QByteArray tag("<date>");
+    for (qsizetype at = bytes.indexOf(tag); at >= 0; at = bytes.indexOf(tag, at + tag.size())) {
+        const qsizetype year = at + tag.size();
+        qsizetype end = year;
+        while (end < bytes.size() && bytes.at(end) >= '0' && bytes.at(end) <= '9')
+            ++end;
+        if (end > year && end - year < 4 && end < bytes.size() && bytes.at(end) == '-')
+            bytes.insert(year, QByteArray(4 - (end - year), '0'));
+    }
     return bytes;
 }
 

@@ -18,8 +18,8 @@
 //   array   <-> QVariantList     dict <-> QVariantMap
 //
 // Writing also takes the other integer types, QStringList, QVariantHash and
-// QDate. Dates are written to the second, and must lie between 1933 and 2069
-// (the range of the format's date in libplist). A keyed-archive UID, which
+// QDate. Dates are written to the second, and must lie in the years 0 to
+// 9999 (four-digit years in XML). A keyed-archive UID, which
 // only binary lists hold, reads as a dictionary {"CF$UID": n}, the form XML
 // gives it.
 class QUARVEL_EXPORT PropertyList

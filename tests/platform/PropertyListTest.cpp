@@ -53,6 +53,11 @@ TEST(PropertyList, ScalarsKeepTheirValuesAndTypes)
         {QByteArray(""), QMetaType::QByteArray},
         {utc("2024-02-29T13:14:15"), QMetaType::QDateTime},
         {utc("1990-06-01T00:00:00"), QMetaType::QDateTime},
+        // Beyond the 32-bit seconds that libplist's date calls take.
+        {utc("1900-06-01T12:00:00"), QMetaType::QDateTime},
+        {utc("2100-01-01T00:00:00"), QMetaType::QDateTime},
+        {utc("4001-01-01T00:00:00"), QMetaType::QDateTime},
+        {utc("0001-01-01T00:00:00"), QMetaType::QDateTime},
     };
     for (const Case &c : cases) {
         const QVariant back = roundTrip(QVariantMap{{QStringLiteral("k"), c.value}})
@@ -96,7 +101,7 @@ TEST(PropertyList, RefusesWhatAPropertyListCannotHold)
         QString(QStringLiteral("nul") + QChar(0) + QStringLiteral("inside")),
         QVariant(std::numeric_limits<qulonglong>::max()),
         QPoint(1, 2),
-        utc("2100-01-01T00:00:00"),
+        QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC),
         QVariantList{1, QPoint(1, 2)},
     };
     for (const QVariant &value : refused)
@@ -168,6 +173,8 @@ value = {
     'Text': 'caf\u00e9 <&>', 'Negative': -1, 'Big': 1 << 40, 'Real': 0.25,
     'Yes': True, 'No': False, 'Bytes': b'\x00\xff',
     'When': datetime.datetime(2023, 5, 6, 7, 8, 9),
+    'Early': datetime.datetime(1999, 12, 31, 23, 59, 58, 250000),
+    'Far': datetime.datetime(4001, 1, 1), 'Past': datetime.datetime(1, 1, 1, 0, 0, 1),
     'List': [1, 'two', {'Three': 3}], 'Empty': {},
 }
 with open(sys.argv[1], 'wb') as f:
@@ -193,6 +200,12 @@ with open(sys.argv[2], 'wb') as f:
         EXPECT_EQ(map.value(QStringLiteral("No")), QVariant(false));
         EXPECT_EQ(map.value(QStringLiteral("Bytes")), QVariant(QByteArray("\x00\xff", 2)));
         EXPECT_EQ(map.value(QStringLiteral("When")), QVariant(utc("2023-05-06T07:08:09")));
+        // Before the reference date too; only the binary form keeps the fraction.
+        EXPECT_EQ(map.value(QStringLiteral("Early")),
+                  QVariant(utc("1999-12-31T23:59:58").addMSecs(file == binary ? 250 : 0)))
+            << qPrintable(file);
+        EXPECT_EQ(map.value(QStringLiteral("Far")), QVariant(utc("4001-01-01T00:00:00")));
+        EXPECT_EQ(map.value(QStringLiteral("Past")), QVariant(utc("0001-01-01T00:00:01")));
         EXPECT_EQ(map.value(QStringLiteral("List")),
                   QVariant(QVariantList{1, QStringLiteral("two"),
                                         QVariantMap{{QStringLiteral("Three"), 3}}}));
@@ -211,6 +224,8 @@ TEST_F(PropertyListFile, PlistlibReadsWhatIsWritten)
                           {QStringLiteral("Real"), 0.5},
                           {QStringLiteral("Bytes"), QByteArray("\x01\x02", 2)},
                           {QStringLiteral("When"), utc("2023-05-06T07:08:09")},
+                          {QStringLiteral("Far"), utc("4001-01-01T00:00:00")},
+                          {QStringLiteral("Past"), utc("0001-01-01T00:00:01")},
                           {QStringLiteral("List"), QVariantList{1, QStringLiteral("a")}}}));
     const QString script = QStringLiteral(R"(
 import datetime, plistlib, sys
@@ -223,6 +238,8 @@ assert v['Yes'] is True
 assert v['Real'] == 0.5 and type(v['Real']) is float
 assert v['Bytes'] == b'\x01\x02'
 assert v['When'] == datetime.datetime(2023, 5, 6, 7, 8, 9), v['When']
+assert v['Far'] == datetime.datetime(4001, 1, 1), v['Far']
+assert v['Past'] == datetime.datetime(1, 1, 1, 0, 0, 1), v['Past']
 assert v['List'] == [1, 'a']
 )");
     const ProcessResult python = PythonSupport::runPython(script, {file});
