@@ -101,8 +101,11 @@ bool PManager::writeStore(const QString &path, const QVariantMap &store, bool us
     QString error;
     bool written = false;
     if (keepUnreadable && QFileInfo::exists(file)) {
-        // Whatever the file held could not be read; it is kept, not replaced.
-        const QString kept = file + QStringLiteral(".unreadable");
+        // Whatever the file held could not be read; it is kept, not replaced,
+        // and neither is a copy kept on an earlier occasion.
+        QString kept = file + QStringLiteral(".unreadable");
+        for (int n = 1; QFileInfo::exists(kept); ++n)
+            kept = file + QStringLiteral(".unreadable.%1").arg(n);
         if (::rename(QFile::encodeName(file).constData(), QFile::encodeName(kept).constData()) != 0)
             error = QStringLiteral("%1: cannot keep the unreadable store as %2").arg(file, kept);
     }

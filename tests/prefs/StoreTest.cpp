@@ -105,6 +105,14 @@ TEST_F(Store, SavingKeepsAStoreFileThatCouldNotBeRead)
     ASSERT_TRUE(prefs->save());
     EXPECT_EQ(readAll(userPath() + QStringLiteral(".unreadable")),
               QByteArray("damaged, perhaps from another program"));
+
+    // Damaged a second time: the first kept copy stays, the second goes beside it.
+    ASSERT_TRUE(writeAll(userPath(), "damaged again"));
+    const auto later = manager();
+    ASSERT_TRUE(later->save()) << qPrintable(later->errorString());
+    EXPECT_EQ(readAll(userPath() + QStringLiteral(".unreadable")),
+              QByteArray("damaged, perhaps from another program"));
+    EXPECT_EQ(readAll(userPath() + QStringLiteral(".unreadable.1")), QByteArray("damaged again"));
 }
 
 TEST_F(Store, UnknownKeysSurviveALoadAndSave)
