@@ -66,6 +66,21 @@ void BM_ReplaceOccurrencesOfString(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * text.size() * qsizetype(sizeof(QChar)));
 }
 
+// A cascade with a long target that rebuilds itself: 2000 blocks of a^250
+// then 2000 of b^250, with a^250 b^250 -> b^250 a^250. Bounded work makes it
+// give up on settling and take the single pass in time linear in the text.
+void BM_ReplaceLongCascade(benchmark::State &state)
+{
+    const QString a(250, QLatin1Char('a'));
+    const QString b(250, QLatin1Char('b'));
+    const QString text = a.repeated(2000) + b.repeated(2000);
+    for (auto _ : state) {
+        QString result = System::replaceOccurrencesOfString(a + b, b + a, text);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetBytesProcessed(state.iterations() * text.size() * qsizetype(sizeof(QChar)));
+}
+
 void BM_QStringReplace(benchmark::State &state)
 {
     const QString text = templateText(state.range(0));
@@ -101,6 +116,7 @@ void BM_QUrlToPercentEncoding(benchmark::State &state)
 
 // The argument is the text's size in Mi characters.
 BENCHMARK(BM_ReplaceOccurrencesOfString)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceLongCascade)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QStringReplace)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_URLEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QUrlToPercentEncoding)->Unit(benchmark::kMillisecond);

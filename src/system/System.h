@@ -63,8 +63,9 @@ public:
     // copied) when `target` does not occur or is empty. When the replacement
     // contains the target the repetition would never end, and a few other
     // pairs grow without end: then, and whenever settling takes more
-    // replacements than `text` has characters plus 1000, the result is a
-    // single left-to-right pass (QString::replace).
+    // replacements than `text` has characters plus 1000 (or, for long targets
+    // and replacements, more than 64 times that many characters of work), the
+    // result is a single left-to-right pass (QString::replace).
     static QString replaceOccurrencesOfString(const QString &target, const QString &replacement,
                                               const QString &text);
     // The text before `location`, `replacement`, and the text from

@@ -31,6 +31,10 @@ constexpr char kScrambleKey = 0x3D;
 
 // Settling may take this many replacements more than the text has characters.
 constexpr qsizetype kExtraCascadeReplacements = 1000;
+// ... and each replacement costs about target + replacement length in work:
+// settling may take this many times the replacement budget in characters, so
+// that long targets and replacements cannot make it quadratic either.
+constexpr qsizetype kWorkPerBudgetedReplacement = 64;
 
 int utf8Length(char32_t codePoint)
 {
@@ -95,7 +99,8 @@ class ReplaceCascade
 public:
     ReplaceCascade(QStringView target, QStringView replacement, QStringView text, qsizetype budget)
         : m_target(target), m_replacement(replacement), m_text(text), m_matcher(target),
-          m_failure(size_t(target.size()), 0), m_budget(budget)
+          m_failure(size_t(target.size()), 0), m_budget(budget),
+          m_workBudget(budget * kWorkPerBudgetedReplacement)
     {
         // m_failure[i]: length of the longest proper prefix of target[0..i]
         // that is also a suffix of it.
@@ -108,7 +113,8 @@ public:
         }
     }
 
-    // The result, or no value when settling needs more replacements than the budget.
+    // The result, or no value when settling needs more replacements, or more
+    // work, than the budget allows.
     std::optional<QString> run(qsizetype firstOccurrence)
     {
         const qsizetype targetLength = m_target.size();
@@ -167,7 +173,8 @@ public:
 private:
     bool queueReplacement()
     {
-        if (++m_replacements > m_budget)
+        m_work += m_target.size() + m_replacement.size();
+        if (++m_replacements > m_budget || m_work > m_workBudget)
             return false;
         for (qsizetype i = m_replacement.size() - 1; i >= 0; --i)
             m_pending.push_back(m_replacement[i]);
@@ -201,7 +208,9 @@ private:
     QString m_out;
     std::vector<QChar> m_pending; // characters still to scan, the next one last
     qsizetype m_budget;
+    qsizetype m_workBudget;
     qsizetype m_replacements = 0;
+    qsizetype m_work = 0;
 };
 
 } // namespace
