@@ -1,5 +1,7 @@
 #include "AtomicOutput.h"
 
+#include "CommandLine.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,16 +21,10 @@ AtomicOutput::~AtomicOutput()
 
 bool AtomicOutput::prepare(QString *error)
 {
+    *error = CommandLine::describeOutputProblem(m_destination);
+    if (!error->isEmpty())
+        return false;
     const QFileInfo info(m_destination);
-    if (info.isDir()) {
-        *error = QStringLiteral("%1: is a folder").arg(m_destination);
-        return false;
-    }
-    if (!info.absoluteDir().exists()) {
-        *error = QStringLiteral("%1: the folder %2 does not exist")
-                     .arg(m_destination, info.absolutePath());
-        return false;
-    }
     QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                         QStringLiteral(".XXXXXX"));
     file.setAutoRemove(false);

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -95,6 +96,25 @@ QString describeReadFailure(const QString &path)
     if (!info.isReadable())
         return QStringLiteral("%1: permission denied").arg(path);
     return QStringLiteral("%1: cannot be read").arg(path);
+}
+
+bool requireReadableFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isFile() && info.isReadable())
+        return true;
+    printError(describeReadFailure(path));
+    return false;
+}
+
+QString describeOutputProblem(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("%1: is a folder").arg(path);
+    if (!info.absoluteDir().exists())
+        return QStringLiteral("%1: the folder %2 does not exist").arg(path, info.absolutePath());
+    return QString();
 }
 
 } // namespace CommandLine

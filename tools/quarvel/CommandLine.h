@@ -29,7 +29,14 @@ Parsed parse(QCommandLineParser &parser, const QStringList &arguments, const QSt
 bool toInt32(const QString &text, qint32 &value);
 bool toUInt32(const QString &text, quint32 &value);
 
-// A one-line reason why `path` cannot be read (or written), for messages.
+// A one-line reason why `path` cannot be read, for messages.
 QString describeReadFailure(const QString &path);
+
+// True when `path` is a readable file; otherwise prints why and gives false.
+bool requireReadableFile(const QString &path);
+
+// Why no file can be made at `path` (it is a folder, or its folder is
+// missing); "" when writing it can be tried.
+QString describeOutputProblem(const QString &path);
 
 } // namespace CommandLine

@@ -110,10 +110,8 @@ int runSeal(const QStringList &arguments)
         }
     }
 
-    if (!QFileInfo(input).isFile() || !QFileInfo(input).isReadable()) {
-        printError(describeReadFailure(input));
+    if (!requireReadableFile(input))
         return Failure;
-    }
     const Passphrase::Result passphrase = Passphrase::obtain(parser, Passphrase::Purpose::Seal);
     if (!passphrase.passphrase)
         return passphrase.exitCode;
@@ -153,10 +151,8 @@ int runOpen(const QStringList &arguments)
     const QString envelope = parser.positionalArguments().at(0);
     const QString output = parser.positionalArguments().at(1);
 
-    if (!QFileInfo(envelope).isFile() || !QFileInfo(envelope).isReadable()) {
-        printError(describeReadFailure(envelope));
+    if (!requireReadableFile(envelope))
         return Failure;
-    }
     const Passphrase::Result passphrase = Passphrase::obtain(parser, Passphrase::Purpose::Open);
     if (!passphrase.passphrase)
         return passphrase.exitCode;
@@ -203,10 +199,8 @@ int runInfo(const QStringList &arguments)
         return parsed.exitCode;
     const QString envelope = parser.positionalArguments().at(0);
 
-    if (!QFileInfo(envelope).isFile() || !QFileInfo(envelope).isReadable()) {
-        printError(describeReadFailure(envelope));
+    if (!requireReadableFile(envelope))
         return Failure;
-    }
     const Passphrase::Result passphrase = Passphrase::obtain(parser, Passphrase::Purpose::Open);
     if (!passphrase.passphrase)
         return passphrase.exitCode;
@@ -244,10 +238,8 @@ int runCheck(const QStringList &arguments)
     if (!parsed.ok)
         return parsed.exitCode;
     const QString envelope = parser.positionalArguments().at(0);
-    if (!QFileInfo(envelope).isFile() || !QFileInfo(envelope).isReadable()) {
-        printError(describeReadFailure(envelope));
+    if (!requireReadableFile(envelope))
         return Failure;
-    }
     const Passphrase::Result passphrase = Passphrase::obtain(parser, Passphrase::Purpose::Open);
     if (!passphrase.passphrase)
         return passphrase.exitCode;

@@ -3,10 +3,8 @@
 
 #include <Quarvel/QVURLHandle.h>
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QUrl>
 
 #include <cstdio>
@@ -131,14 +129,9 @@ int runDownload(const QStringList &arguments)
                        .arg(urlText));
         return UsageError;
     }
-    const QFileInfo target(output);
-    if (target.isDir()) {
-        printError(QStringLiteral("%1: is a folder").arg(output));
-        return Failure;
-    }
-    if (!target.absoluteDir().exists()) {
-        printError(QStringLiteral("%1: the folder %2 does not exist")
-                       .arg(output, target.absolutePath()));
+    const QString outputProblem = describeOutputProblem(output);
+    if (!outputProblem.isEmpty()) {
+        printError(outputProblem);
         return Failure;
     }
 

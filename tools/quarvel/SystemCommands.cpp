@@ -4,7 +4,6 @@
 #include <Quarvel/SystemInfo.h>
 #include <Quarvel/XMLManager.h>
 
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -95,11 +94,8 @@ int runXpath(const QStringList &arguments)
     const QString file = parser.positionalArguments().at(0);
     const QString expression = parser.positionalArguments().at(1);
 
-    const QFileInfo info(file);
-    if (!info.isFile() || !info.isReadable()) {
-        printError(describeReadFailure(file));
+    if (!requireReadableFile(file))
         return Failure;
-    }
     const XMLDocument document = XMLManager::parseFile(file);
     if (!document) {
         printError(QStringLiteral("%1: not a well-formed XML document").arg(file));
