@@ -4,7 +4,8 @@
 #include "DownloadLogging.h"
 
 #include <QNetworkAccessManager>
-#include <QProgressBar>
+#include <QProgressBar> // the class only: its slots are called by name
+
 #include <QSaveFile>
 
 #include <algorithm>
@@ -329,6 +330,10 @@ void QVURLHandle::updateProgressBar()
         return;
     const BarRange range =
         barRange(m_dMinimum, m_dMaximum, m_dValue, m_bIndeterminate, m_bAnimating);
-    m_ProgressIndicator->setRange(range.minimum, range.maximum);
-    m_ProgressIndicator->setValue(range.value);
+    // Through the bar's slots, so that downloads do not link Qt Widgets:
+    // only a program that shows a bar has it loaded.
+    QMetaObject::invokeMethod(m_ProgressIndicator.data(), "setRange", Qt::DirectConnection,
+                              Q_ARG(int, range.minimum), Q_ARG(int, range.maximum));
+    QMetaObject::invokeMethod(m_ProgressIndicator.data(), "setValue", Qt::DirectConnection,
+                              Q_ARG(int, range.value));
 }

@@ -22,7 +22,7 @@
 // 9999 (four-digit years in XML). A keyed-archive UID, which
 // only binary lists hold, reads as a dictionary {"CF$UID": n}, the form XML
 // gives it.
-class QUARVEL_EXPORT PropertyList
+class PropertyList
 {
 public:
     PropertyList() = delete;
