@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QtEndian>
 
+#include <unistd.h>
+
 using namespace TestSupport;
 
 namespace {
@@ -385,4 +387,22 @@ TEST_F(Tool, InfoEndsNoLineWithSpaces)
                         "File name:\n"
                         "Keywords:\n"
                         "Category:\n");
+}
+
+TEST_F(Tool, AFolderThatCannotBeWrittenIsToldBeforeThePassphrase)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into any folder";
+    const QString letter = path(QStringLiteral("letter.txt"));
+    ASSERT_TRUE(writeAll(letter, "Dear [YOUR NAME],\n"));
+    const QString locked = path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const ProcessResult result =
+        quarvel({QStringLiteral("seal"), letter, locked + QStringLiteral("/x.qvd")}, std::nullopt);
+    QFile::setPermissions(locked,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("the folder " + locked.toUtf8() + " cannot be written"))
+        << result.err.constData();
 }
