@@ -7,6 +7,7 @@
 #include <functional>
 
 using namespace CommandLine;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -59,7 +60,7 @@ QString usage()
         text += QStringLiteral("  ") + command.name.leftJustified(10) + command.summary +
                 QLatin1Char('\n');
     text += QStringLiteral(
-        "\nRun \"quarvel COMMAND --help\" for a command's options.\n"
+        "\nRun \"quarvel help COMMAND\" for a command's options and arguments.\n"
         "Passphrases come from --passphrase-file FILE (\"-\" for standard input), the\n"
         "QUARVEL_PASSPHRASE environment variable, or a prompt; never from an argument.\n"
         "Exit status: 0 success, 1 failure, 2 usage error.\n");
@@ -79,9 +80,13 @@ int main(int argc, char *argv[])
         printError(QStringLiteral("no command given (see quarvel --help)"));
         return UsageError;
     }
+    QStringList commandArguments = arguments;
     const QString name = arguments.at(1);
-    if (name == QStringLiteral("--help") || name == QStringLiteral("-h") ||
-        name == QStringLiteral("help")) {
+    if (name == u"help"_s && arguments.size() > 2) {
+        // "quarvel help seal" is "quarvel seal --help".
+        commandArguments = arguments.mid(0, 1) + arguments.mid(2) + QStringList{u"--help"_s};
+    } else if (name == QStringLiteral("--help") || name == QStringLiteral("-h") ||
+               name == QStringLiteral("help")) {
         print(usage());
         return Success;
     }
@@ -89,10 +94,12 @@ int main(int argc, char *argv[])
         print(QStringLiteral("quarvel %1\n").arg(QCoreApplication::applicationVersion()));
         return Success;
     }
+    const QString commandName = commandArguments.at(1);
     for (const Command &command : commands()) {
-        if (command.name == name)
-            return command.run(arguments);
+        if (command.name == commandName)
+            return command.run(commandArguments);
     }
-    printError(QStringLiteral("unknown command \"%1\" (see quarvel --help)").arg(name));
+    printError(
+        QStringLiteral("unknown command \"%1\" (see quarvel --help)").arg(shortened(commandName)));
     return UsageError;
 }
