@@ -2,12 +2,32 @@
 #include "Commands.h"
 
 #include <QCoreApplication>
+#include <QLibrary>
 
 #include <functional>
 
 using namespace CommandLine;
+using namespace Qt::StringLiterals;
 
 namespace {
+
+// Commands that need Quarvel::Desktop live in a module that is loaded only
+// when one of them runs, so the tool itself links Quarvel::Core alone.
+std::function<int(const QStringList &)> desktopCommand(const char *symbol)
+{
+    return [symbol](const QStringList &arguments) {
+        const QString folder =
+            QCoreApplication::applicationDirPath() + u'/' + QLatin1String(QUARVEL_COMMAND_MODULES);
+        QLibrary module(folder + u"/quarvel-desktop-commands.so"_s);
+        using Run = int (*)(const QStringList &);
+        const auto run = reinterpret_cast<Run>(module.resolve(symbol));
+        if (run == nullptr) {
+            printError(module.errorString());
+            return int(Failure);
+        }
+        return run(arguments);
+    };
+}
 
 struct Command
 {
@@ -38,6 +58,12 @@ const QList<Command> &commands()
          runSysinfo},
         {QStringLiteral("xpath"), QStringLiteral("Print the nodes an XPath expression selects"),
          runXpath},
+        {u"mail"_s, u"Open a new message in the desktop's mail program"_s,
+         desktopCommand("quarvelRunMail")},
+        {u"quit"_s, u"Ask an application to quit and wait for it"_s,
+         desktopCommand("quarvelRunQuit")},
+        {u"script"_s, u"Call a handler of a Lua script and print its result"_s,
+         desktopCommand("quarvelRunScript")},
     };
     return list;
 }
@@ -48,7 +74,7 @@ QString usage()
         "Usage: quarvel COMMAND [options] [arguments]\n\n"
         "Works with the encrypted document envelopes, the user profile and the\n"
         "template auto-fill of the Quarvel library; reads machine facts and XML,\n"
-        "and downloads files.\n\n"
+        "downloads files, opens mail messages, quits applications and runs scripts.\n\n"
         "Commands:\n");
     for (const Command &command : commands())
         text += QStringLiteral("  ") + command.name.leftJustified(10) + command.summary +
