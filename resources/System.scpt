@@ -65,6 +65,6 @@ function terminate_application_and_wait(name, seconds)
         if left <= 0 then
             return
         end
-        host.sleep(math.min(left, 0.05))
+        host.sleep(math.min(left, 0.1))
     end
 end

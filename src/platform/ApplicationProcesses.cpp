@@ -5,11 +5,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,12 +99,17 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QByteArray readSmallFile(const QByteArray &path)
+// Plain system calls relative to /proc: this runs for every process, every
+// time a script polls.
+QByteArray readProcFile(int proc, const QByteArray &path)
 {
-    QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    const int file = ::openat(proc, path.constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
         return QByteArray();
-    return file.read(4096);
+    char buffer[1024];
+    const ssize_t length = ::read(file, buffer, sizeof buffer);
+    ::close(file);
+    return length > 0 ? QByteArray(buffer, length) : QByteArray();
 }
 
 struct ProcessFacts
@@ -116,10 +121,10 @@ struct ProcessFacts
 
 // /proc/<pid>/stat is "pid (name) state ...", where the name may itself hold
 // spaces and parentheses; /proc/<pid>/exe links to the executable.
-ProcessFacts readProcess(const QByteArray &folder)
+ProcessFacts readProcess(int proc, const QByteArray &pid)
 {
     ProcessFacts facts;
-    const QByteArray stat = readSmallFile(folder + "/stat");
+    const QByteArray stat = readProcFile(proc, pid + "/stat");
     const qsizetype open = stat.indexOf('(');
     const qsizetype close = stat.lastIndexOf(')');
     if (open < 0 || close < open || close + 2 >= stat.size())
@@ -129,7 +134,7 @@ ProcessFacts readProcess(const QByteArray &folder)
     facts.ended = state == 'Z' || state == 'X' || state == 'x';
 
     char target[4096];
-    const ssize_t length = ::readlink((folder + "/exe").constData(), target, sizeof target);
+    const ssize_t length = ::readlinkat(proc, (pid + "/exe").constData(), target, sizeof target);
     if (length > 0) {
         QString executable = QFile::decodeName(QByteArray(target, length));
         // A program replaced while it runs (an upgrade) keeps its old name.
@@ -196,13 +201,10 @@ QList<qint64> find(const QString &name, const QStringList &applicationFolders)
         const long pid = std::strtol(item->d_name, &end, 10);
         if (pid <= 0 || *end != '\0' || pid == self)
             continue;
-        const QByteArray folder = QByteArray("/proc/") + item->d_name;
-        struct stat status
-        {
-        };
-        if (::stat(folder.constData(), &status) != 0 || status.st_uid != user)
+        struct stat status = {};
+        if (::fstatat(::dirfd(proc), item->d_name, &status, 0) != 0 || status.st_uid != user)
             continue;
-        const ProcessFacts facts = readProcess(folder);
+        const ProcessFacts facts = readProcess(::dirfd(proc), QByteArray(item->d_name));
         if (facts.ended)
             continue;
         const bool belongs = std::any_of(names.cbegin(), names.cend(), [&](const QString &n) {
