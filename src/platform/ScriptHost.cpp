@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -252,12 +253,21 @@ int signalNumber(lua_State *L, int index)
     return luaL_argerror(L, index, "no such signal");
 }
 
+// Whether `pid` is this process or one of its threads (kill() given a
+// thread's id signals the whole process).
+bool isThisProcess(lua_Integer pid)
+{
+    char task[64];
+    std::snprintf(task, sizeof task, "/proc/self/task/%lld", static_cast<long long>(pid));
+    return pid == ::getpid() || ::access(task, F_OK) == 0;
+}
+
 int hostSignal(lua_State *L)
 {
     const lua_Integer pid = luaL_checkinteger(L, 1);
     // 0 and negative ids name process groups, -1 every process there is.
     luaL_argcheck(L, pid > 0 && pid <= INT_MAX, 1, "not a process id");
-    luaL_argcheck(L, pid != ::getpid(), 1, "the script's own process");
+    luaL_argcheck(L, !isThisProcess(pid), 1, "the script's own process");
     const int signal = signalNumber(L, 2);
     if (::kill(pid_t(pid), signal) != 0)
         return luaL_fileresult(L, 0, nullptr);

@@ -9,6 +9,9 @@
 #include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
 
 #include <lua.hpp>
 
@@ -342,17 +345,27 @@ TEST_F(Scripts, HostSignalReachesOneProcessOnly)
         EXPECT_EQ(child.exitCode(), c.number) << c.signal.toStdString();
     }
 
-    // Process groups, every process, this process, and unknown signals are
-    // refused before anything is sent.
+    // Process groups, every process, this process or one of its threads, and
+    // unknown signals are refused before anything is sent.
     const QString self = QString::number(QCoreApplication::applicationPid());
+    QThread thread;
+    std::atomic<pid_t> threadId = 0;
+    QObject::connect(&thread, &QThread::started, [&threadId] { threadId = ::gettid(); });
+    thread.start();
+    while (threadId == 0)
+        QThread::msleep(1);
+    const QString ownThread = QString::number(threadId.load());
     for (const auto &[pid, signal] : {std::pair{u"0"_s, u"TERM"_s},
                                       {u"-1"_s, u"TERM"_s},
                                       {self, u"TERM"_s},
                                       {self, u"0"_s},
+                                      {ownThread, u"TERM"_s},
                                       {u"1"_s, u"NOSUCH"_s},
                                       {u"1"_s, u"999"_s}})
         EXPECT_FALSE(call(script, u"handler"_s, {pid, signal}).has_value())
             << pid.toStdString() << " " << signal.toStdString();
+    thread.quit();
+    thread.wait();
 
     // A process that is gone: nil and the reason, not an error.
     QProcess &gone = children.start(u"true"_s, {});
