@@ -166,10 +166,11 @@ public:
     QString name() const { return m_name; }
     QString program() const { return m_program; }
 
-    // A process that sleeps `seconds`; it ignores SIGTERM when asked to.
-    QProcess &start(bool ignoreTerminate = false, const QString &seconds = u"600"_s)
+    // A process of it that runs until it is ended; it ignores SIGTERM when
+    // asked to.
+    QProcess &start(bool ignoreTerminate = false)
     {
-        return m_children.start(m_program, {seconds}, ignoreTerminate);
+        return m_children.start(m_program, {u"600"_s}, ignoreTerminate);
     }
 
 private:

@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
 using namespace Qt::StringLiterals;
 using namespace ScriptSupport;
 
@@ -26,10 +31,7 @@ protected:
         QDir().mkpath(m_applications + u"/vendor"_s);
     }
 
-    qint64 startApp(const QString &seconds = u"600"_s)
-    {
-        return m_app.start(false, seconds).processId();
-    }
+    qint64 startApp() { return m_app.start().processId(); }
 
     void writeEntry(const QString &file, const QByteArray &text)
     {
@@ -105,14 +107,19 @@ TEST_F(Processes, DesktopEntryPrograms)
 TEST_F(Processes, EndedProcessesAndThisOneAreLeftOut)
 {
     // A child that has ended but is not reaped yet (a zombie) is gone as far
-    // as its application is concerned.
-    const qint64 pid = startApp(u"0"_s);
+    // as its application is concerned. Started without QProcess, which may
+    // reap it on its own.
+    const QByteArray program = QFile::encodeName(m_app.program());
+    char *argv[] = {const_cast<char *>(program.constData()), const_cast<char *>("0"), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, environ), 0);
     const QString stat = u"/proc/%1/stat"_s.arg(pid);
     QDeadlineTimer deadline(10000);
     while (!TestSupport::readAll(stat).contains(") Z ") && !deadline.hasExpired())
         QThread::msleep(10);
-    ASSERT_TRUE(TestSupport::readAll(stat).contains(") Z "));
+    EXPECT_TRUE(TestSupport::readAll(stat).contains(") Z "));
     EXPECT_TRUE(find(m_app.name()).isEmpty());
+    ::waitpid(pid, nullptr, 0);
 
     const QString self = QFileInfo(u"/proc/self/exe"_s).canonicalFilePath();
     EXPECT_FALSE(ApplicationProcesses::find(QFileInfo(self).fileName(), {})
