@@ -31,7 +31,9 @@
 //   host.clock()            seconds on a monotonic clock, for deadlines
 //   host.which(name)        the program's path found on PATH, or nil
 //
-// print() goes to the "quarvel.script" debug log, never to stdout.
+// print() goes to the "quarvel.script" debug log, never to stdout. Tables
+// cannot be given finalizers (__gc): Lua runs those with hooks off, outside
+// the time bound.
 namespace ScriptHost {
 
 struct Limits
