@@ -4,10 +4,13 @@
 #include <Quarvel/ThreadSyncToken.h>
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 class AttributedText;
 class QFont;
@@ -23,6 +26,7 @@ class QSizeF;
 //
 //   files, bundles, text utilities, thread runner     Quarvel::Core
 //   fonts, measurement, link texts                    Quarvel::Widgets
+//   scripts and mail                                  Quarvel::Desktop
 class QUARVEL_EXPORT System
 {
 public:
@@ -115,4 +119,34 @@ public:
     // The same with any callable as the worker.
     static void runThreadSelectorAndWait(std::function<void(const QVariantMap &)> worker,
                                          const QVariantMap &argument);
+
+    // Scripts and mail: in Quarvel::Desktop
+
+    // Calls the handler `function` (lower-cased) of the Lua script at `path`
+    // with `parameters` as texts, in order (the library's own script, the
+    // resource "System" of type "scpt", is one). The handler's result as a
+    // list: a Lua sequence gives its strings and numbers as texts and its
+    // non-empty nested sequences as nested lists, dropping other values; any
+    // other result gives an empty list. No value (as opposed to an empty
+    // list) when the script cannot be loaded, has no such handler, raises an
+    // error, or runs out of its time (10 seconds, not counting the time that
+    // programs it starts take) or memory. Scripts are never precompiled
+    // bytecode, and reach only Lua's base, string, table, math and utf8
+    // libraries and a host table of the library's own: running a program
+    // from an argument vector (no shell), the user's processes of an
+    // application, signals, sleeping, and finding a program on PATH.
+    static std::optional<QVariantList>
+    executeAppleScript(const QString &path, const QString &function, const QStringList &parameters);
+    // Opens a new message in the desktop's mail program (xdg-email) for
+    // `recipient`, with `subject`, `messageText` and the file `attachment`.
+    // The values are passed up to the first null one, and empty ones are
+    // left out; a recipient starting with '-' is refused. True when
+    // xdg-email accepted the message (the user still sends it).
+    static bool sendMailTo(const QString &recipient, const QString &subject,
+                           const QString &messageText, const QString &attachment = QString());
+    // Asks every process of the current user that belongs to the application
+    // `name` (by program or desktop-entry name, letter case ignored) to quit
+    // with SIGTERM, then waits up to `waitTime` seconds for them to end. True
+    // when that ran, whether or not they all ended in time.
+    static bool terminateApp(const QString &name, qint32 waitTime);
 };

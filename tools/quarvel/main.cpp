@@ -11,6 +11,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A command of the module `name` (see CommandModule).
+std::function<int(const QStringList &)> moduleCommand(const char *name, const char *symbol)
+{
+    return [name, symbol](const QStringList &arguments) {
+        return CommandModule::run(QLatin1String(name), symbol, arguments);
+    };
+}
+
 struct Command
 {
     QString name;
@@ -36,14 +44,17 @@ const QList<Command> &commands()
         {QStringLiteral("demo"),
          QStringLiteral("Seal, open and fill the sample business letter"), runDemo},
         {QStringLiteral("download"), QStringLiteral("Download a URL into a file"),
-         [](const QStringList &arguments) {
-             return CommandModule::run(QStringLiteral("network"), "quarvelRunDownload",
-                                       arguments);
-         }},
+         moduleCommand("network", "quarvelRunDownload")},
         {QStringLiteral("sysinfo"), QStringLiteral("Show this machine's model, clock, system and serial"),
          runSysinfo},
         {QStringLiteral("xpath"), QStringLiteral("Print the nodes an XPath expression selects"),
          runXpath},
+        {u"mail"_s, u"Open a new message in the desktop's mail program"_s,
+         moduleCommand("desktop", "quarvelRunMail")},
+        {u"quit"_s, u"Ask an application to quit and wait for it"_s,
+         moduleCommand("desktop", "quarvelRunQuit")},
+        {u"script"_s, u"Call a handler of a Lua script and print its result"_s,
+         moduleCommand("desktop", "quarvelRunScript")},
     };
     return list;
 }
@@ -54,7 +65,7 @@ QString usage()
         "Usage: quarvel COMMAND [options] [arguments]\n\n"
         "Works with the encrypted document envelopes, the user profile and the\n"
         "template auto-fill of the Quarvel library; reads machine facts and XML,\n"
-        "and downloads files.\n\n"
+        "downloads files, opens mail messages, quits applications and runs scripts.\n\n"
         "Commands:\n");
     for (const Command &command : commands())
         text += QStringLiteral("  ") + command.name.leftJustified(10) + command.summary +
