@@ -53,9 +53,7 @@ import random
 import stat
 import struct
 import sys
-import tarfile
 import time
-import zipfile
 import zlib
 
 CHUNK = 1 << 20
@@ -141,18 +139,23 @@ class BitWriter:
     """Bits, most significant first, as both RAR decoders read them."""
 
     def __init__(self):
-        self.value = 0
+        self.out = bytearray()
+        self.pending = 0
         self.count = 0
 
     def put(self, value, bits):
-        self.value = (self.value << bits) | (value & ((1 << bits) - 1))
+        self.pending = (self.pending << bits) | (value & ((1 << bits) - 1))
         self.count += bits
+        while self.count >= 8:
+            self.count -= 8
+            self.out.append((self.pending >> self.count) & 0xFF)
+        self.pending &= (1 << self.count) - 1
 
     def to_bytes(self):
-        padding = (-self.count) % 8
-        return (self.value << padding).to_bytes((self.count + padding) // 8, "big"), (
-            self.count % 8 or 8
-        )
+        """The bytes, the last one padded with zeros, and how many bits of it count."""
+        if not self.count:
+            return bytes(self.out), 8
+        return bytes(self.out) + bytes(((self.pending << (8 - self.count)) & 0xFF,)), self.count
 
 
 def put_zero_run(writer, count, code_for_19, code_bits):
@@ -549,6 +552,7 @@ class ChunkReader:
 
 
 def write_tar(members, output):
+    import tarfile  # here: loading it costs every RAR run time
     types = {
         "file": tarfile.REGTYPE,
         "dir": tarfile.DIRTYPE,
@@ -629,6 +633,7 @@ def write_zip_by_hand(members, output):
 
 
 def write_zip(members, output):
+    import zipfile  # here: loading it costs every RAR run time
     if any(m.encrypted or m.bad_crc for m in members):
         write_zip_by_hand(members, output)
         return

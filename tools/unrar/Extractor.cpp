@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -46,9 +47,7 @@ bool speaksOfEncryption(archive *a)
 
 bool isFolder(const std::string &path)
 {
-    struct stat status
-    {
-    };
+    struct stat status = {};
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
@@ -185,8 +184,10 @@ void Extractor::extract(archive_entry *entry, std::size_t index)
                name + ": the member is encrypted; encrypted archives are not supported");
         return;
     }
+    // (Hard links have no type of their own in some formats.)
+    const char *hardlink = archive_entry_hardlink(entry);
     const auto type = archive_entry_filetype(entry);
-    if (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK)
+    if (!hardlink && type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK)
         return refuse(name, "not a file, folder or symbolic link");
     const auto path = MemberPath::inside(pathname ? pathname : "");
     if (!pathname || !path)
@@ -200,7 +201,6 @@ void Extractor::extract(archive_entry *entry, std::size_t index)
     if (MemberPath::passesThroughLink(*path))
         return refuse(name, "the path goes through a symbolic link");
 
-    const char *hardlink = archive_entry_hardlink(entry);
     if (hardlink) {
         const auto target = MemberPath::inside(hardlink);
         if (!target || target->empty() || MemberPath::passesThroughLink(*target))
@@ -243,7 +243,8 @@ bool Extractor::copyData(archive_entry *entry, const std::string &name, const Ra
     // libarchive checks the checksum of compressed RAR data, not of stored data.
     const bool checkCrc = record && record->stored && record->hasCrc;
     std::uint32_t crc = 0;
-    la_int64_t next = 0;
+    la_int64_t next = 0; // where the data received so far ends
+    bool damaged = false;
     for (;;) {
         const void *block = nullptr;
         size_t size = 0;
@@ -259,8 +260,12 @@ bool Extractor::copyData(archive_entry *entry, const std::string &name, const Ra
             m_stop = result == ARCHIVE_FATAL;
             return false;
         }
-        if (result == ARCHIVE_WARN)
-            report(ExitStatus::Warning, name + ": " + errorText(m_reader));
+        // Readers warn about data that does not match its checksum (zip).
+        if (result == ARCHIVE_WARN && !damaged) {
+            report(ExitStatus::Damaged,
+                   name + ": " + errorText(m_reader) + "; the file was removed");
+            damaged = true;
+        }
         if (archive_write_data_block(m_writer, block, size, offset) < ARCHIVE_OK) {
             report(ExitStatus::WriteError, name + ": " + errorText(m_writer));
             m_stop = true; // the destination cannot take more
@@ -273,8 +278,17 @@ bool Extractor::copyData(archive_entry *entry, const std::string &name, const Ra
                 crc =
                     libdeflate_crc32(crc, zeros, std::min<la_int64_t>(offset - next, sizeof zeros));
             crc = libdeflate_crc32(crc, block, size);
-            next = offset + la_int64_t(size);
         }
+        next = std::max(next, offset + la_int64_t(size));
+    }
+    if (damaged)
+        return false;
+    // Some readers end compressed data early without an error when the
+    // archive is cut short; the file would be filled up to its size.
+    if (archive_entry_size_is_set(entry) && archive_entry_sparse_count(entry) == 0 &&
+        next < archive_entry_size(entry)) {
+        report(ExitStatus::Damaged, name + ": the data ends early; the file was removed");
+        return false;
     }
     if (checkCrc && crc != record->crc) {
         report(ExitStatus::Damaged, name + ": checksum error; the file was removed");

@@ -61,9 +61,7 @@ bool passesThroughLink(const std::string &path)
 {
     for (auto slash = path.find('/'); slash != std::string::npos;
          slash = path.find('/', slash + 1)) {
-        struct stat status
-        {
-        };
+        struct stat status = {};
         if (::fstatat(AT_FDCWD, path.substr(0, slash).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             return false; // the rest does not exist yet: it will be made as folders
         if (S_ISLNK(status.st_mode))

@@ -14,9 +14,7 @@ namespace {
 
 bool isFile(const std::string &path)
 {
-    struct stat status
-    {
-    };
+    struct stat status = {};
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
