@@ -5,8 +5,10 @@
 // same archives: a 256 MiB stored RAR 5 and RAR 4 written by the tests' RAR
 // writer, and a 256 MiB tar written by bsdtar, all holding one 192 MiB file
 // and 1024 files of 64 KiB in 16 folders. Reports each program's wall time
-// and peak resident size (from wait4's resource usage of that very child),
-// and at the end the extractor's time as a multiple of bsdtar's. Needs
+// processor time (user and system) and peak resident size, all from wait4's
+// resource usage of that very child, and at the end the extractor's times as
+// multiples of bsdtar's. The processor time is the steadier figure on a busy
+// machine, where the wall time also counts waiting for a processor. Needs
 // bsdtar on the PATH. Run with --folder=PATH to work somewhere else than a
 // memory-backed folder (a disk adds its own cost to both).
 #include <benchmark/benchmark.h>
@@ -35,13 +37,19 @@ namespace fs = std::filesystem;
 constexpr long long kMiB = 1024 * 1024;
 
 fs::path g_folder;
-// Best wall time in seconds, by archive and program.
-std::map<std::pair<std::string, std::string>, double> g_best;
+struct Best
+{
+    double wall = 0;
+    double cpu = 0;
+};
+// Best times in seconds, by archive and program.
+std::map<std::pair<std::string, std::string>, Best> g_best;
 
 struct Run
 {
     bool ok = false;
     double seconds = 0;
+    double cpuSeconds = 0;
     long peakKiB = 0;
 };
 
@@ -65,6 +73,8 @@ Run run(const std::vector<std::string> &arguments)
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     result.peakKiB = usage.ru_maxrss;
+    result.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return result;
 }
 
@@ -105,6 +115,7 @@ void BM_Extract(benchmark::State &state, const std::string &archive, const std::
 {
     const fs::path output = g_folder / ("out-" + program);
     double best = 1e9;
+    double bestCpu = 1e9;
     long peak = 0;
     for (auto _ : state) {
         fs::remove_all(output);
@@ -120,13 +131,15 @@ void BM_Extract(benchmark::State &state, const std::string &archive, const std::
         }
         state.SetIterationTime(result.seconds);
         best = std::min(best, result.seconds);
+        bestCpu = std::min(bestCpu, result.cpuSeconds);
         peak = std::max(peak, result.peakKiB);
     }
     fs::remove_all(output);
     state.SetBytesProcessed(state.iterations() * 256 * kMiB);
     state.counters["peak_rss_MiB"] = double(peak) / 1024;
     state.counters["best_s"] = best;
-    g_best[{archive, program}] = best;
+    state.counters["best_cpu_s"] = bestCpu;
+    g_best[{archive, program}] = {best, bestCpu};
 }
 
 } // namespace
@@ -169,7 +182,7 @@ int main(int argc, char *argv[])
                                          BM_Extract, archive, program)
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
-                ->Iterations(5);
+                ->Iterations(10);
         }
     }
     benchmark::RunSpecifiedBenchmarks();
@@ -177,11 +190,15 @@ int main(int argc, char *argv[])
 
     std::printf("Best runs, extracting into %s:\n", g_folder.parent_path().c_str());
     for (const std::string &archive : archives) {
-        const double tool = g_best[{archive, "unrar"}];
-        const double bsdtar = g_best[{archive, "bsdtar"}];
-        if (tool > 0 && bsdtar > 0)
-            std::printf("%s: unrar %.0f ms, bsdtar %.0f ms, ratio %.2f\n", archive.c_str(),
-                        tool * 1000, bsdtar * 1000, tool / bsdtar);
+        const Best tool = g_best[{archive, "unrar"}];
+        const Best bsdtar = g_best[{archive, "bsdtar"}];
+        if (tool.wall > 0 && bsdtar.wall > 0 && bsdtar.cpu > 0) {
+            std::printf("%s: wall unrar %.0f ms, bsdtar %.0f ms, ratio %.2f; processor unrar %.0f "
+                        "ms, bsdtar %.0f ms, ratio %.2f\n",
+                        archive.c_str(), tool.wall * 1000, bsdtar.wall * 1000,
+                        tool.wall / bsdtar.wall, tool.cpu * 1000, bsdtar.cpu * 1000,
+                        tool.cpu / bsdtar.cpu);
+        }
     }
     fs::remove_all(g_folder);
     return 0;

@@ -95,16 +95,21 @@ ExitStatus Extractor::run()
         const int result = archive_read_next_header(m_reader, &entry);
         if (result == ARCHIVE_EOF)
             break;
-        if (result == ARCHIVE_RETRY && ++retries < 100)
-            continue;
-        retries = 0;
+        if (result == ARCHIVE_RETRY) {
+            if (++retries < 100)
+                continue;
+            report(ExitStatus::Damaged, m_volumes.front() + ": " + errorText(m_reader));
+            break;
+        }
         if (result < ARCHIVE_WARN) {
             report(speaksOfEncryption(m_reader) ? ExitStatus::Encrypted : ExitStatus::Damaged,
                    m_volumes.front() + ": " + errorText(m_reader));
-            m_stop = result != ARCHIVE_FAILED;
+            // A failed header may be skipped; a reader that keeps failing is done.
+            m_stop = result != ARCHIVE_FAILED || ++retries >= 100;
             ++index;
             continue;
         }
+        retries = 0;
         if (result == ARCHIVE_WARN)
             report(ExitStatus::Warning, m_volumes.front() + ": " + errorText(m_reader));
         anyMember = true;
@@ -121,6 +126,10 @@ ExitStatus Extractor::run()
 bool Extractor::open()
 {
     m_reader = archive_read_new();
+    if (!m_reader) {
+        report(ExitStatus::Fatal, "out of memory");
+        return false;
+    }
     archive_read_support_format_all(m_reader);
     archive_read_support_filter_all(m_reader);
     std::vector<const char *> names;
@@ -152,6 +161,10 @@ bool Extractor::enterDestination()
         return false;
     }
     m_writer = archive_write_disk_new();
+    if (!m_writer) {
+        report(ExitStatus::Fatal, "out of memory");
+        return false;
+    }
     archive_write_disk_set_options(m_writer, kWriteFlags);
     return true;
 }
