@@ -19,12 +19,30 @@ std::string caseName(const ::testing::TestParamInfo<FormatCase> &info)
     return info.param.label;
 }
 
+const QString kLongText = u"Offre spéciale n°42, valable jusqu'au 31 mars. "_s.repeated(4000);
+
 class FormatTest : public UnrarFixture, public ::testing::WithParamInterface<FormatCase>
 {
 protected:
     QJsonObject data(const QJsonObject &member) const
     {
         return GetParam().compressed ? with(member, u"compressed"_s, true) : member;
+    }
+
+    // Folders, nested, empty, non-ASCII and executable files and a link.
+    QJsonArray sampleMembers() const
+    {
+        return {
+            folder(u"docs"_s),
+            folder(u"docs/letters"_s),
+            data(file(u"docs/letters/offer.txt"_s, u"Dear customer,\nour offer stands.\n"_s)),
+            data(file(u"docs/long.txt"_s, kLongText)),
+            data(file(u"top.txt"_s, u"top level\n"_s)),
+            file(u"empty.txt"_s, u""_s),
+            data(file(u"Téléchargements/résumé.txt"_s, u"Curriculum vitæ\n"_s)),
+            link(u"docs/latest"_s, u"letters/offer.txt"_s),
+            with(data(file(u"tools/run.sh"_s, u"#!/bin/sh\n"_s)), u"mode"_s, 06755),
+        };
     }
 
     QString archive(const QJsonArray &members)
@@ -35,21 +53,9 @@ protected:
     }
 };
 
-const QString kLongText = u"Offre spéciale n°42, valable jusqu'au 31 mars. "_s.repeated(4000);
-
 TEST_P(FormatTest, ExtractsEveryMemberWithItsPathIntoAMissingFolder)
 {
-    const QString source = archive({
-        folder(u"docs"_s),
-        folder(u"docs/letters"_s),
-        data(file(u"docs/letters/offer.txt"_s, u"Dear customer,\nour offer stands.\n"_s)),
-        data(file(u"docs/long.txt"_s, kLongText)),
-        data(file(u"top.txt"_s, u"top level\n"_s)),
-        file(u"empty.txt"_s, u""_s),
-        data(file(u"Téléchargements/résumé.txt"_s, u"Curriculum vitæ\n"_s)),
-        link(u"docs/latest"_s, u"letters/offer.txt"_s),
-        with(data(file(u"tools/run.sh"_s, u"#!/bin/sh\n"_s)), u"mode"_s, 06755),
-    });
+    const QString source = archive(sampleMembers());
     const QStringList untouched = outsideDestination();
     const QString into = path(u"dest/several/levels"_s);
 
@@ -81,6 +87,32 @@ TEST_P(FormatTest, ExtractsEveryMemberWithItsPathIntoAMissingFolder)
     EXPECT_EQ(mode & 07000, 0);
     EXPECT_EQ(mode & 0100, 0100);
     EXPECT_EQ(outsideDestination(), untouched);
+}
+
+// The test archives are checked against an independent reader, so that the
+// writer and the extractor cannot share a misreading of the format.
+TEST_P(FormatTest, BsdtarReadsTheSameArchive)
+{
+    const QString source = archive(sampleMembers());
+    const QString byBsdtar = path(u"bsdtar"_s);
+    ASSERT_TRUE(QDir(root()).mkpath(u"bsdtar"_s));
+    const auto bsdtar =
+        TestSupport::run(u"bsdtar"_s, {u"-x"_s, u"-f"_s, source, u"-C"_s, byBsdtar});
+    if (bsdtar.exitCode == -1)
+        GTEST_SKIP() << "bsdtar is not installed";
+    ASSERT_EQ(bsdtar.exitCode, 0) << bsdtar.err.constData();
+
+    ASSERT_EQ(extract(source, destination()).exitCode, 0);
+
+    const QStringList content = destinationContent();
+    EXPECT_EQ(content, destinationContent(byBsdtar));
+    for (const QString &entry : content) {
+        if (!entry.endsWith(u'/') && !entry.contains(u" -> "_s)) {
+            EXPECT_EQ(TestSupport::readAll(inDestination(entry)),
+                      TestSupport::readAll(byBsdtar + u'/' + entry))
+                << qPrintable(entry);
+        }
+    }
 }
 
 TEST_P(FormatTest, OverwritesExistingFilesWithoutFollowingLinks)

@@ -15,7 +15,6 @@ class SafetyTest : public UnrarFixture, public ::testing::WithParamInterface<con
 {
 protected:
     QString format() const { return QLatin1StringView(GetParam()); }
-    bool hasHardLinks() const { return format() != u"rar4"_s && format() != u"zip"_s; }
 };
 
 TEST_P(SafetyTest, RefusesPathsAndLinksThatLeadOutside)
@@ -73,10 +72,13 @@ TEST_P(SafetyTest, RefusesDeviceNodesAndFifos)
         EXPECT_TRUE(S_ISREG(status.st_mode));
 }
 
-TEST_P(SafetyTest, RefusesHardLinksToFilesOutside)
+// The formats that have hard links.
+class HardLinkTest : public SafetyTest
 {
-    if (!hasHardLinks())
-        GTEST_SKIP() << "the format has no hard links";
+};
+
+TEST_P(HardLinkTest, RefusesHardLinksToFilesOutside)
+{
     const QString source = writeArchive(
         u"links"_s, format(),
         {file(u"ok.txt"_s, u"fine\n"_s), link(u"copy.txt"_s, u"ok.txt"_s, u"hardlink"_s),
@@ -98,6 +100,7 @@ TEST_P(SafetyTest, RefusesHardLinksToFilesOutside)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SafetyTest, ::testing::Values("rar4", "rar5", "tar", "zip"));
+INSTANTIATE_TEST_SUITE_P(Formats, HardLinkTest, ::testing::Values("rar5", "tar"));
 
 // Links that are already in the destination are not followed either.
 TEST_F(UnrarFixture, NeverWritesThroughLinksAlreadyInTheDestination)
