@@ -3,6 +3,7 @@
 #include "PolkitBackend.h"
 
 #include "ChildProcess.h"
+#include <Quarvel/DesktopLogging.h>
 
 #include <Quarvel/Authorization.h>
 #include <Quarvel/Bundle.h>
@@ -12,14 +13,11 @@
 #include <QDBusMessage>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QMap>
 
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-
-Q_LOGGING_CATEGORY(lcPolkit, "quarvel.authorization", QtWarningMsg)
 
 namespace {
 
@@ -113,9 +111,9 @@ int PolkitBackend::obtainAdminRight(const QString &value, bool interactionAllowe
     // The tool goes into no detail: polkit refuses details from callers that
     // are neither root nor the action's owner, that is from every desktop
     // user. pkexec shows the command line in its own dialog.
-    qCDebug(lcPolkit) << "asking polkit for" << m_action << "for" << value;
+    qCDebug(lcDesktop) << "asking polkit for" << m_action << "for" << value;
     if (!m_bus.isConnected()) {
-        qCDebug(lcPolkit) << "no system bus:" << m_bus.lastError().message();
+        qCDebug(lcDesktop) << "no system bus:" << m_bus.lastError().message();
         return Authorization::Denied;
     }
     const std::optional<QDBusArgument> subject = thisProcess();
@@ -138,7 +136,7 @@ int PolkitBackend::obtainAdminRight(const QString &value, bool interactionAllowe
 
     const std::optional<AuthorizationResult> result = readResult(reply);
     if (!result) {
-        qCDebug(lcPolkit) << "no answer from polkit:" << reply.errorName() << reply.errorMessage();
+        qCDebug(lcDesktop) << "no answer from polkit:" << reply.errorName() << reply.errorMessage();
         if (reply.errorName() == u"org.freedesktop.DBus.Error.NoReply"_s ||
             reply.errorName() == u"org.freedesktop.DBus.Error.Timeout"_s) {
             // Close a dialog that may still be open: the caller has moved on.

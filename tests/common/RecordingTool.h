@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 // A stand-in program made by a test: a shell script that records how it was
 // run (its arguments, user id and folder) and exits with a chosen status.
@@ -21,11 +22,14 @@ public:
                   const QString &before = QString())
         : m_path(QDir(folder).filePath(name)), m_record(m_path + QStringLiteral(".record"))
     {
+        // The record appears whole (renamed into place), so a test that
+        // does not wait for the tool can poll for it.
         const QString script = QStringLiteral("#!/bin/sh\n"
                                               "%1\n"
                                               "{ id -u; pwd; printf '%s\\n' \"$#\"; "
                                               "for argument in \"$@\"; do printf '%s\\n' "
-                                              "\"$argument\"; done; } > '%2'\n"
+                                              "\"$argument\"; done; } > '%2.part'\n"
+                                              "mv '%2.part' '%2'\n"
                                               "exit %3\n")
                                    .arg(before, m_record)
                                    .arg(exitStatus);
@@ -37,6 +41,13 @@ public:
 
     QString path() const { return m_path; }
     bool ran() const { return QFile::exists(m_record); }
+    // Waits up to ten seconds for a run that nobody waits for.
+    bool waitUntilRan() const
+    {
+        for (int i = 0; i < 500 && !ran(); ++i)
+            QThread::msleep(20);
+        return ran();
+    }
     // The arguments of the last run (UTF-8), without the program name.
     QStringList arguments() const { return lines().mid(3); }
     QString userId() const { return lines().value(0); }
