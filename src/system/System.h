@@ -18,14 +18,15 @@ class QSizeF;
 
 // Operating-system services as plain functions: file and bundle queries, text
 // utilities and fonts, a thread runner, programs started with or without
-// administrator rights, and running and installed applications. Nothing is kept between calls;
+// administrator rights, running and installed applications, and archive
+// extraction. Nothing is kept between calls;
 // failures are results (false, a null or empty text), never exceptions.
 //
 // The class is declared once, but its members live in the component that has
 // what they need, so that a program links only what it uses:
 //
 //   files, bundles, text utilities, thread runner     Quarvel::Core
-//   processes and rights, applications               Quarvel::Desktop
+//   processes and rights, applications, extraction    Quarvel::Desktop
 //   fonts, measurement, link texts, isAppActive       Quarvel::Widgets
 class QUARVEL_EXPORT System
 {
@@ -98,6 +99,27 @@ public:
     // the session bus's screen saver or GNOME's idle monitor. False when
     // none of them answers.
     static bool isUserIdle();
+
+    // Archive extraction: in Quarvel::Desktop
+    //
+    // The library's extractor (the resource "unrar") unpacks `archive` with
+    // its full paths into `destination`, overwriting files; when
+    // `deletePath` is given, "/bin/rm -rf" deletes it first and is waited
+    // for (its result does not matter). Paths are standardized: '~' is the
+    // home folder, '.', doubled and trailing '/' go, '..' is resolved, and a
+    // relative path is taken from the current folder. Both block until the
+    // extractor has ended.
+
+    // As the current user. True when the extractor ran and exited with 0;
+    // false at once when the extractor is missing (nothing is deleted).
+    static bool extractFile(const QString &archive, const QString &destination,
+                            const QString &deletePath);
+    // With administrator rights: a null `reference` asks for the right for
+    // the extractor first (false when refused: nothing deleted or
+    // extracted). Waits for exactly the two programs it starts. True when
+    // the extractor ran and exited with 0.
+    static bool extractFile(const QString &archive, const QString &destination,
+                            const QString &deletePath, AuthorizationRef reference);
 
     // Text utilities
 
