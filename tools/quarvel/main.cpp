@@ -2,12 +2,30 @@
 #include "Commands.h"
 
 #include <QCoreApplication>
+#include <QLibrary>
 
 #include <functional>
 
 using namespace CommandLine;
 
 namespace {
+
+// Runs `symbol` of the desktop commands module (quarvel extract), which links
+// Quarvel::Desktop; the tool itself does not. The module sits in
+// <libdir>/quarvel, in the build tree as when installed.
+int runDesktopCommand(const char *symbol, const QStringList &arguments)
+{
+    QLibrary module(QCoreApplication::applicationDirPath() +
+                    QStringLiteral("/" QUARVEL_BIN_TO_LIB "/quarvel/quarvel-desktop-commands.so"));
+    using Run = int (*)(const QStringList &);
+    const auto run = reinterpret_cast<Run>(module.resolve(symbol));
+    if (run == nullptr) {
+        printError(QStringLiteral("the desktop commands cannot be loaded: ") +
+                   module.errorString());
+        return Failure;
+    }
+    return run(arguments);
+}
 
 struct Command
 {
@@ -38,6 +56,11 @@ const QList<Command> &commands()
          runSysinfo},
         {QStringLiteral("xpath"), QStringLiteral("Print the nodes an XPath expression selects"),
          runXpath},
+        {QStringLiteral("extract"),
+         QStringLiteral("Unpack an archive, with administrator rights if asked"),
+         [](const QStringList &arguments) {
+             return runDesktopCommand("quarvelRunExtract", arguments);
+         }},
     };
     return list;
 }
@@ -48,7 +71,7 @@ QString usage()
         "Usage: quarvel COMMAND [options] [arguments]\n\n"
         "Works with the encrypted document envelopes, the user profile and the\n"
         "template auto-fill of the Quarvel library; reads machine facts and XML,\n"
-        "and downloads files.\n\n"
+        "downloads files and unpacks archives.\n\n"
         "Commands:\n");
     for (const Command &command : commands())
         text += QStringLiteral("  ") + command.name.leftJustified(10) + command.summary +
