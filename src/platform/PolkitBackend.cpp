@@ -164,9 +164,11 @@ int PolkitBackend::launch(const QString &tool, const QStringList &arguments, qin
     if (helper.isEmpty())
         return Authorization::ToolExecuteFailure;
     // pkexec runs the helper as root in this process's folder; the helper
-    // checks the tool and starts it with the arguments.
-    const std::optional<qint64> child =
-        ChildProcess::spawn(kPkexec, QStringList{u"--keep-cwd"_s, helper, tool} + arguments);
+    // checks the tool (an absolute path, as the caller's folder makes it)
+    // and starts it with the arguments.
+    const QString absoluteTool = tool.isEmpty() ? tool : QFileInfo(tool).absoluteFilePath();
+    const std::optional<qint64> child = ChildProcess::spawn(
+        kPkexec, QStringList{u"--keep-cwd"_s, helper, absoluteTool} + arguments);
     if (!child)
         return Authorization::ToolExecuteFailure;
     *pid = *child;

@@ -279,6 +279,10 @@ TEST(SystemPolkitd, GrantsRoot)
 
 TEST_F(MachinePolkitd, AskingAnotherUserNeedsAPasswordThatNoAgentCanAskFor)
 {
+    if (TestSupport::run(u"setpriv"_s, {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s,
+                                        u"test"_s, u"-x"_s, QStringLiteral(QUARVEL_POLKIT_PROBE)})
+            .exitCode != 0)
+        GTEST_SKIP() << "the user nobody cannot run the probe in this build folder";
     EXPECT_EQ(checkAsNobody(kRegisteredAction, false), Authorization::InteractionNotAllowed);
     EXPECT_EQ(checkAsNobody(kRegisteredAction, true), Authorization::Denied);
 }
