@@ -3,6 +3,7 @@
 #include "Commands.h"
 
 #include <QCoreApplication>
+#include <QLibrary>
 
 #include <functional>
 
@@ -49,6 +50,8 @@ const QList<Command> &commands()
          runSysinfo},
         {QStringLiteral("xpath"), QStringLiteral("Print the nodes an XPath expression selects"),
          runXpath},
+        {u"extract"_s, u"Unpack an archive, with administrator rights if asked"_s,
+         moduleCommand("desktop", "quarvelRunExtract")},
         {u"mail"_s, u"Open a new message in the desktop's mail program"_s,
          moduleCommand("desktop", "quarvelRunMail")},
         {u"quit"_s, u"Ask an application to quit and wait for it"_s,
@@ -65,7 +68,8 @@ QString usage()
         "Usage: quarvel COMMAND [options] [arguments]\n\n"
         "Works with the encrypted document envelopes, the user profile and the\n"
         "template auto-fill of the Quarvel library; reads machine facts and XML,\n"
-        "downloads files, opens mail messages, quits applications and runs scripts.\n\n"
+        "downloads files, unpacks archives, opens mail messages, quits applications\n"
+        "and runs scripts.\n\n"
         "Commands:\n");
     for (const Command &command : commands())
         text += QStringLiteral("  ") + command.name.leftJustified(10) + command.summary +
