@@ -124,7 +124,7 @@ TEST_F(ExtractCommand, ProblemsAreToldWithTheirExitCodes)
     } cases[] = {
         {{u"forms.rar"_s}, 2, "expected ARCHIVE DESTINATION"},
         {{u"forms.rar"_s, u"out"_s, u"--delete"_s, u""_s}, 2, "--delete needs a path"},
-        {{u"forms.rar"_s, u"out"_s, u"--force"_s}, 2, "Unknown option"},
+        {{u"forms.rar"_s, u"out"_s, u"--force"_s}, 2, "unknown option"},
         {{u"missing.rar"_s, u"out"_s}, 1, "missing.rar"},
     };
     for (const auto &c : cases) {

@@ -3,7 +3,6 @@
 #include "Commands.h"
 
 #include <QCoreApplication>
-#include <QLibrary>
 
 #include <functional>
 
