@@ -7,7 +7,7 @@
 #include <optional>
 
 // Single DES in ECB mode with PKCS#5 padding, keyed from the MD5 digest of a
-// passphrase, through OpenSSL's EVP interface. Both operations work in place.
+// passphrase, with libcrypto's DES. Both operations work in place.
 namespace DesCipher {
 
 using Key = std::array<unsigned char, 8>;

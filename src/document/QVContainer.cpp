@@ -88,73 +88,132 @@ private:
 
 } // namespace
 
-QVContainer::QVContainer()
-    : m_strFileExtension(u""_s),
-      m_strDocumentFileName(u""_s),
-      m_strKeyWords(u""_s),
-      m_strDocumentCategory(u""_s)
+// The container's fields, shared between copies until one changes.
+class QVContainer::Private : public QSharedData
 {
+public:
+    QString m_strFileExtension = u""_s;
+    QString m_strDocumentFileName = u""_s;
+    QString m_strKeyWords = u""_s;
+    QString m_strDocumentCategory = u""_s;
+    qint32 m_nDocumentType = 1;
+    qint32 m_nContainerVersion = 3;
+    quint32 m_nDocumentID = 0;
+};
+
+QVContainer::QVContainer() : d(new Private) {}
+
+QVContainer::QVContainer(const QVContainer &other) = default;
+
+QVContainer &QVContainer::operator=(const QVContainer &other) = default;
+
+QVContainer::~QVContainer() = default;
+
+qint32 QVContainer::getVersion() const
+{
+    return d->m_nContainerVersion;
 }
+
+qint32 QVContainer::type() const
+{
+    return d->m_nDocumentType;
+}
+
+void QVContainer::setType(qint32 type)
+{
+    d->m_nDocumentType = type;
+}
+
+quint32 QVContainer::documentID() const
+{
+    return d->m_nDocumentID;
+}
+
+void QVContainer::setDocumentID(quint32 documentID)
+{
+    d->m_nDocumentID = documentID;
+}
+
+QString QVContainer::fileExtension() const
+{
+    return d->m_strFileExtension;
+}
+
+QString QVContainer::documentFileName() const
+{
+    return d->m_strDocumentFileName;
+}
+
+QString QVContainer::keyWords() const
+{
+    return d->m_strKeyWords;
+}
+
+QString QVContainer::documentCategory() const
+{
+    return d->m_strDocumentCategory;
+}
+
 
 void QVContainer::setFileExtension(const QString &fileExtension)
 {
-    m_strFileExtension = nonNull(fileExtension);
+    d->m_strFileExtension = nonNull(fileExtension);
 }
 
 void QVContainer::setDocumentFileName(const QString &documentFileName)
 {
-    m_strDocumentFileName = nonNull(documentFileName);
+    d->m_strDocumentFileName = nonNull(documentFileName);
 }
 
 void QVContainer::setKeyWords(const QString &keyWords)
 {
-    m_strKeyWords = nonNull(keyWords);
+    d->m_strKeyWords = nonNull(keyWords);
 }
 
 void QVContainer::setDocumentCategory(const QString &documentCategory)
 {
-    m_strDocumentCategory = nonNull(documentCategory);
+    d->m_strDocumentCategory = nonNull(documentCategory);
 }
 
 QByteArray QVContainer::saveToData() const
 {
     QByteArray record;
-    record.reserve(24 + 2 * (m_strFileExtension.size() + m_strDocumentFileName.size() +
-                             m_strKeyWords.size() + m_strDocumentCategory.size()));
+    record.reserve(24 + 2 * (d->m_strFileExtension.size() + d->m_strDocumentFileName.size() +
+                             d->m_strKeyWords.size() + d->m_strDocumentCategory.size()));
     appendUInt32(record, 2);
-    appendUInt32(record, quint32(m_nDocumentType));
-    appendString(record, m_strFileExtension);
-    appendString(record, m_strDocumentFileName);
-    appendString(record, m_strKeyWords);
-    appendString(record, m_strDocumentCategory);
+    appendUInt32(record, quint32(d->m_nDocumentType));
+    appendString(record, d->m_strFileExtension);
+    appendString(record, d->m_strDocumentFileName);
+    appendString(record, d->m_strKeyWords);
+    appendString(record, d->m_strDocumentCategory);
     return record;
 }
 
 bool QVContainer::loadFromData(const QByteArray &data)
 {
     RecordReader reader(data);
-    if (!reader.readInt32(m_nContainerVersion))
+    if (!reader.readInt32(d->m_nContainerVersion))
         return false;
 
-    switch (m_nContainerVersion) {
+    switch (d->m_nContainerVersion) {
     case 1:
-        if (!reader.readInt32(m_nDocumentType) || !reader.readByteString(m_strFileExtension))
+        if (!reader.readInt32(d->m_nDocumentType) || !reader.readByteString(d->m_strFileExtension))
             return false;
-        m_strDocumentFileName = u""_s;
-        m_strKeyWords = u""_s;
-        m_strDocumentCategory = u""_s;
+        d->m_strDocumentFileName = u""_s;
+        d->m_strKeyWords = u""_s;
+        d->m_strDocumentCategory = u""_s;
         return true;
     case 2:
-        if (!reader.readInt32(m_nDocumentType))
+        if (!reader.readInt32(d->m_nDocumentType))
             return false;
         break;
     case 3:
-        if (!reader.readInt32(m_nDocumentType) || !reader.readUInt32(m_nDocumentID))
+        if (!reader.readInt32(d->m_nDocumentType) || !reader.readUInt32(d->m_nDocumentID))
             return false;
         break;
     default:
         return false;
     }
-    return reader.readString(m_strFileExtension) && reader.readString(m_strDocumentFileName) &&
-           reader.readString(m_strKeyWords) && reader.readString(m_strDocumentCategory);
+    return reader.readString(d->m_strFileExtension) && reader.readString(d->m_strDocumentFileName) &&
+           reader.readString(d->m_strKeyWords) && reader.readString(d->m_strDocumentCategory);
 }

@@ -3,6 +3,7 @@
 #include <Quarvel/quarvel_export.h>
 
 #include <QByteArray>
+#include <QSharedDataPointer>
 #include <QString>
 
 // The metadata that travels with a document inside its envelope: type,
@@ -18,24 +19,27 @@ class QUARVEL_EXPORT QVContainer
 {
 public:
     QVContainer();
+    QVContainer(const QVContainer &other);
+    QVContainer &operator=(const QVContainer &other);
+    ~QVContainer();
 
     // The version of the last record loaded; 3 for a new container.
-    qint32 getVersion() const { return m_nContainerVersion; }
+    qint32 getVersion() const;
 
-    qint32 type() const { return m_nDocumentType; }
-    void setType(qint32 type) { m_nDocumentType = type; }
+    qint32 type() const;
+    void setType(qint32 type);
 
-    quint32 documentID() const { return m_nDocumentID; }
-    void setDocumentID(quint32 documentID) { m_nDocumentID = documentID; }
+    quint32 documentID() const;
+    void setDocumentID(quint32 documentID);
 
     // The string fields always hold a text: setting a null text stores "".
-    QString fileExtension() const { return m_strFileExtension; }
+    QString fileExtension() const;
     void setFileExtension(const QString &fileExtension);
-    QString documentFileName() const { return m_strDocumentFileName; }
+    QString documentFileName() const;
     void setDocumentFileName(const QString &documentFileName);
-    QString keyWords() const { return m_strKeyWords; }
+    QString keyWords() const;
     void setKeyWords(const QString &keyWords);
-    QString documentCategory() const { return m_strDocumentCategory; }
+    QString documentCategory() const;
     void setDocumentCategory(const QString &documentCategory);
 
     // A version 2 record: the identifier and the version are not written.
@@ -48,11 +52,6 @@ public:
     bool loadFromData(const QByteArray &data);
 
 private:
-    QString m_strFileExtension;
-    QString m_strDocumentFileName;
-    QString m_strKeyWords;
-    QString m_strDocumentCategory;
-    qint32 m_nDocumentType = 1;
-    qint32 m_nContainerVersion = 3;
-    quint32 m_nDocumentID = 0;
+    class Private;
+    QSharedDataPointer<Private> d;
 };

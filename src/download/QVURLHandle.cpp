@@ -4,8 +4,14 @@
 #include "DownloadLogging.h"
 
 #include <QNetworkAccessManager>
-#include <QProgressBar>
+#include <QProgressBar> // the class only: its slots are called by name
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
 #include <QSaveFile>
+#include <QSslConfiguration>
+#include <QThreadStorage>
 
 #include <algorithm>
 #include <climits>
@@ -69,6 +75,81 @@ bool isHttpFailure(const QNetworkReply *reply)
 
 } // namespace
 
+// The handle's state, out of the installed header.
+class QVURLHandle::Private
+{
+public:
+    enum class Stage { Created, Begun, Responded, Ended };
+
+    QPointer<QProgressBar> m_ProgressIndicator;
+    QString m_strDestinationFile;
+    QVDownloadTarget *m_DownloadTarget = nullptr;
+    qint32 m_nTag = 0;
+    bool m_bIsRunning = false;
+
+    double m_dMinimum = 0.0;
+    double m_dMaximum = 0.0;
+    double m_dValue = 0.0;
+    bool m_bIndeterminate = false;
+    bool m_bAnimating = false;
+
+    Stage m_stage = Stage::Created;
+    bool m_serverRefused = false; // a status of 400 or more: its body is not the resource
+    QNetworkReply *m_reply = nullptr;
+    std::unique_ptr<QSaveFile> m_file;
+    qint64 m_bytesWritten = 0;
+    qint64 m_writebackStart = 0; // where the data not yet handed to the disk starts
+};
+
+namespace {
+
+// One access manager per thread, shared by the handles made on it, as Qt
+// advises: connections and their caches are shared, and Qt deletes the
+// managers when their thread ends (for the main thread, with the
+// application). Qt keeps a connection with the TLS settings it was opened
+// with, whatever a later request asks for, so a request with TLS settings of
+// its own gets a manager for those settings.
+class ThreadAccessManagers : public QObject
+{
+public:
+    QNetworkAccessManager *forRequest(const QNetworkRequest &request)
+    {
+        const QSslConfiguration tls = request.sslConfiguration();
+        for (const auto &[configuration, manager] : m_managers) {
+            if (configuration == tls)
+                return manager;
+        }
+        auto *manager = new QNetworkAccessManager(this);
+        m_managers.append({tls, manager});
+        return manager;
+    }
+
+private:
+    QList<std::pair<QSslConfiguration, QNetworkAccessManager *>> m_managers;
+};
+
+QThreadStorage<ThreadAccessManagers *> &accessManagers()
+{
+    static QThreadStorage<ThreadAccessManagers *> managers;
+    return managers;
+}
+
+QNetworkAccessManager *threadAccessManager(const QNetworkRequest &request)
+{
+    QThreadStorage<ThreadAccessManagers *> &managers = accessManagers();
+    if (!managers.hasLocalData()) {
+        managers.setLocalData(new ThreadAccessManagers);
+        // The main thread's go first thing when the application ends, while
+        // Qt's TLS back end is still there to close their connections.
+        const QCoreApplication *application = QCoreApplication::instance();
+        if (application != nullptr && application->thread() == QThread::currentThread())
+            qAddPostRoutine([] { accessManagers().setLocalData(nullptr); });
+    }
+    return managers.localData()->forRequest(request);
+}
+
+} // namespace
+
 QVURLHandle::QVURLHandle(const QUrl &url, QObject *parent)
     : QVURLHandle(
           [&url] {
@@ -83,7 +164,8 @@ QVURLHandle::QVURLHandle(const QUrl &url, QObject *parent)
 {
 }
 
-QVURLHandle::QVURLHandle(const QNetworkRequest &request, QObject *parent) : QObject(parent)
+QVURLHandle::QVURLHandle(const QNetworkRequest &request, QObject *parent)
+    : QObject(parent), d(std::make_unique<Private>())
 {
     // Posted before the transfer exists, so it comes before anything the
     // transfer reports.
@@ -95,48 +177,108 @@ QVURLHandle::QVURLHandle(const QNetworkRequest &request, QObject *parent) : QObj
     if (!stored.hasRawHeader("Accept-Encoding"))
         stored.setRawHeader("Accept-Encoding", "identity");
 
-    m_manager = new QNetworkAccessManager(this);
-    m_reply = m_manager->get(stored);
-    m_reply->setReadBufferSize(kReplyBufferSize);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, &QVURLHandle::onMetaDataChanged);
-    connect(m_reply, &QNetworkReply::readyRead, this, &QVURLHandle::onReadyRead);
-    connect(m_reply, &QNetworkReply::finished, this, &QVURLHandle::onFinished);
+    d->m_reply = threadAccessManager(stored)->get(stored);
+    d->m_reply->setReadBufferSize(kReplyBufferSize);
+    connect(d->m_reply, &QNetworkReply::metaDataChanged, this, &QVURLHandle::onMetaDataChanged);
+    connect(d->m_reply, &QNetworkReply::readyRead, this, &QVURLHandle::onReadyRead);
+    connect(d->m_reply, &QNetworkReply::finished, this, &QVURLHandle::onFinished);
 }
 
 QVURLHandle::~QVURLHandle()
 {
-    if (m_reply != nullptr) {
-        disconnect(m_reply, nullptr, this, nullptr);
-        m_reply->abort();
+    if (d->m_reply != nullptr) {
+        disconnect(d->m_reply, nullptr, this, nullptr);
+        d->m_reply->abort();
+        d->m_reply->deleteLater(); // it belongs to the thread's shared manager
     }
-    // m_file goes without a commit: its temporary file is removed.
+    // d->m_file goes without a commit: its temporary file is removed.
+}
+
+QString QVURLHandle::destinationFile() const
+{
+    return d->m_strDestinationFile;
+}
+
+QVDownloadTarget *QVURLHandle::downloadTarget() const
+{
+    return d->m_DownloadTarget;
+}
+
+void QVURLHandle::setDownloadTarget(QVDownloadTarget *target)
+{
+    d->m_DownloadTarget = target;
+}
+
+qint32 QVURLHandle::tag() const
+{
+    return d->m_nTag;
+}
+
+void QVURLHandle::setTag(qint32 tag)
+{
+    d->m_nTag = tag;
+}
+
+bool QVURLHandle::isRunning() const
+{
+    return d->m_bIsRunning;
+}
+
+void QVURLHandle::setRunning(bool running)
+{
+    d->m_bIsRunning = running;
+}
+
+double QVURLHandle::progressMinimum() const
+{
+    return d->m_dMinimum;
+}
+
+double QVURLHandle::progressMaximum() const
+{
+    return d->m_dMaximum;
+}
+
+double QVURLHandle::progressValue() const
+{
+    return d->m_dValue;
+}
+
+bool QVURLHandle::isProgressIndeterminate() const
+{
+    return d->m_bIndeterminate;
+}
+
+bool QVURLHandle::isProgressAnimating() const
+{
+    return d->m_bAnimating;
 }
 
 void QVURLHandle::setDestinationFile(const QString &path)
 {
-    if (m_file)
+    if (d->m_file)
         return;
-    m_strDestinationFile = path;
+    d->m_strDestinationFile = path;
 }
 
 QProgressBar *QVURLHandle::progressIndicator() const
 {
-    return m_ProgressIndicator;
+    return d->m_ProgressIndicator;
 }
 
 void QVURLHandle::setProgressIndicator(QProgressBar *progressBar)
 {
-    m_ProgressIndicator = progressBar;
+    d->m_ProgressIndicator = progressBar;
     updateProgressBar();
 }
 
 void QVURLHandle::begin()
 {
-    if (m_stage != Stage::Created)
+    if (d->m_stage != Private::Stage::Created)
         return;
-    m_stage = Stage::Begun;
-    m_bIndeterminate = true;
-    m_bAnimating = true;
+    d->m_stage = Private::Stage::Begun;
+    d->m_bIndeterminate = true;
+    d->m_bAnimating = true;
     updateProgressBar();
     Q_EMIT began();
 }
@@ -144,15 +286,15 @@ void QVURLHandle::begin()
 void QVURLHandle::respond()
 {
     begin();
-    if (m_stage != Stage::Begun)
+    if (d->m_stage != Private::Stage::Begun)
         return;
-    m_stage = Stage::Responded;
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    d->m_stage = Private::Stage::Responded;
+    const QVariant length = d->m_reply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 expected = length.isValid() ? length.toLongLong() : -1;
-    m_bIndeterminate = false;
-    m_dValue = 0.0;
-    m_dMinimum = 0.0;
-    m_dMaximum = double(expected);
+    d->m_bIndeterminate = false;
+    d->m_dValue = 0.0;
+    d->m_dMinimum = 0.0;
+    d->m_dMaximum = double(expected);
     updateProgressBar();
     Q_EMIT responseReceived(expected);
 }
@@ -161,21 +303,21 @@ void QVURLHandle::onMetaDataChanged()
 {
     // Neither a redirect that Qt follows nor an error page is the resource's
     // answer.
-    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int status = d->m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 400) {
-        m_serverRefused = true;
+        d->m_serverRefused = true;
         return;
     }
-    if (isRedirect(m_reply))
+    if (isRedirect(d->m_reply))
         return;
     respond();
 }
 
 void QVURLHandle::onReadyRead()
 {
-    if (m_serverRefused || isHttpFailure(m_reply)) {
-        m_serverRefused = true;
-        m_reply->skip(m_reply->bytesAvailable());
+    if (d->m_serverRefused || isHttpFailure(d->m_reply)) {
+        d->m_serverRefused = true;
+        d->m_reply->skip(d->m_reply->bytesAvailable());
         return;
     }
     respond();
@@ -184,71 +326,71 @@ void QVURLHandle::onReadyRead()
 
 bool QVURLHandle::writeAvailableData()
 {
-    if (m_reply->bytesAvailable() <= 0)
+    if (d->m_reply->bytesAvailable() <= 0)
         return true;
-    if (!m_file && !openDestination())
+    if (!d->m_file && !openDestination())
         return false;
     qint64 written = 0;
-    while (m_reply->bytesAvailable() > 0) {
-        const QByteArray piece = m_reply->read(kPieceSize);
+    while (d->m_reply->bytesAvailable() > 0) {
+        const QByteArray piece = d->m_reply->read(kPieceSize);
         if (piece.isEmpty())
             break;
-        if (m_file->write(piece) != piece.size()) {
-            const QString reason = m_file->errorString();
+        if (d->m_file->write(piece) != piece.size()) {
+            const QString reason = d->m_file->errorString();
             end(QNetworkReply::UnknownContentError,
-                tr("Cannot write %1: %2").arg(m_strDestinationFile, reason));
+                tr("Cannot write %1: %2").arg(d->m_strDestinationFile, reason));
             return false;
         }
         written += piece.size();
     }
-    m_dValue += double(written);
-    m_bytesWritten += written;
-    if (m_bytesWritten - m_writebackStart >= kWritebackStep) {
-        ::sync_file_range(m_file->handle(), m_writebackStart, m_bytesWritten - m_writebackStart,
+    d->m_dValue += double(written);
+    d->m_bytesWritten += written;
+    if (d->m_bytesWritten - d->m_writebackStart >= kWritebackStep) {
+        ::sync_file_range(d->m_file->handle(), d->m_writebackStart, d->m_bytesWritten - d->m_writebackStart,
                           SYNC_FILE_RANGE_WRITE);
-        m_writebackStart = m_bytesWritten;
+        d->m_writebackStart = d->m_bytesWritten;
     }
     updateProgressBar();
     Q_EMIT dataReceived(written);
-    return m_stage != Stage::Ended;
+    return d->m_stage != Private::Stage::Ended;
 }
 
 bool QVURLHandle::openDestination()
 {
-    if (m_strDestinationFile.isEmpty()) {
+    if (d->m_strDestinationFile.isEmpty()) {
         end(QNetworkReply::UnknownContentError,
-            tr("No destination file was set for %1").arg(m_reply->url().toDisplayString()));
+            tr("No destination file was set for %1").arg(d->m_reply->url().toDisplayString()));
         return false;
     }
-    auto file = std::make_unique<QSaveFile>(m_strDestinationFile);
+    auto file = std::make_unique<QSaveFile>(d->m_strDestinationFile);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         end(QNetworkReply::UnknownContentError,
-            tr("Cannot write %1: %2").arg(m_strDestinationFile, file->errorString()));
+            tr("Cannot write %1: %2").arg(d->m_strDestinationFile, file->errorString()));
         return false;
     }
-    m_file = std::move(file);
+    d->m_file = std::move(file);
     return true;
 }
 
 void QVURLHandle::onFinished()
 {
-    if (m_reply->error() == QNetworkReply::OperationCanceledError) {
+    if (d->m_reply->error() == QNetworkReply::OperationCanceledError) {
         // The handle never cancels a transfer it still listens to: Qt's
         // transfer time-out did, and calls it "Operation canceled".
-        const double seconds = m_reply->request().transferTimeout() / 1000.0;
+        const double seconds = d->m_reply->request().transferTimeout() / 1000.0;
         end(QNetworkReply::TimeoutError, tr("No data from %1 for %2 seconds")
-                                             .arg(m_reply->url().toDisplayString())
+                                             .arg(d->m_reply->url().toDisplayString())
                                              .arg(seconds));
         return;
     }
-    if (m_reply->error() != QNetworkReply::NoError) {
-        end(m_reply->error(), m_reply->errorString());
+    if (d->m_reply->error() != QNetworkReply::NoError) {
+        end(d->m_reply->error(), d->m_reply->errorString());
         return;
     }
-    if (m_serverRefused || isHttpFailure(m_reply)) {
+    if (d->m_serverRefused || isHttpFailure(d->m_reply)) {
         // Qt reports these statuses as errors of its own; this is a safety net.
-        const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const QVariant reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute);
+        const QVariant status = d->m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const QVariant reason = d->m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute);
         end(QNetworkReply::UnknownContentError,
             tr("The server replied: %1 %2").arg(status.toString(), reason.toString()));
         return;
@@ -258,21 +400,21 @@ void QVURLHandle::onFinished()
         return;
     // Qt can report a connection that the server closed early as a finished
     // transfer; the announced length tells.
-    if (m_dMaximum >= 0.0 && m_dValue != m_dMaximum) {
+    if (d->m_dMaximum >= 0.0 && d->m_dValue != d->m_dMaximum) {
         end(QNetworkReply::RemoteHostClosedError,
             tr("The connection to %1 closed after %2 of %3 bytes")
-                .arg(m_reply->url().host())
-                .arg(qint64(m_dValue))
-                .arg(qint64(m_dMaximum)));
+                .arg(d->m_reply->url().host())
+                .arg(qint64(d->m_dValue))
+                .arg(qint64(d->m_dMaximum)));
         return;
     }
     // An empty resource still makes a file.
-    if (!m_file && !openDestination())
+    if (!d->m_file && !openDestination())
         return;
-    if (!m_file->commit()) {
-        const QString reason = m_file->errorString();
+    if (!d->m_file->commit()) {
+        const QString reason = d->m_file->errorString();
         end(QNetworkReply::UnknownContentError,
-            tr("Cannot write %1: %2").arg(m_strDestinationFile, reason));
+            tr("Cannot write %1: %2").arg(d->m_strDestinationFile, reason));
         return;
     }
     end(QNetworkReply::NoError, QString());
@@ -280,19 +422,19 @@ void QVURLHandle::onFinished()
 
 void QVURLHandle::end(QNetworkReply::NetworkError error, const QString &errorString)
 {
-    if (m_stage == Stage::Ended)
+    if (d->m_stage == Private::Stage::Ended)
         return;
     begin();
-    m_stage = Stage::Ended;
+    d->m_stage = Private::Stage::Ended;
     if (error != QNetworkReply::NoError)
-        qCDebug(lcDownload) << "download of" << m_reply->url() << "failed:" << errorString;
-    disconnect(m_reply, nullptr, this, nullptr);
-    if (m_reply->isRunning())
-        m_reply->abort();
-    m_reply->deleteLater();
-    m_reply = nullptr;
+        qCDebug(lcDownload) << "download of" << d->m_reply->url() << "failed:" << errorString;
+    disconnect(d->m_reply, nullptr, this, nullptr);
+    if (d->m_reply->isRunning())
+        d->m_reply->abort();
+    d->m_reply->deleteLater();
+    d->m_reply = nullptr;
     // Without a commit the temporary file goes and the destination stays.
-    m_file.reset();
+    d->m_file.reset();
     // The target hears of the end from the event loop, so that it may delete
     // the handle, and through it the reply, without pulling the reply from
     // under its own signal.
@@ -305,18 +447,18 @@ void QVURLHandle::complete(QNetworkReply::NetworkError error, const QString &err
 {
     const QPointer<QVURLHandle> alive(this);
     if (error == QNetworkReply::NoError)
-        m_dValue = m_dMaximum;
-    m_bAnimating = false;
+        d->m_dValue = d->m_dMaximum;
+    d->m_bAnimating = false;
     updateProgressBar();
-    if (m_DownloadTarget != nullptr) {
+    if (d->m_DownloadTarget != nullptr) {
         if (error == QNetworkReply::NoError)
-            m_DownloadTarget->downloadCompleteSuccess(this);
+            d->m_DownloadTarget->downloadCompleteSuccess(this);
         else
-            m_DownloadTarget->downloadCompleteError(this, error, errorString);
+            d->m_DownloadTarget->downloadCompleteError(this, error, errorString);
         if (!alive)
             return;
     }
-    m_bIsRunning = false;
+    d->m_bIsRunning = false;
     if (error == QNetworkReply::NoError)
         Q_EMIT succeeded();
     else
@@ -325,10 +467,14 @@ void QVURLHandle::complete(QNetworkReply::NetworkError error, const QString &err
 
 void QVURLHandle::updateProgressBar()
 {
-    if (m_ProgressIndicator.isNull() || m_stage == Stage::Created)
+    if (d->m_ProgressIndicator.isNull() || d->m_stage == Private::Stage::Created)
         return;
     const BarRange range =
-        barRange(m_dMinimum, m_dMaximum, m_dValue, m_bIndeterminate, m_bAnimating);
-    m_ProgressIndicator->setRange(range.minimum, range.maximum);
-    m_ProgressIndicator->setValue(range.value);
+        barRange(d->m_dMinimum, d->m_dMaximum, d->m_dValue, d->m_bIndeterminate, d->m_bAnimating);
+    // Through the bar's slots, so that downloads do not link Qt Widgets:
+    // only a program that shows a bar has it loaded.
+    QMetaObject::invokeMethod(d->m_ProgressIndicator.data(), "setRange", Qt::DirectConnection,
+                              Q_ARG(int, range.minimum), Q_ARG(int, range.maximum));
+    QMetaObject::invokeMethod(d->m_ProgressIndicator.data(), "setValue", Qt::DirectConnection,
+                              Q_ARG(int, range.value));
 }

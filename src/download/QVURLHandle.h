@@ -5,15 +5,12 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <memory>
 
-class QNetworkAccessManager;
 class QProgressBar;
-class QSaveFile;
 class QVDownloadTarget;
 
 // Downloads one resource into a file, shows the progress in an optional
@@ -53,35 +50,35 @@ public:
     // The file that receives the resource; an existing file is replaced when
     // the download succeeds. It must be set before the data arrives (the
     // download fails otherwise) and cannot change once the data is arriving.
-    QString destinationFile() const { return m_strDestinationFile; }
+    QString destinationFile() const;
     void setDestinationFile(const QString &path);
 
     // Neither is owned. The target must outlive the download; the bar may be
     // destroyed at any time.
-    QVDownloadTarget *downloadTarget() const { return m_DownloadTarget; }
-    void setDownloadTarget(QVDownloadTarget *target) { m_DownloadTarget = target; }
+    QVDownloadTarget *downloadTarget() const;
+    void setDownloadTarget(QVDownloadTarget *target);
     QProgressBar *progressIndicator() const;
     void setProgressIndicator(QProgressBar *progressBar);
 
     // A number for the caller's own use; 0 until set.
-    qint32 tag() const { return m_nTag; }
-    void setTag(qint32 tag) { m_nTag = tag; }
+    qint32 tag() const;
+    void setTag(qint32 tag);
 
     // The caller's marker of a running download: false until the caller sets
     // it, cleared by the handle when the download ends.
-    bool isRunning() const { return m_bIsRunning; }
-    void setRunning(bool running) { m_bIsRunning = running; }
+    bool isRunning() const;
+    void setRunning(bool running);
 
     // The progress in bytes, as the bar shows it. Minimum 0 and maximum the
     // expected length once the server has answered (-1 when it is unknown);
     // the value counts the bytes written and is set to the maximum on
     // success. Indeterminate until the server answers; animating until the
     // download ends.
-    double progressMinimum() const { return m_dMinimum; }
-    double progressMaximum() const { return m_dMaximum; }
-    double progressValue() const { return m_dValue; }
-    bool isProgressIndeterminate() const { return m_bIndeterminate; }
-    bool isProgressAnimating() const { return m_bAnimating; }
+    double progressMinimum() const;
+    double progressMaximum() const;
+    double progressValue() const;
+    bool isProgressIndeterminate() const;
+    bool isProgressAnimating() const;
 
 Q_SIGNALS:
     void began();
@@ -92,8 +89,6 @@ Q_SIGNALS:
     void failed(QNetworkReply::NetworkError error, const QString &errorString);
 
 private:
-    enum class Stage { Created, Begun, Responded, Ended };
-
     void begin();
     void respond();
     void onMetaDataChanged();
@@ -105,23 +100,6 @@ private:
     void complete(QNetworkReply::NetworkError error, const QString &errorString);
     void updateProgressBar();
 
-    QPointer<QProgressBar> m_ProgressIndicator;
-    QString m_strDestinationFile;
-    QVDownloadTarget *m_DownloadTarget = nullptr;
-    qint32 m_nTag = 0;
-    bool m_bIsRunning = false;
-
-    double m_dMinimum = 0.0;
-    double m_dMaximum = 0.0;
-    double m_dValue = 0.0;
-    bool m_bIndeterminate = false;
-    bool m_bAnimating = false;
-
-    Stage m_stage = Stage::Created;
-    bool m_serverRefused = false; // a status of 400 or more: its body is not the resource
-    QNetworkAccessManager *m_manager = nullptr;
-    QNetworkReply *m_reply = nullptr;
-    std::unique_ptr<QSaveFile> m_file;
-    qint64 m_bytesWritten = 0;
-    qint64 m_writebackStart = 0; // where the data not yet handed to the disk starts
+    class Private;
+    std::unique_ptr<Private> const d;
 };

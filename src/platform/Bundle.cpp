@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 
+#include <optional>
+
 
 namespace {
 
@@ -47,6 +49,50 @@ bool isFile(const QString &path)
 
 } // namespace
 
+// A bundle's folders and information, shared between copies.
+class Bundle::Private : public QSharedData
+{
+public:
+    QString m_path;
+    QString m_resourcePath;
+    QString m_executableFolder;
+    QString m_runningExecutable; // main bundle only
+    std::optional<QVariantMap> m_info;
+};
+
+Bundle::Bundle() : d(new Private) {}
+
+Bundle::Bundle(const Bundle &other) = default;
+
+Bundle &Bundle::operator=(const Bundle &other) = default;
+
+Bundle::~Bundle() = default;
+
+bool Bundle::isValid() const
+{
+    return !d->m_path.isEmpty();
+}
+
+QString Bundle::path() const
+{
+    return d->m_path;
+}
+
+QString Bundle::resourcePath() const
+{
+    return d->m_resourcePath;
+}
+
+bool Bundle::hasInfoDictionary() const
+{
+    return d->m_info.has_value();
+}
+
+QVariantMap Bundle::infoDictionary() const
+{
+    return d->m_info.value_or(QVariantMap());
+}
+
 Bundle Bundle::library()
 {
     const QString libraryFolder = loadedLibraryFolder();
@@ -71,7 +117,7 @@ Bundle Bundle::main()
             folder = QFileInfo(contents).path();
     }
     Bundle bundle = atPath(folder);
-    bundle.m_runningExecutable = executable;
+    bundle.d->m_runningExecutable = executable;
     return bundle;
 }
 
@@ -83,30 +129,30 @@ Bundle Bundle::atPath(const QString &path)
     if (!info.isDir())
         return Bundle();
     Bundle bundle;
-    bundle.m_path = QDir::cleanPath(info.absoluteFilePath());
-    const QString contents = bundle.m_path + QStringLiteral("/Contents");
+    bundle.d->m_path = QDir::cleanPath(info.absoluteFilePath());
+    const QString contents = bundle.d->m_path + QStringLiteral("/Contents");
     if (isFile(contents + QStringLiteral("/Info.plist"))) {
-        bundle.m_resourcePath = contents + QStringLiteral("/Resources");
-        bundle.m_executableFolder = contents + QStringLiteral("/MacOS");
-        bundle.m_info = readInfoDictionary(contents + QStringLiteral("/Info.plist"));
+        bundle.d->m_resourcePath = contents + QStringLiteral("/Resources");
+        bundle.d->m_executableFolder = contents + QStringLiteral("/MacOS");
+        bundle.d->m_info = readInfoDictionary(contents + QStringLiteral("/Info.plist"));
     } else {
-        bundle.m_resourcePath = bundle.m_path;
-        bundle.m_executableFolder = bundle.m_path;
-        if (isFile(bundle.m_path + QStringLiteral("/Info.plist")))
-            bundle.m_info = readInfoDictionary(bundle.m_path + QStringLiteral("/Info.plist"));
+        bundle.d->m_resourcePath = bundle.d->m_path;
+        bundle.d->m_executableFolder = bundle.d->m_path;
+        if (isFile(bundle.d->m_path + QStringLiteral("/Info.plist")))
+            bundle.d->m_info = readInfoDictionary(bundle.d->m_path + QStringLiteral("/Info.plist"));
     }
     return bundle;
 }
 
 QVariant Bundle::infoValue(const QString &key) const
 {
-    return m_info ? m_info->value(key) : QVariant();
+    return d->m_info ? d->m_info->value(key) : QVariant();
 }
 
 QString Bundle::executablePath() const
 {
-    if (!m_runningExecutable.isEmpty())
-        return m_runningExecutable;
+    if (!d->m_runningExecutable.isEmpty())
+        return d->m_runningExecutable;
     const QVariant name = infoValue(QStringLiteral("CFBundleExecutable"));
     if (name.typeId() != QMetaType::QString)
         return QString();
@@ -115,7 +161,7 @@ QString Bundle::executablePath() const
     if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) ||
         fileName == QStringLiteral("..") || fileName == QStringLiteral("."))
         return QString();
-    const QString candidate = m_executableFolder + QLatin1Char('/') + fileName;
+    const QString candidate = d->m_executableFolder + QLatin1Char('/') + fileName;
     return isFile(candidate) ? candidate : QString();
 }
 
@@ -127,12 +173,12 @@ QString Bundle::pathForResource(const QString &name, const QString &type,
     QString fileName = name;
     if (!type.isEmpty())
         fileName += QLatin1Char('.') + type;
-    QString folder = m_resourcePath;
+    QString folder = d->m_resourcePath;
     if (!subdirectory.isEmpty())
         folder += QLatin1Char('/') + subdirectory;
     const QString candidate = QDir::cleanPath(folder + QLatin1Char('/') + fileName);
     // A name such as "../x" must not reach outside the resources folder.
-    if (!candidate.startsWith(m_resourcePath + QLatin1Char('/')))
+    if (!candidate.startsWith(d->m_resourcePath + QLatin1Char('/')))
         return QString();
     return QFileInfo(candidate).isFile() ? candidate : QString();
 }

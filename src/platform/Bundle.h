@@ -2,10 +2,9 @@
 
 #include <Quarvel/quarvel_export.h>
 
+#include <QSharedDataPointer>
 #include <QString>
 #include <QVariantMap>
-
-#include <optional>
 
 // A folder that holds a program or a library with its resources and, often, an
 // information dictionary (Info.plist) describing it. Two layouts are known:
@@ -31,16 +30,16 @@ public:
     // The bundle at `path`; invalid when no folder exists there.
     static Bundle atPath(const QString &path);
 
-    bool isValid() const { return !m_path.isEmpty(); }
+    bool isValid() const;
     // The bundle's folder, absolute and without a trailing '/'.
-    QString path() const { return m_path; }
-    QString resourcePath() const { return m_resourcePath; }
+    QString path() const;
+    QString resourcePath() const;
 
     // Whether an information dictionary was read, and its contents (an empty
     // map when there is none). Values are QString, qlonglong, double, bool,
     // QDateTime (UTC), QByteArray, QVariantList and QVariantMap.
-    bool hasInfoDictionary() const { return m_info.has_value(); }
-    QVariantMap infoDictionary() const { return m_info.value_or(QVariantMap()); }
+    bool hasInfoDictionary() const;
+    QVariantMap infoDictionary() const;
     // The value under `key` in the information dictionary; invalid when absent.
     QVariant infoValue(const QString &key) const;
 
@@ -54,12 +53,13 @@ public:
     QString pathForResource(const QString &name, const QString &type = QString(),
                             const QString &subdirectory = QString()) const;
 
-private:
-    Bundle() = default;
+    Bundle(const Bundle &other);
+    Bundle &operator=(const Bundle &other);
+    ~Bundle();
 
-    QString m_path;
-    QString m_resourcePath;
-    QString m_executableFolder;
-    QString m_runningExecutable; // main bundle only
-    std::optional<QVariantMap> m_info;
+private:
+    Bundle();
+
+    class Private;
+    QSharedDataPointer<Private> d;
 };

@@ -11,7 +11,7 @@
 // from one Linux source. Every query is virtual, so a test (or a port to
 // another system) can answer in its place; `root` lets the file-based
 // queries read a prepared tree instead of "/".
-class QUARVEL_EXPORT MachineFacts
+class MachineFacts
 {
 public:
     // A volume date as the disk catalogue records it: whole seconds since

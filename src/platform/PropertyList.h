@@ -32,7 +32,7 @@
 // Hostile input is refused before anything walks it recursively: lists nested
 // deeper than MaxDepth, binary lists whose shared objects would multiply when
 // read or that refer to themselves, and keys holding U+0000.
-class QUARVEL_EXPORT PropertyList
+class PropertyList
 {
 public:
     PropertyList() = delete;

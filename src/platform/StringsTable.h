@@ -17,7 +17,7 @@
 // and \ followed by up to three octal digits is a character code. Anything
 // else, such as a missing semicolon or an unquoted word, makes the whole
 // table invalid. A key given twice keeps its last value.
-class QUARVEL_EXPORT StringsTable
+class StringsTable
 {
 public:
     StringsTable() = default;

@@ -1,6 +1,8 @@
 // Creation, the two stores, their defaults and saving.
 
 #include <Quarvel/PManager.h>
+
+#include "PManagerPrivate.h"
 #include <Quarvel/PropertyList.h>
 
 #include "HomePath.h"
@@ -18,18 +20,55 @@ using namespace StoreKeys;
 PManager::PManager() : PManager(defaultUserStorePath(), defaultSystemStorePath()) {}
 
 PManager::PManager(const QString &userStorePath, const QString &systemStorePath)
-    : m_userStorePath(userStorePath), m_systemStorePath(systemStorePath),
-      m_protectionPassphrase(defaultProtectionPassphrase())
+    : d(std::make_unique<Private>())
 {
+    d->userStorePath = userStorePath;
+    d->systemStorePath = systemStorePath;
+    d->protectionPassphrase = defaultProtectionPassphrase();
     loadLocaleLists();
     buildAutoFillTexts();
     makeDefaults(0);
-    m_userStoreUnreadable = !loadStore(m_userStorePath, m_userData);
+    d->userStoreUnreadable = !loadStore(d->userStorePath, d->userData);
     makeDefaults(1);
-    m_systemStoreUnreadable = !loadStore(m_systemStorePath, m_systemData);
+    d->systemStoreUnreadable = !loadStore(d->systemStorePath, d->systemData);
 }
 
 PManager::~PManager() = default;
+
+QString PManager::userStorePath() const
+{
+    return d->userStorePath;
+}
+
+QString PManager::systemStorePath() const
+{
+    return d->systemStorePath;
+}
+
+const QVariantMap &PManager::userData() const
+{
+    return d->userData;
+}
+
+const QVariantMap &PManager::systemData() const
+{
+    return d->systemData;
+}
+
+QString PManager::errorString() const
+{
+    return d->errorString;
+}
+
+bool PManager::isUserStoreUnreadable() const
+{
+    return d->userStoreUnreadable;
+}
+
+bool PManager::isSystemStoreUnreadable() const
+{
+    return d->systemStoreUnreadable;
+}
 
 QString PManager::defaultUserStorePath()
 {
@@ -126,35 +165,35 @@ bool PManager::writeStore(const QString &path, const QVariantMap &store, bool us
         keepUnreadable = false;
     if (!written) {
         qCDebug(lcPrefs) << "cannot write a store:" << error;
-        m_errorString =
-            m_errorString.isEmpty() ? error : m_errorString + QStringLiteral("; ") + error;
+        d->errorString =
+            d->errorString.isEmpty() ? error : d->errorString + QStringLiteral("; ") + error;
     }
     return written;
 }
 
 bool PManager::saveUserStore()
 {
-    m_errorString.clear();
-    return writeStore(m_userStorePath, m_userData, true, m_userStoreUnreadable);
+    d->errorString.clear();
+    return writeStore(d->userStorePath, d->userData, true, d->userStoreUnreadable);
 }
 
 bool PManager::saveSystemStore()
 {
-    m_errorString.clear();
-    return writeStore(m_systemStorePath, m_systemData, false, m_systemStoreUnreadable);
+    d->errorString.clear();
+    return writeStore(d->systemStorePath, d->systemData, false, d->systemStoreUnreadable);
 }
 
 bool PManager::save()
 {
-    m_errorString.clear();
-    const bool user = writeStore(m_userStorePath, m_userData, true, m_userStoreUnreadable);
-    const bool system = writeStore(m_systemStorePath, m_systemData, false, m_systemStoreUnreadable);
+    d->errorString.clear();
+    const bool user = writeStore(d->userStorePath, d->userData, true, d->userStoreUnreadable);
+    const bool system = writeStore(d->systemStorePath, d->systemData, false, d->systemStoreUnreadable);
     return user && system;
 }
 
 QString PManager::text(const QString &key) const
 {
-    const QVariant value = m_userData.value(key);
+    const QVariant value = d->userData.value(key);
     if (!value.isValid() || !value.canConvert<QString>())
         return QStringLiteral("");
     QString result = value.toString();
@@ -164,17 +203,17 @@ QString PManager::text(const QString &key) const
 void PManager::setText(const QString &key, const QString &value)
 {
     if (value.isNull())
-        m_userData.remove(key);
+        d->userData.remove(key);
     else
-        m_userData.insert(key, value);
+        d->userData.insert(key, value);
 }
 
 qint32 PManager::number(const QString &key) const
 {
-    return m_userData.value(key).toInt();
+    return d->userData.value(key).toInt();
 }
 
 bool PManager::flag(const QString &key) const
 {
-    return m_userData.value(key).toBool();
+    return d->userData.value(key).toBool();
 }

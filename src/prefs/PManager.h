@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <memory>
+
 class StringsTable;
 
 // The user's profile, the application's settings and its usage log, kept in
@@ -54,13 +56,13 @@ public:
 
     static QString defaultUserStorePath();   // "~/Library/Preferences/com.Quarvel.Paperlyn.plist"
     static QString defaultSystemStorePath(); // "/Library/Preferences/com.Quarvel.Paperlyn.plist"
-    QString userStorePath() const { return m_userStorePath; }
-    QString systemStorePath() const { return m_systemStorePath; }
+    QString userStorePath() const;
+    QString systemStorePath() const;
 
     // ---- Stores -------------------------------------------------------------
 
-    const QVariantMap &userData() const { return m_userData; }
-    const QVariantMap &systemData() const { return m_systemData; }
+    const QVariantMap &userData() const;
+    const QVariantMap &systemData() const;
 
     // With 0, sets every user-store key that has a default to it; any other
     // store number changes nothing.
@@ -76,12 +78,18 @@ public:
     bool saveUserStore();
     bool saveSystemStore();
     // Why the last failed write failed; "" when the last save wrote everything.
-    QString errorString() const { return m_errorString; }
+    QString errorString() const;
+
+    // True when the store file existed but could not be read when the object
+    // was created: its defaults are in use, and save() keeps the file as
+    // "<file>.unreadable" before writing a new one.
+    bool isUserStoreUnreadable() const;
+    bool isSystemStoreUnreadable() const;
 
     // ---- Protected values ---------------------------------------------------
 
     static QString defaultProtectionPassphrase();
-    QString protectionPassphrase() const { return m_protectionPassphrase; }
+    QString protectionPassphrase() const;
     void setProtectionPassphrase(const QString &passphrase);
 
     // Bytes to protected form; "" when enciphering fails (an empty input).
@@ -168,9 +176,6 @@ public:
     // entries.
     static QStringList loadStringArray(const qint32 *pairs, const QString &path,
                                        const QString &keyTemplate, qint32 minPos, qint32 maxPos);
-    // The same from a table already read.
-    static QStringList loadStringArray(const qint32 *pairs, const StringsTable &table,
-                                       const QString &keyTemplate, qint32 minPos, qint32 maxPos);
 
     // ---- Auto-fill ------------------------------------------------------------
     // Fourteen placeholders ("[YOUR NAME]" ... "[YOUR COMPLETE ADDRESS]") in
@@ -232,6 +237,9 @@ public:
     void deleteUserEvents();
 
 private:
+    // loadStringArray() from a table already read.
+    static QStringList loadStringArray(const qint32 *pairs, const StringsTable &table,
+                                       const QString &keyTemplate, qint32 minPos, qint32 maxPos);
     void loadLocaleLists();
     void buildAutoFillTexts();
     // False when the file exists but is not a readable dictionary.
@@ -254,24 +262,6 @@ private:
     };
     DisplayLanguage displayLanguage() const;
 
-    QVariantMap m_userData;
-    QVariantMap m_systemData;
-    QStringList m_countriesEn;
-    QStringList m_countriesFr;
-    QStringList m_countriesEs;
-    QStringList m_countriesCn;
-    QStringList m_provincesEn;
-    QStringList m_provincesFr;
-    QStringList m_provincesEs;
-    QStringList m_provincesCn;
-    QStringList m_autoFillTextEn;
-    QStringList m_autoFillTextFr;
-
-    QString m_userStorePath;
-    QString m_systemStorePath;
-    QString m_protectionPassphrase;
-    QString m_errorString;
-    // Set when a store file exists but did not read as a dictionary.
-    bool m_userStoreUnreadable = false;
-    bool m_systemStoreUnreadable = false;
+    class Private;
+    std::unique_ptr<Private> const d;
 };

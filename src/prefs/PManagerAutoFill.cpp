@@ -3,6 +3,8 @@
 
 #include <Quarvel/PManager.h>
 
+#include "PManagerPrivate.h"
+
 namespace {
 
 bool isLanguage(const QString &language, const char *name)
@@ -14,7 +16,7 @@ bool isLanguage(const QString &language, const char *name)
 
 void PManager::buildAutoFillTexts()
 {
-    m_autoFillTextEn = {
+    d->autoFillTextEn = {
         QStringLiteral("[YOUR NAME]"),
         QStringLiteral("[YOUR TITLE]"),
         QStringLiteral("[YOUR PHONE NUMBER]"),
@@ -30,7 +32,7 @@ void PManager::buildAutoFillTexts()
         QStringLiteral("[YOURNAME@YOURCOMPANY.COM]"),
         QStringLiteral("[YOUR COMPLETE ADDRESS]"),
     };
-    m_autoFillTextFr = {
+    d->autoFillTextFr = {
         QStringLiteral("[VOTRE NOM]"),
         QStringLiteral("[VOTRE TITRE]"),
         QStringLiteral("[VOTRE NUMERO DE TELEPHONE]"),
@@ -51,16 +53,16 @@ void PManager::buildAutoFillTexts()
 qint32 PManager::autoFillTextCount(const QString &language) const
 {
     if (isLanguage(language, "English"))
-        return qint32(m_autoFillTextEn.size());
+        return qint32(d->autoFillTextEn.size());
     if (isLanguage(language, "French"))
-        return qint32(m_autoFillTextFr.size());
+        return qint32(d->autoFillTextFr.size());
     return 0;
 }
 
 QString PManager::autoFillText(qint32 index, const QString &language) const
 {
-    const QStringList *texts = isLanguage(language, "English")  ? &m_autoFillTextEn
-                               : isLanguage(language, "French") ? &m_autoFillTextFr
+    const QStringList *texts = isLanguage(language, "English")  ? &d->autoFillTextEn
+                               : isLanguage(language, "French") ? &d->autoFillTextFr
                                                                 : nullptr;
     if (!texts || index < 0 || index >= texts->size())
         return QStringLiteral("");

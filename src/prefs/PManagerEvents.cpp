@@ -3,6 +3,8 @@
 
 #include <Quarvel/PManager.h>
 
+#include "PManagerPrivate.h"
+
 #include "StoreKeys.h"
 
 #include <QDateTime>
@@ -23,9 +25,9 @@ void PManager::appendEvent(QVariantMap record)
 {
     // The record goes onto the stored array itself: copying the whole log for
     // every event would make logging quadratic in its length.
-    const auto events = m_userData.find(Events);
-    if (events == m_userData.end() || events->typeId() != QMetaType::QVariantList) {
-        m_userData.insert(Events, QVariantList{record});
+    const auto events = d->userData.find(Events);
+    if (events == d->userData.end() || events->typeId() != QMetaType::QVariantList) {
+        d->userData.insert(Events, QVariantList{record});
         return;
     }
     static_cast<QVariantList *>(events->data())->append(record);
@@ -60,11 +62,11 @@ void PManager::logDocumentEvent(const QString &documentName, qint32 lifeTime)
 
 QVariantList PManager::userEvents() const
 {
-    const QVariant events = m_userData.value(Events);
+    const QVariant events = d->userData.value(Events);
     return events.typeId() == QMetaType::QVariantList ? events.toList() : QVariantList();
 }
 
 void PManager::deleteUserEvents()
 {
-    m_userData.remove(Events);
+    d->userData.remove(Events);
 }

@@ -4,6 +4,8 @@
 #include <Quarvel/Bundle.h>
 #include <Quarvel/PairsTables.h>
 #include <Quarvel/PManager.h>
+
+#include "PManagerPrivate.h"
 #include <Quarvel/StringsTable.h>
 
 #include "PrefsLogging.h"
@@ -141,16 +143,16 @@ void PManager::loadLocaleLists()
     const StringsTable spanish = table(QStringLiteral("Spanish"));
     const StringsTable chinese = table(QStringLiteral("zh_cn"));
 
-    m_countriesEn = loadStringArray(nullptr, english, countryKey, 0, lastCountry);
-    m_countriesFr = loadStringArray(g_arrCountryPairsFrench, french, countryKey, 0, lastCountry);
-    m_countriesEs = loadStringArray(g_arrCountryPairsSpanish, spanish, countryKey, 0, lastCountry);
-    m_countriesCn = loadStringArray(nullptr, chinese, countryKey, 0, lastCountry);
-    m_provincesEn = loadStringArray(nullptr, english, provinceKey, 0, lastProvince);
-    m_provincesFr =
+    d->countriesEn = loadStringArray(nullptr, english, countryKey, 0, lastCountry);
+    d->countriesFr = loadStringArray(g_arrCountryPairsFrench, french, countryKey, 0, lastCountry);
+    d->countriesEs = loadStringArray(g_arrCountryPairsSpanish, spanish, countryKey, 0, lastCountry);
+    d->countriesCn = loadStringArray(nullptr, chinese, countryKey, 0, lastCountry);
+    d->provincesEn = loadStringArray(nullptr, english, provinceKey, 0, lastProvince);
+    d->provincesFr =
         loadStringArray(g_arrProvincesPairsFrench, french, provinceKey, 0, lastProvince);
-    m_provincesEs =
+    d->provincesEs =
         loadStringArray(g_arrProvincesPairsSpanish, spanish, provinceKey, 0, lastProvince);
-    m_provincesCn =
+    d->provincesCn =
         loadStringArray(g_arrProvincesPairsChinese, chinese, provinceKey, 0, lastProvince);
 }
 
@@ -196,30 +198,30 @@ const QStringList &PManager::countries() const
 {
     switch (displayLanguage()) {
     case DisplayLanguage::French:
-        return m_countriesFr;
+        return d->countriesFr;
     case DisplayLanguage::Spanish:
-        return m_countriesEs;
+        return d->countriesEs;
     case DisplayLanguage::Chinese:
-        return m_countriesCn;
+        return d->countriesCn;
     case DisplayLanguage::English:
         break;
     }
-    return m_countriesEn;
+    return d->countriesEn;
 }
 
 const QStringList &PManager::provinces() const
 {
     switch (displayLanguage()) {
     case DisplayLanguage::French:
-        return m_provincesFr;
+        return d->provincesFr;
     case DisplayLanguage::Spanish:
-        return m_provincesEs;
+        return d->provincesEs;
     case DisplayLanguage::Chinese:
-        return m_provincesCn;
+        return d->provincesCn;
     case DisplayLanguage::English:
         break;
     }
-    return m_provincesEn;
+    return d->provincesEn;
 }
 
 namespace {
@@ -251,39 +253,39 @@ const qint32 *provincePairs(const QStringList &display, const QStringList &frenc
 QString PManager::country() const
 {
     const QStringList &display = countries();
-    return displayName(text(Country), {m_countriesEn, display,
-                                       countryPairs(display, m_countriesFr, m_countriesEs)});
+    return displayName(text(Country), {d->countriesEn, display,
+                                       countryPairs(display, d->countriesFr, d->countriesEs)});
 }
 
 void PManager::setCountry(const QString &value)
 {
     const QStringList &display = countries();
-    if (&display == &m_countriesEn || value.isEmpty()) {
+    if (&display == &d->countriesEn || value.isEmpty()) {
         // A null text removes the key only in English; elsewhere it stores "".
-        setText(Country, value.isNull() && &display != &m_countriesEn ? QStringLiteral("") : value);
+        setText(Country, value.isNull() && &display != &d->countriesEn ? QStringLiteral("") : value);
         return;
     }
-    setText(Country, englishName(value, {m_countriesEn, display,
-                                         countryPairs(display, m_countriesFr, m_countriesEs)}));
+    setText(Country, englishName(value, {d->countriesEn, display,
+                                         countryPairs(display, d->countriesFr, d->countriesEs)}));
 }
 
 QString PManager::province() const
 {
     const QStringList &display = provinces();
     return displayName(text(Province),
-                       {m_provincesEn, display,
-                        provincePairs(display, m_provincesFr, m_provincesEs, m_provincesCn)});
+                       {d->provincesEn, display,
+                        provincePairs(display, d->provincesFr, d->provincesEs, d->provincesCn)});
 }
 
 void PManager::setProvince(const QString &value)
 {
     const QStringList &display = provinces();
-    if (&display == &m_provincesEn || value.isEmpty()) {
+    if (&display == &d->provincesEn || value.isEmpty()) {
         setText(Province,
-                value.isNull() && &display != &m_provincesEn ? QStringLiteral("") : value);
+                value.isNull() && &display != &d->provincesEn ? QStringLiteral("") : value);
         return;
     }
-    setText(Province, englishName(value, {m_provincesEn, display,
-                                          provincePairs(display, m_provincesFr, m_provincesEs,
-                                                        m_provincesCn)}));
+    setText(Province, englishName(value, {d->provincesEn, display,
+                                          provincePairs(display, d->provincesFr, d->provincesEs,
+                                                        d->provincesCn)}));
 }

@@ -3,6 +3,8 @@
 
 #include <Quarvel/PManager.h>
 
+#include "PManagerPrivate.h"
+
 #include "HomePath.h"
 #include "StoreKeys.h"
 
@@ -133,7 +135,7 @@ void PManager::setDate(const QString &value)
 
 QString PManager::myFilesPath() const
 {
-    const QVariant stored = m_userData.value(MyFilesPath);
+    const QVariant stored = d->userData.value(MyFilesPath);
     return HomePath::expand(stored.isValid() ? text(MyFilesPath)
                                              : QStringLiteral("~/Documents/Paperlyn Files"));
 }

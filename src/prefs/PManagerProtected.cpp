@@ -2,6 +2,8 @@
 // upper-case hexadecimal.
 
 #include <Quarvel/PManager.h>
+
+#include "PManagerPrivate.h"
 #include <Quarvel/Translator.h>
 
 #include <cstdlib>
@@ -32,15 +34,20 @@ QString PManager::defaultProtectionPassphrase()
     return QStringLiteral("{5E8A31C2-0F47-4ab3-9D26-C71E04B85A69}");
 }
 
+QString PManager::protectionPassphrase() const
+{
+    return d->protectionPassphrase;
+}
+
 void PManager::setProtectionPassphrase(const QString &passphrase)
 {
-    m_protectionPassphrase = passphrase;
+    d->protectionPassphrase = passphrase;
 }
 
 QString PManager::encodeData(const QByteArray &data) const
 {
     QByteArray buffer = data;
-    if (!Translator::light_etranslate(buffer, m_protectionPassphrase))
+    if (!Translator::light_etranslate(buffer, d->protectionPassphrase))
         return QStringLiteral("");
     return QString::fromLatin1(buffer.toHex().toUpper());
 }
@@ -50,7 +57,7 @@ QByteArray PManager::decodeData(const QString &text) const
     QByteArray buffer(text.size() / 2, '\0');
     for (qsizetype i = 0; i < buffer.size(); ++i)
         buffer[i] = pairByte(text.at(2 * i), text.at(2 * i + 1));
-    if (!Translator::light_dtranslate(buffer, m_protectionPassphrase))
+    if (!Translator::light_dtranslate(buffer, d->protectionPassphrase))
         return QByteArray("");
     return buffer;
 }

@@ -3,6 +3,8 @@
 
 #include <Quarvel/PManager.h>
 
+#include "PManagerPrivate.h"
+
 #include "HomePath.h"
 #include "StoreKeys.h"
 
@@ -15,7 +17,7 @@ QString PManager::stringID() const
 
 void PManager::setStringID(const QString &value)
 {
-    m_userData.insert(UserID, encodeString(value));
+    d->userData.insert(UserID, encodeString(value));
 }
 
 qint32 PManager::uCount() const
@@ -24,7 +26,7 @@ qint32 PManager::uCount() const
 }
 void PManager::setUCount(qint32 value)
 {
-    m_userData.insert(UsageCount, value);
+    d->userData.insert(UsageCount, value);
 }
 qint32 PManager::documentOpenMode() const
 {
@@ -32,7 +34,7 @@ qint32 PManager::documentOpenMode() const
 }
 void PManager::setDocumentOpenMode(qint32 value)
 {
-    m_userData.insert(DocumentOpenMode, value);
+    d->userData.insert(DocumentOpenMode, value);
 }
 qint32 PManager::autofillOnOpen() const
 {
@@ -40,7 +42,7 @@ qint32 PManager::autofillOnOpen() const
 }
 void PManager::setAutofillOnOpen(qint32 value)
 {
-    m_userData.insert(AutofillOnOpen, value);
+    d->userData.insert(AutofillOnOpen, value);
 }
 qint32 PManager::spreadSheetOpenMode() const
 {
@@ -48,7 +50,7 @@ qint32 PManager::spreadSheetOpenMode() const
 }
 void PManager::setSpreadSheetOpenMode(qint32 value)
 {
-    m_userData.insert(SpreadSheetOpenMode, value);
+    d->userData.insert(SpreadSheetOpenMode, value);
 }
 qint32 PManager::spreadSheetSaveLocationID() const
 {
@@ -56,7 +58,7 @@ qint32 PManager::spreadSheetSaveLocationID() const
 }
 void PManager::setSpreadSheetSaveLocationID(qint32 value)
 {
-    m_userData.insert(SpreadSheetSaveLocationID, value);
+    d->userData.insert(SpreadSheetSaveLocationID, value);
 }
 qint32 PManager::currentTipOfTheDayID() const
 {
@@ -64,7 +66,7 @@ qint32 PManager::currentTipOfTheDayID() const
 }
 void PManager::setCurrentTipOfTheDayID(qint32 value)
 {
-    m_userData.insert(CurrentTipOfTheDayID, value);
+    d->userData.insert(CurrentTipOfTheDayID, value);
 }
 qint32 PManager::autoSaveInterval() const
 {
@@ -72,7 +74,7 @@ qint32 PManager::autoSaveInterval() const
 }
 void PManager::setAutoSaveInterval(qint32 value)
 {
-    m_userData.insert(AutoSaveInterval, value);
+    d->userData.insert(AutoSaveInterval, value);
 }
 bool PManager::showTipsOfTheDay() const
 {
@@ -80,7 +82,7 @@ bool PManager::showTipsOfTheDay() const
 }
 void PManager::setShowTipsOfTheDay(bool value)
 {
-    m_userData.insert(ShowTipsOfTheDay, value);
+    d->userData.insert(ShowTipsOfTheDay, value);
 }
 bool PManager::isAutoSaveEnabled() const
 {
@@ -88,7 +90,7 @@ bool PManager::isAutoSaveEnabled() const
 }
 void PManager::setAutoSaveEnabled(bool value)
 {
-    m_userData.insert(AutoSaveEnabled, value);
+    d->userData.insert(AutoSaveEnabled, value);
 }
 
 QString PManager::spreadSheetSaveLocationPath() const
@@ -112,21 +114,21 @@ QString cacheText(const QVariantMap &store)
 
 QString PManager::listInfo() const
 {
-    const QString machineWide = cacheText(m_systemData);
+    const QString machineWide = cacheText(d->systemData);
     if (!machineWide.isEmpty())
         return machineWide;
-    const QString user = cacheText(m_userData);
+    const QString user = cacheText(d->userData);
     return user.isEmpty() ? QStringLiteral("") : user;
 }
 
 void PManager::setListInfo(const QString &value)
 {
     const QString stored = value.isNull() ? QStringLiteral("") : value;
-    m_systemData.insert(Cache, stored);
-    m_userData.insert(Cache, stored);
+    d->systemData.insert(Cache, stored);
+    d->userData.insert(Cache, stored);
 }
 
 bool PManager::isListInfoExist() const
 {
-    return !cacheText(m_systemData).isEmpty() || !cacheText(m_userData).isEmpty();
+    return !cacheText(d->systemData).isEmpty() || !cacheText(d->userData).isEmpty();
 }

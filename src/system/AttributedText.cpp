@@ -2,17 +2,63 @@
 
 #include <algorithm>
 
+// The text and its formatted ranges, shared between copies.
+class AttributedText::Private : public QSharedData
+{
+public:
+    QString m_text;
+    QList<QTextLayout::FormatRange> m_formats;
+};
+
+AttributedText::AttributedText() : d(new Private) {}
+
+AttributedText::AttributedText(const QString &text) : d(new Private)
+{
+    d->m_text = text;
+}
+
+AttributedText::AttributedText(const AttributedText &other) = default;
+
+AttributedText &AttributedText::operator=(const AttributedText &other) = default;
+
+AttributedText::~AttributedText() = default;
+
+QString AttributedText::text() const
+{
+    return d->m_text;
+}
+
+qsizetype AttributedText::length() const
+{
+    return d->m_text.size();
+}
+
+bool AttributedText::isEmpty() const
+{
+    return d->m_text.isEmpty();
+}
+
+QList<QTextLayout::FormatRange> AttributedText::formats() const
+{
+    return d->m_formats;
+}
+
+bool AttributedText::operator==(const AttributedText &other) const
+{
+    return d->m_text == other.d->m_text && d->m_formats == other.d->m_formats;
+}
+
 void AttributedText::setFormat(qsizetype start, qsizetype length, const QTextCharFormat &format)
 {
-    const qsizetype begin = std::clamp<qsizetype>(start, 0, m_text.size());
+    const qsizetype begin = std::clamp<qsizetype>(start, 0, d->m_text.size());
     const qsizetype end =
-        std::clamp<qsizetype>(start + std::max<qsizetype>(length, 0), begin, m_text.size());
+        std::clamp<qsizetype>(start + std::max<qsizetype>(length, 0), begin, d->m_text.size());
     if (begin == end)
         return;
 
     // Keep what lies outside [begin, end) of the ranges already set.
     QList<QTextLayout::FormatRange> kept;
-    for (const QTextLayout::FormatRange &range : std::as_const(m_formats)) {
+    for (const QTextLayout::FormatRange &range : std::as_const(d->m_formats)) {
         const qsizetype rangeEnd = range.start + range.length;
         if (range.start < begin)
             kept.append({range.start, int(std::min(rangeEnd, begin) - range.start), range.format});
@@ -26,12 +72,12 @@ void AttributedText::setFormat(qsizetype start, qsizetype length, const QTextCha
               [](const QTextLayout::FormatRange &a, const QTextLayout::FormatRange &b) {
                   return a.start < b.start;
               });
-    m_formats = kept;
+    d->m_formats = kept;
 }
 
 QTextCharFormat AttributedText::formatAt(qsizetype position) const
 {
-    for (const QTextLayout::FormatRange &range : m_formats) {
+    for (const QTextLayout::FormatRange &range : d->m_formats) {
         if (position >= range.start && position < range.start + range.length)
             return range.format;
     }

@@ -3,6 +3,7 @@
 #include <Quarvel/quarvel_export.h>
 
 #include <QList>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextLayout>
@@ -21,16 +22,19 @@ public:
         LinkProperty = QTextFormat::UserProperty + 2,   // QVariant, the link's value
     };
 
-    AttributedText() = default;
-    explicit AttributedText(const QString &text) : m_text(text) {}
+    AttributedText();
+    explicit AttributedText(const QString &text);
+    AttributedText(const AttributedText &other);
+    AttributedText &operator=(const AttributedText &other);
+    ~AttributedText();
 
-    QString text() const { return m_text; }
-    qsizetype length() const { return m_text.size(); }
-    bool isEmpty() const { return m_text.isEmpty(); }
+    QString text() const;
+    qsizetype length() const;
+    bool isEmpty() const;
 
     // The formatted ranges in text order; parts of the text outside them have
     // no attributes.
-    QList<QTextLayout::FormatRange> formats() const { return m_formats; }
+    QList<QTextLayout::FormatRange> formats() const;
     // Sets `format` over [start, start + length), replacing whatever was set
     // there; a range not within the text is cut to it.
     void setFormat(qsizetype start, qsizetype length, const QTextCharFormat &format);
@@ -40,13 +44,10 @@ public:
     Qt::CursorShape cursorShape(qsizetype position) const;
     QVariant link(qsizetype position) const;
 
-    friend bool operator==(const AttributedText &a, const AttributedText &b)
-    {
-        return a.m_text == b.m_text && a.m_formats == b.m_formats;
-    }
-    friend bool operator!=(const AttributedText &a, const AttributedText &b) { return !(a == b); }
+    bool operator==(const AttributedText &other) const;
+    bool operator!=(const AttributedText &other) const { return !(*this == other); }
 
 private:
-    QString m_text;
-    QList<QTextLayout::FormatRange> m_formats;
+    class Private;
+    QSharedDataPointer<Private> d;
 };

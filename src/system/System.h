@@ -1,22 +1,28 @@
 #pragma once
 
-#include <Quarvel/AttributedText.h>
 #include <Quarvel/quarvel_export.h>
 #include <Quarvel/ThreadSyncToken.h>
 
-#include <QFont>
-#include <QSizeF>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
 
 #include <functional>
 
+class AttributedText;
+class QFont;
 class QObject;
+class QSizeF;
 
 // Operating-system services as plain functions: file and bundle queries, text
 // utilities and fonts, and a thread runner. Nothing is kept between calls;
 // failures are results (false, a null or empty text), never exceptions.
+//
+// The class is declared once, but its members live in the component that has
+// what they need, so that a program links only what it uses:
+//
+//   files, bundles, text utilities, thread runner     Quarvel::Core
+//   fonts, measurement, link texts                    Quarvel::Widgets
 class QUARVEL_EXPORT System
 {
 public:
@@ -60,12 +66,10 @@ public:
     // search starting again from the front after each replacement, so that an
     // occurrence formed by a replacement with its surroundings is replaced too
     // ("abb", "ab" -> "a" gives "a"). Returns `text` itself (shared, not
-    // copied) when `target` does not occur or is empty. When the replacement
-    // contains the target the repetition would never end, and a few other
-    // pairs grow without end: then, and whenever settling takes more
-    // replacements than `text` has characters plus 1000 (or, for long targets
-    // and replacements, more than 64 times that many characters of work), the
-    // result is a single left-to-right pass (QString::replace).
+    // copied) when `target` does not occur or is empty. When the repetition
+    // would never settle (the replacement contains the target, or the text
+    // keeps growing), or would take work out of all proportion to the text's
+    // length, the result is a single left-to-right pass (QString::replace).
     static QString replaceOccurrencesOfString(const QString &target, const QString &replacement,
                                               const QString &text);
     // The text before `location`, `replacement`, and the text from
@@ -73,7 +77,8 @@ public:
     static QString replaceCharactersInRange(quint32 location, quint32 length,
                                             const QString &replacement, const QString &text);
 
-    // Fonts and measurement (these need a QGuiApplication)
+    // Fonts and measurement: in Quarvel::Widgets; they need a QGuiApplication
+    // (include <QFont>, <QSizeF> and <Quarvel/AttributedText.h> to use them)
 
     // Width and height of `text` set on one line in `font`; an empty size
     // without a QGuiApplication.

@@ -1,3 +1,4 @@
+#include <Quarvel/AttributedText.h>
 #include <Quarvel/System.h>
 
 #include <QFontDatabase>

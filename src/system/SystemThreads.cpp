@@ -5,6 +5,7 @@
 #include <QMetaMethod>
 #include <QObject>
 #include <QPointer>
+#include <QRecursiveMutex>
 
 #include <chrono>
 #include <system_error>

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QMetaType>
-#include <QRecursiveMutex>
 
 #include <memory>
+
+class QRecursiveMutex; // include <QRecursiveMutex> to lock a token
 
 // The lock token of System::runThreadSelectorAndWait: a recursive mutex shared
 // by the caller and the worker through the argument map. A thread that holds

@@ -1,5 +1,6 @@
 #include <Quarvel/MachineFacts.h>
 #include <Quarvel/SystemInfo.h>
+#include <Quarvel/SystemInfoRules.h>
 
 #include "TestSupport.h"
 
@@ -84,13 +85,13 @@ TEST(SystemInfoFormat, SerialNumberSplitsIntoTwoPartsAndSwapsThem)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SystemInfo::serialNumberText(c.bytes), c.expected);
+        EXPECT_EQ(SystemInfoRules::serialNumberText(c.bytes), c.expected);
     }
     // The 300 bytes: B's 44 come before A's 255.
     QByteArray marked(300, 'X');
     marked[0] = 'a';
     marked[256] = 'b';
-    const QString result = SystemInfo::serialNumberText(marked);
+    const QString result = SystemInfoRules::serialNumberText(marked);
     EXPECT_EQ(result.indexOf(QLatin1Char('b')), 0);
     EXPECT_EQ(result.indexOf(QLatin1Char('a')), 44);
 }
@@ -105,7 +106,7 @@ TEST(SystemInfoFormat, ClockSpeedIsScaledBy2ToTheMinus30InSinglePrecision)
     };
     for (const auto &[hertz, expected] : cases) {
         SCOPED_TRACE(hertz);
-        EXPECT_EQ(SystemInfo::clockSpeedText(hertz), expected);
+        EXPECT_EQ(SystemInfoRules::clockSpeedText(hertz), expected);
     }
 }
 
@@ -135,17 +136,17 @@ TEST(SystemInfoFormat, VolumeDateCountsFrom1904)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expected.toStdString());
-        EXPECT_EQ(SystemInfo::volumeDateText(c.date, c.zone), c.expected);
+        EXPECT_EQ(SystemInfoRules::volumeDateText(c.date, c.zone), c.expected);
     }
 }
 
 TEST(SystemInfoFormat, ModelAndVersionTexts)
 {
-    EXPECT_EQ(SystemInfo::modelText("MacBookPro5,1"), QStringLiteral("MacBookPro5,1"));
-    EXPECT_EQ(SystemInfo::modelText(QByteArray("Pi 4\0junk", 9)), QStringLiteral("Pi 4"));
-    EXPECT_EQ(SystemInfo::modelText(QByteArray(300, 'M')), QString(255, QLatin1Char('M')));
-    EXPECT_EQ(SystemInfo::modelText(""), QStringLiteral(""));
-    EXPECT_EQ(SystemInfo::versionText(
+    EXPECT_EQ(SystemInfoRules::modelText("MacBookPro5,1"), QStringLiteral("MacBookPro5,1"));
+    EXPECT_EQ(SystemInfoRules::modelText(QByteArray("Pi 4\0junk", 9)), QStringLiteral("Pi 4"));
+    EXPECT_EQ(SystemInfoRules::modelText(QByteArray(300, 'M')), QString(255, QLatin1Char('M')));
+    EXPECT_EQ(SystemInfoRules::modelText(""), QStringLiteral(""));
+    EXPECT_EQ(SystemInfoRules::versionText(
                   {QStringLiteral("Mac OS X"), QStringLiteral("10.4.11"), QStringLiteral("8S165")}),
               QStringLiteral("Mac OS X 10.4.11 (8S165)"));
 }
@@ -153,12 +154,12 @@ TEST(SystemInfoFormat, ModelAndVersionTexts)
 TEST(SystemInfo, EachFactGoesThroughItsRule)
 {
     GivenFacts facts;
-    EXPECT_EQ(SystemInfo::cpuInfo(facts), QStringLiteral(""));
-    EXPECT_EQ(SystemInfo::cpuSpeed(facts), QStringLiteral(""));
-    EXPECT_EQ(SystemInfo::hdCreationDate(facts), QStringLiteral(""));
-    EXPECT_EQ(SystemInfo::osVersion(facts), QStringLiteral(""));
-    EXPECT_EQ(SystemInfo::serialNumber(facts), QStringLiteral(""));
-    EXPECT_FALSE(SystemInfo::serialNumber(facts).isNull());
+    EXPECT_EQ(SystemInfoRules::cpuInfo(facts), QStringLiteral(""));
+    EXPECT_EQ(SystemInfoRules::cpuSpeed(facts), QStringLiteral(""));
+    EXPECT_EQ(SystemInfoRules::hdCreationDate(facts), QStringLiteral(""));
+    EXPECT_EQ(SystemInfoRules::osVersion(facts), QStringLiteral(""));
+    EXPECT_EQ(SystemInfoRules::serialNumber(facts), QStringLiteral(""));
+    EXPECT_FALSE(SystemInfoRules::serialNumber(facts).isNull());
 
     facts.givenModel = QByteArray("iMac8,1\0", 8);
     facts.givenClock = 2000000000;
@@ -166,15 +167,15 @@ TEST(SystemInfo, EachFactGoesThroughItsRule)
     facts.givenVersion = {QStringLiteral("Fedora Linux"), QStringLiteral("39"),
                           QStringLiteral("6.5.6")};
     facts.givenSerial = QByteArray("1234\0\0ABCD\0", 11);
-    EXPECT_EQ(SystemInfo::cpuInfo(facts), QStringLiteral("iMac8,1"));
-    EXPECT_EQ(SystemInfo::cpuSpeed(facts), QStringLiteral("1.9 GHz"));
-    EXPECT_EQ(SystemInfo::hdCreationDate(facts, QTimeZone::utc()),
+    EXPECT_EQ(SystemInfoRules::cpuInfo(facts), QStringLiteral("iMac8,1"));
+    EXPECT_EQ(SystemInfoRules::cpuSpeed(facts), QStringLiteral("1.9 GHz"));
+    EXPECT_EQ(SystemInfoRules::hdCreationDate(facts, QTimeZone::utc()),
               QStringLiteral("1999-01-24 05:20:00 +0000"));
-    EXPECT_EQ(SystemInfo::osVersion(facts), QStringLiteral("Fedora Linux 39 (6.5.6)"));
-    EXPECT_EQ(SystemInfo::serialNumber(facts), QStringLiteral("ABCD1234"));
+    EXPECT_EQ(SystemInfoRules::osVersion(facts), QStringLiteral("Fedora Linux 39 (6.5.6)"));
+    EXPECT_EQ(SystemInfoRules::serialNumber(facts), QStringLiteral("ABCD1234"));
 
     facts.givenDate = VolumeDate{0, 0, 0};
-    EXPECT_EQ(SystemInfo::hdCreationDate(facts), QStringLiteral(""));
+    EXPECT_EQ(SystemInfoRules::hdCreationDate(facts), QStringLiteral(""));
 }
 
 TEST(MachineFacts, UnixTimeBecomesAVolumeDate)
@@ -202,7 +203,7 @@ TEST_F(FakeRoot, NothingThereAnswersNothing)
     EXPECT_FALSE(empty.clockHertz());
     EXPECT_FALSE(empty.systemVersion());
     EXPECT_FALSE(empty.serialNumber());
-    EXPECT_EQ(SystemInfo::osVersion(empty), QStringLiteral(""));
+    EXPECT_EQ(SystemInfoRules::osVersion(empty), QStringLiteral(""));
 }
 
 TEST_F(FakeRoot, ModelPrefersDmiThenDeviceTreeThenProcessor)
@@ -210,16 +211,16 @@ TEST_F(FakeRoot, ModelPrefersDmiThenDeviceTreeThenProcessor)
     put(QStringLiteral("proc/cpuinfo"),
         "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Intel(R) Core(TM) i7-8565U\n"
         "cpu MHz\t\t: 1992.004\n\nprocessor\t: 1\nmodel name\t: other\n");
-    EXPECT_EQ(SystemInfo::cpuInfo(facts()), QStringLiteral("Intel(R) Core(TM) i7-8565U"));
+    EXPECT_EQ(SystemInfoRules::cpuInfo(facts()), QStringLiteral("Intel(R) Core(TM) i7-8565U"));
 
     put(QStringLiteral("sys/firmware/devicetree/base/model"),
         QByteArray("Raspberry Pi 4 Model B Rev 1.4\0", 31));
-    EXPECT_EQ(SystemInfo::cpuInfo(facts()), QStringLiteral("Raspberry Pi 4 Model B Rev 1.4"));
+    EXPECT_EQ(SystemInfoRules::cpuInfo(facts()), QStringLiteral("Raspberry Pi 4 Model B Rev 1.4"));
 
     put(QStringLiteral("sys/class/dmi/id/product_name"), "");
-    EXPECT_EQ(SystemInfo::cpuInfo(facts()), QStringLiteral("Raspberry Pi 4 Model B Rev 1.4"));
+    EXPECT_EQ(SystemInfoRules::cpuInfo(facts()), QStringLiteral("Raspberry Pi 4 Model B Rev 1.4"));
     put(QStringLiteral("sys/class/dmi/id/product_name"), "20QDCTO1WW\n");
-    EXPECT_EQ(SystemInfo::cpuInfo(facts()), QStringLiteral("20QDCTO1WW"));
+    EXPECT_EQ(SystemInfoRules::cpuInfo(facts()), QStringLiteral("20QDCTO1WW"));
 }
 
 TEST_F(FakeRoot, ClockPrefersCpufreqThenCpuinfo)
@@ -227,44 +228,44 @@ TEST_F(FakeRoot, ClockPrefersCpufreqThenCpuinfo)
     put(QStringLiteral("proc/cpuinfo"),
         "cpu\t\t: 7447A, altivec supported\nclock\t\t: 1833.000000MHz\n");
     EXPECT_EQ(facts().clockHertz(), 1833000000);
-    EXPECT_EQ(SystemInfo::cpuSpeed(facts()), QStringLiteral("1.7 GHz"));
+    EXPECT_EQ(SystemInfoRules::cpuSpeed(facts()), QStringLiteral("1.7 GHz"));
 
     put(QStringLiteral("proc/cpuinfo"), "model name\t: AMD EPYC\ncpu MHz\t\t: 2096.015\n");
     EXPECT_EQ(facts().clockHertz(), 2096015000);
 
     put(QStringLiteral("sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"), "3600000\n");
     EXPECT_EQ(facts().clockHertz(), 3600000000LL);
-    EXPECT_EQ(SystemInfo::cpuSpeed(facts()), QStringLiteral("3.4 GHz"));
+    EXPECT_EQ(SystemInfoRules::cpuSpeed(facts()), QStringLiteral("3.4 GHz"));
 }
 
 TEST_F(FakeRoot, OsVersionFromOsRelease)
 {
     put(QStringLiteral("proc/sys/kernel/osrelease"), "6.1.0-18-amd64\n");
     put(QStringLiteral("usr/lib/os-release"), "NAME=\"Fallback\"\nVERSION_ID=1\n");
-    EXPECT_EQ(SystemInfo::osVersion(facts()), QStringLiteral("Fallback 1 (6.1.0-18-amd64)"));
+    EXPECT_EQ(SystemInfoRules::osVersion(facts()), QStringLiteral("Fallback 1 (6.1.0-18-amd64)"));
 
     put(QStringLiteral("etc/os-release"),
         "# comment\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"
         "NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\nVERSION=\"12 (bookworm)\"\nID=debian\n");
-    EXPECT_EQ(SystemInfo::osVersion(facts()),
+    EXPECT_EQ(SystemInfoRules::osVersion(facts()),
               QStringLiteral("Debian GNU/Linux 12 (6.1.0-18-amd64)"));
 
     put(QStringLiteral("etc/os-release"),
         "NAME='Quoted \"Name\"'\nVERSION=\"rolling \\\"edge\\\"\"\nBUILD_ID=20240101 # nightly\n");
-    EXPECT_EQ(SystemInfo::osVersion(facts()),
+    EXPECT_EQ(SystemInfoRules::osVersion(facts()),
               QStringLiteral("Quoted \"Name\" rolling \"edge\" (20240101)"));
 
     put(QStringLiteral("etc/os-release"), "ID=unknown\n");
-    EXPECT_EQ(SystemInfo::osVersion(facts()), QStringLiteral("Linux  (6.1.0-18-amd64)"));
+    EXPECT_EQ(SystemInfoRules::osVersion(facts()), QStringLiteral("Linux  (6.1.0-18-amd64)"));
 }
 
 TEST_F(FakeRoot, SerialFromDmiOrDeviceTree)
 {
     put(QStringLiteral("sys/firmware/devicetree/base/serial-number"),
         QByteArray("10000000a3b1c2d4\0", 17));
-    EXPECT_EQ(SystemInfo::serialNumber(facts()), QStringLiteral("10000000a3b1c2d4"));
+    EXPECT_EQ(SystemInfoRules::serialNumber(facts()), QStringLiteral("10000000a3b1c2d4"));
     put(QStringLiteral("sys/class/dmi/id/product_serial"), "PF1XYZ42\n");
-    EXPECT_EQ(SystemInfo::serialNumber(facts()), QStringLiteral("PF1XYZ42"));
+    EXPECT_EQ(SystemInfoRules::serialNumber(facts()), QStringLiteral("PF1XYZ42"));
 }
 
 TEST_F(FakeRoot, DiskDateIsTheRootsBirthTimeWhereRecorded)
@@ -273,7 +274,7 @@ TEST_F(FakeRoot, DiskDateIsTheRootsBirthTimeWhereRecorded)
     if (!date)
         GTEST_SKIP() << "this file system does not record birth times";
     // The folder was made moments ago.
-    const QString text = SystemInfo::volumeDateText(*date, QTimeZone::utc());
+    const QString text = SystemInfoRules::volumeDateText(*date, QTimeZone::utc());
     QDateTime made = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     made.setTimeZone(QTimeZone::utc());
     EXPECT_LE(qAbs(made.secsTo(QDateTime::currentDateTimeUtc())), 600) << text.toStdString();

@@ -1,5 +1,7 @@
 #include <Quarvel/System.h>
 
+#include <QRecursiveMutex>
+
 #include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QObject>

@@ -1,17 +1,11 @@
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
-// Fonts and text measurement need a QGuiApplication (the test preset runs it
-// on the offscreen platform).
+// The thread runner's workers report through the event loop.
 int main(int argc, char **argv)
 {
-    // Without a display (say, a test binary run by hand over ssh) use the
-    // offscreen platform rather than abort.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QCoreApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

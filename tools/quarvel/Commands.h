@@ -16,7 +16,6 @@ int runCheck(const QStringList &arguments);
 int runDemo(const QStringList &arguments);
 int runProfile(const QStringList &arguments);
 int runFill(const QStringList &arguments);
-int runDownload(const QStringList &arguments);
 int runSysinfo(const QStringList &arguments);
 int runXpath(const QStringList &arguments);
 

@@ -97,7 +97,7 @@ private:
 
 } // namespace
 
-int runDownload(const QStringList &arguments)
+extern "C" Q_DECL_EXPORT int quarvelRunDownload(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("URL"),

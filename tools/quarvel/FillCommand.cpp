@@ -93,13 +93,9 @@ int runFill(const QStringList &arguments)
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    for (const QString &path :
-         {StoreOptions::userStore(parser), StoreOptions::systemStore(parser)}) {
-        const QString warning = StoreOptions::checkReadable(path);
-        if (!warning.isEmpty())
-            printError(QStringLiteral("fill: warning: ") + warning);
-    }
     const PManager prefs(StoreOptions::userStore(parser), StoreOptions::systemStore(parser));
+    for (const QString &warning : StoreOptions::unreadableWarnings(prefs))
+        printError(QStringLiteral("fill: warning: ") + warning);
 
     QString text;
     std::optional<QString> passphrase;

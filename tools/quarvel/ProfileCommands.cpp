@@ -204,14 +204,11 @@ Parsed parseSubcommand(QCommandLineParser &parser, const QStringList &arguments,
 // but cannot be read (set keeps such a file beside as "<file>.unreadable").
 std::unique_ptr<PManager> openStores(const QCommandLineParser &parser)
 {
-    for (const QString &path :
-         {StoreOptions::userStore(parser), StoreOptions::systemStore(parser)}) {
-        const QString warning = StoreOptions::checkReadable(path);
-        if (!warning.isEmpty())
-            printError(QStringLiteral("profile: warning: ") + warning);
-    }
-    return std::make_unique<PManager>(StoreOptions::userStore(parser),
-                                      StoreOptions::systemStore(parser));
+    auto prefs = std::make_unique<PManager>(StoreOptions::userStore(parser),
+                                            StoreOptions::systemStore(parser));
+    for (const QString &warning : StoreOptions::unreadableWarnings(*prefs))
+        printError(QStringLiteral("profile: warning: ") + warning);
+    return prefs;
 }
 
 int runShow(const QStringList &arguments)

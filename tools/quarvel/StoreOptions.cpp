@@ -1,7 +1,6 @@
 #include "StoreOptions.h"
 
 #include <Quarvel/PManager.h>
-#include <Quarvel/PropertyList.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,17 +45,21 @@ QString systemStore(const QCommandLineParser &parser)
                                         : PManager::defaultSystemStorePath();
 }
 
-QString checkReadable(const QString &path)
+QStringList unreadableWarnings(const PManager &prefs)
 {
-    QString file = path;
-    if (file == QLatin1String("~") || file.startsWith(QLatin1String("~/")))
-        file = QDir::homePath() + file.mid(1);
-    if (!QFileInfo::exists(file))
-        return QString();
-    if (PropertyList::readFile(file).typeId() == QMetaType::QVariantMap)
-        return QString();
-    return QStringLiteral("%1: not a readable property-list store; its values are not used")
-        .arg(file);
+    QStringList warnings;
+    const auto warn = [&](QString path) {
+        if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+            path = QDir::homePath() + path.mid(1);
+        warnings.append(
+            QStringLiteral("%1: not a readable property-list store; its values are not used")
+                .arg(path));
+    };
+    if (prefs.isUserStoreUnreadable())
+        warn(prefs.userStorePath());
+    if (prefs.isSystemStoreUnreadable())
+        warn(prefs.systemStorePath());
+    return warnings;
 }
 
 } // namespace StoreOptions

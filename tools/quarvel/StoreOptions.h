@@ -6,14 +6,16 @@
 
 // --user-store PATH and --system-store PATH, taken by every command that
 // reads the preference stores; without them, the stores at their usual places.
+class PManager;
+
 namespace StoreOptions {
 
 void addOptions(QCommandLineParser &parser);
 QString userStore(const QCommandLineParser &parser);
 QString systemStore(const QCommandLineParser &parser);
 
-// A store file that exists but does not read as a property list: a one-line
-// warning, or "" when the file is missing or fine.
-QString checkReadable(const QString &path);
+// A one-line warning for each store file of `prefs` that exists but did not
+// read as a property list.
+QStringList unreadableWarnings(const PManager &prefs);
 
 } // namespace StoreOptions

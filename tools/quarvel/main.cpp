@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "CommandModule.h"
 #include "Commands.h"
 
 #include <QCoreApplication>
@@ -33,7 +34,11 @@ const QList<Command> &commands()
          QStringLiteral("Fill a template's placeholders from the user profile"), runFill},
         {QStringLiteral("demo"),
          QStringLiteral("Seal, open and fill the sample business letter"), runDemo},
-        {QStringLiteral("download"), QStringLiteral("Download a URL into a file"), runDownload},
+        {QStringLiteral("download"), QStringLiteral("Download a URL into a file"),
+         [](const QStringList &arguments) {
+             return CommandModule::run(QStringLiteral("network"), "quarvelRunDownload",
+                                       arguments);
+         }},
         {QStringLiteral("sysinfo"), QStringLiteral("Show this machine's model, clock, system and serial"),
          runSysinfo},
         {QStringLiteral("xpath"), QStringLiteral("Print the nodes an XPath expression selects"),

@@ -1,0 +1,92 @@
+#include <Quarvel/Authorization.h>
+#include <Quarvel/AuthorizationBackend.h>
+
+#include "AuthorizationBackends.h"
+
+#include <QMutex>
+
+using namespace Qt::StringLiterals;
+
+// What a reference stands for: the backend it was created with, and
+// whether the administrator right has been granted to it.
+struct AuthorizationRecord
+{
+    std::shared_ptr<AuthorizationBackend> backend;
+    bool granted = false;
+};
+
+namespace {
+
+QMutex backendMutex;
+std::shared_ptr<AuthorizationBackend> chosenBackend;
+
+std::shared_ptr<AuthorizationBackend> currentBackend()
+{
+    const QMutexLocker locker(&backendMutex);
+    if (chosenBackend)
+        return chosenBackend;
+    return AuthorizationBackends::automatic();
+}
+
+} // namespace
+
+AuthorizationBackend::~AuthorizationBackend() = default;
+
+QString Authorization::adminRight()
+{
+    return u"system.privilege.admin"_s;
+}
+
+int Authorization::create(AuthorizationRef *reference, int flags)
+{
+    Q_UNUSED(flags) // rights are asked for by copyRights(), never at creation
+    if (reference == nullptr)
+        return InvalidReference;
+    std::shared_ptr<AuthorizationBackend> backend = currentBackend();
+    if (!backend)
+        return Internal;
+    *reference = new AuthorizationRecord{std::move(backend), false};
+    return Success;
+}
+
+int Authorization::copyRights(AuthorizationRef reference, const QString &value, int flags)
+{
+    if (reference == nullptr)
+        return InvalidReference;
+    if (reference->granted)
+        return Success;
+    const int status =
+        reference->backend->obtainAdminRight(value, (flags & InteractionAllowed) != 0);
+    reference->granted = status == Success;
+    return status;
+}
+
+int Authorization::executeWithPrivileges(AuthorizationRef reference, const QString &tool,
+                                         const QStringList &arguments, qint64 *pid)
+{
+    if (reference == nullptr)
+        return InvalidReference;
+    if (!reference->granted)
+        return Denied;
+    qint64 child = 0;
+    const int status = reference->backend->launch(tool, arguments, &child);
+    if (status == Success && pid != nullptr)
+        *pid = child;
+    return status;
+}
+
+int Authorization::free(AuthorizationRef reference, int flags)
+{
+    Q_UNUSED(flags)
+    if (reference == nullptr)
+        return Success;
+    reference->backend->release();
+    delete reference;
+    return Success;
+}
+
+void Authorization::setBackend(std::shared_ptr<AuthorizationBackend> backend)
+{
+    const QMutexLocker locker(&backendMutex);
+    chosenBackend = std::move(backend);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <Quarvel/quarvel_export.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// A set of rights granted to this process: an opaque handle, passed by value.
+// The null handle holds no rights. A handle belongs to whoever holds the
+// variable it was stored in, and only Authorization::free() releases it.
+using AuthorizationRef = struct AuthorizationRecord *;
+
+class AuthorizationBackend;
+
+// The administrator right, asked of the desktop and used to start programs
+// with administrator rights. Every operation returns a status: Success (0),
+// or why it failed.
+//
+// How rights are obtained is the backend's business, chosen when a reference
+// is created: a process that already runs as root holds the right without a
+// dialog; a desktop user is asked through polkit, whose authentication agent
+// shows the password dialog. Tests choose a backend of their own.
+class QUARVEL_EXPORT Authorization
+{
+public:
+    Authorization() = delete;
+
+    enum Status : int {
+        Success = 0,
+        InvalidReference = -60002,
+        Denied = -60005,
+        Canceled = -60006,
+        InteractionNotAllowed = -60007,
+        Internal = -60008,
+        ToolExecuteFailure = -60031,
+    };
+
+    enum Flag : int {
+        Defaults = 0,
+        InteractionAllowed = 1,
+        ExtendRights = 2,
+        PreAuthorize = 16,
+    };
+
+    // The only right the library asks for: "system.privilege.admin".
+    static QString adminRight();
+
+    // A new reference holding no rights yet, stored in *reference.
+    static int create(AuthorizationRef *reference, int flags = Defaults);
+
+    // Asks for the administrator right for `reference`. `value` is the path
+    // of the tool the right is wanted for, or a null text. With
+    // InteractionAllowed the desktop may show its password dialog, and the
+    // call blocks until the user answers.
+    static int copyRights(AuthorizationRef reference, const QString &value, int flags);
+
+    // Starts `tool` with `arguments` and administrator rights, as a child
+    // process of this process, without waiting for it. Its process id goes to
+    // *pid when pid is given, so that the caller can wait for exactly that
+    // child (waitpid). The right must have been granted to `reference`.
+    static int executeWithPrivileges(AuthorizationRef reference, const QString &tool,
+                                     const QStringList &arguments, qint64 *pid = nullptr);
+
+    // Releases `reference`; a null reference is fine. Its rights are no
+    // longer held by it.
+    static int free(AuthorizationRef reference, int flags = Defaults);
+
+    // The backend for references created from now on; a null one restores
+    // the automatic choice.
+    static void setBackend(std::shared_ptr<AuthorizationBackend> backend);
+};

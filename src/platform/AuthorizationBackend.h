@@ -1,0 +1,23 @@
+#pragma once
+
+#include <Quarvel/quarvel_export.h>
+
+#include <QString>
+#include <QStringList>
+
+// How the administrator right is obtained and programs are started with it.
+// Each reference keeps the backend it was created with.
+class QUARVEL_EXPORT AuthorizationBackend
+{
+public:
+    virtual ~AuthorizationBackend();
+
+    // Asks for the administrator right; `value` is the tool path the right
+    // is for, or a null text. An Authorization::Status.
+    virtual int obtainAdminRight(const QString &value, bool interactionAllowed) = 0;
+    // Starts `tool` with administrator rights as a child of this process and
+    // stores its process id in *pid. An Authorization::Status.
+    virtual int launch(const QString &tool, const QStringList &arguments, qint64 *pid) = 0;
+    // Called when a reference that used this backend is freed.
+    virtual void release() {}
+};

@@ -1,0 +1,39 @@
+#include "AuthorizationBackends.h"
+
+#include "ChildProcess.h"
+
+#include <Quarvel/Authorization.h>
+
+#include <unistd.h>
+
+namespace AuthorizationBackends {
+
+int RootBackend::obtainAdminRight(const QString &value, bool interactionAllowed)
+{
+    Q_UNUSED(value)
+    Q_UNUSED(interactionAllowed)
+    return geteuid() == 0 ? Authorization::Success : Authorization::Denied;
+}
+
+int RootBackend::launch(const QString &tool, const QStringList &arguments, qint64 *pid)
+{
+    const std::optional<qint64> child = ChildProcess::spawn(tool, arguments);
+    if (!child)
+        return Authorization::ToolExecuteFailure;
+    *pid = *child;
+    return Authorization::Success;
+}
+
+} // namespace AuthorizationBackends
+
+namespace AuthorizationBackends {
+
+std::shared_ptr<AuthorizationBackend> automatic()
+{
+    if (geteuid() == 0)
+        return std::make_shared<RootBackend>();
+    // No way to ask a desktop user yet: the right is refused, never granted.
+    return nullptr;
+}
+
+} // namespace AuthorizationBackends

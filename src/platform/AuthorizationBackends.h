@@ -1,0 +1,22 @@
+#pragma once
+
+#include <Quarvel/AuthorizationBackend.h>
+
+#include <memory>
+
+namespace AuthorizationBackends {
+
+// The backend for this process: direct launches when it already runs as
+// root (effective uid 0), else polkit for a desktop user.
+std::shared_ptr<AuthorizationBackend> automatic();
+
+// A process running as root holds the administrator right already: it is
+// granted without a dialog and programs start as plain children.
+class RootBackend : public AuthorizationBackend
+{
+public:
+    int obtainAdminRight(const QString &value, bool interactionAllowed) override;
+    int launch(const QString &tool, const QStringList &arguments, qint64 *pid) override;
+};
+
+} // namespace AuthorizationBackends

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Programs started as direct children of this process, so that the caller
+// can wait for exactly the child it started.
+namespace ChildProcess {
+
+// Starts `program` (a path, not looked up on PATH) with `arguments`, both
+// passed in the file-system encoding, with no shell. The child's process id,
+// or nothing when it could not be started.
+std::optional<qint64> spawn(const QString &program, const QStringList &arguments);
+
+// Waits for the child `pid` to end and returns its exit status, or -1 when
+// it was killed by a signal or is not a child of this process.
+int wait(qint64 pid);
+
+} // namespace ChildProcess

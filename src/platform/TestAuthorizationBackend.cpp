@@ -1,0 +1,80 @@
+#include <Quarvel/Authorization.h>
+#include <Quarvel/TestAuthorizationBackend.h>
+
+#include "ChildProcess.h"
+
+#include <QMutex>
+
+class TestAuthorizationBackend::Private
+{
+public:
+    mutable QMutex mutex;
+    int answer = Authorization::Denied;
+    QStringList requests;
+    QList<bool> interactionAllowed;
+    QList<QStringList> launches;
+    int releases = 0;
+};
+
+TestAuthorizationBackend::TestAuthorizationBackend() : d(std::make_unique<Private>()) {}
+
+TestAuthorizationBackend::~TestAuthorizationBackend() = default;
+
+void TestAuthorizationBackend::setAnswer(int status)
+{
+    const QMutexLocker locker(&d->mutex);
+    d->answer = status;
+}
+
+QStringList TestAuthorizationBackend::requests() const
+{
+    const QMutexLocker locker(&d->mutex);
+    return d->requests;
+}
+
+QList<bool> TestAuthorizationBackend::interactionAllowed() const
+{
+    const QMutexLocker locker(&d->mutex);
+    return d->interactionAllowed;
+}
+
+QList<QStringList> TestAuthorizationBackend::launches() const
+{
+    const QMutexLocker locker(&d->mutex);
+    return d->launches;
+}
+
+int TestAuthorizationBackend::releases() const
+{
+    const QMutexLocker locker(&d->mutex);
+    return d->releases;
+}
+
+int TestAuthorizationBackend::obtainAdminRight(const QString &value, bool interactionAllowed)
+{
+    const QMutexLocker locker(&d->mutex);
+    d->requests.append(value);
+    d->interactionAllowed.append(interactionAllowed);
+    return d->answer;
+}
+
+int TestAuthorizationBackend::launch(const QString &tool, const QStringList &arguments,
+                                     qint64 *pid)
+{
+    {
+        const QMutexLocker locker(&d->mutex);
+        d->launches.append(QStringList{tool} + arguments);
+    }
+    // As the current user: this backend never raises privileges.
+    const std::optional<qint64> child = ChildProcess::spawn(tool, arguments);
+    if (!child)
+        return Authorization::ToolExecuteFailure;
+    *pid = *child;
+    return Authorization::Success;
+}
+
+void TestAuthorizationBackend::release()
+{
+    const QMutexLocker locker(&d->mutex);
+    ++d->releases;
+}
