@@ -1,8 +1,9 @@
 #include <Quarvel/PropertyList.h>
 
+#include <Quarvel/AtomicFile.h>
+
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <plist/plist.h>
@@ -677,14 +678,5 @@ bool PropertyList::writeFile(const QString &path, const QVariant &value,
     const QByteArray xml = toXml(value);
     if (xml.isNull())
         return failed(QStringLiteral("the value cannot be written as a property list"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    if (permissions && !file.setPermissions(*permissions)) {
-        file.cancelWriting();
-        return failed(QStringLiteral("%1: cannot set its permissions").arg(path));
-    }
-    if (file.write(xml) != xml.size() || !file.commit())
-        return failed(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return true;
+    return AtomicFile::write(path, xml, permissions, error);
 }

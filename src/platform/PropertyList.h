@@ -51,11 +51,12 @@ public:
     // deeper than MaxDepth, another type).
     static QByteArray toXml(const QVariant &value);
 
-    // Writes the XML form of `value` to `path` atomically: to a temporary
-    // file beside it that then takes the old file's place, so the old file
-    // stays whole when anything fails. With `permissions`, the new file gets
-    // them; without, an existing file's permissions are kept. On failure,
-    // `error` (when given) says why.
+    // Writes the XML form of `value` to `path` atomically (see AtomicFile):
+    // to a temporary file beside it that then takes the old file's place, so
+    // the old file stays whole when anything fails, and what killed writes
+    // left there is removed. With `permissions`, the new file gets them;
+    // without, an existing file's permissions are kept. On failure, `error`
+    // (when given) says why.
     static bool writeFile(const QString &path, const QVariant &value,
                           std::optional<QFileDevice::Permissions> permissions = std::nullopt,
                           QString *error = nullptr);
