@@ -512,9 +512,15 @@ QVariant toVariant(plist_t node, int depth, bool &tooDeep)
         return map;
     }
     case PLIST_UID: {
+        // With the type the number has in the XML form.
         uint64_t value = 0;
         plist_get_uid_val(node, &value);
-        return QVariantMap{{QStringLiteral("CF$UID"), qlonglong(value)}};
+        QVariant number = qulonglong(value);
+        if (value <= uint64_t(std::numeric_limits<qint32>::max()))
+            number = int(value);
+        else if (value <= uint64_t(std::numeric_limits<qint64>::max()))
+            number = qlonglong(value);
+        return QVariantMap{{QStringLiteral("CF$UID"), number}};
     }
     case PLIST_KEY:
     case PLIST_NONE:
@@ -589,13 +595,18 @@ plist_t fromVariant(const QVariant &value, int depth)
     case QMetaType::QVariantHash: {
         if (depth >= PropertyList::MaxDepth)
             return nullptr;
-        PlistPointer dict(plist_new_dict());
+        // In the order of the keys as written, so that the list reads back
+        // with its keys in the same order.
+        QVariantMap written;
         const QVariantMap map = value.toMap();
-        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            written.insert(xmlText(it.key()), it.value());
+        PlistPointer dict(plist_new_dict());
+        for (auto it = written.cbegin(); it != written.cend(); ++it) {
             plist_t node = fromVariant(it.value(), depth + 1);
             if (!node)
                 return nullptr;
-            plist_dict_set_item(dict.get(), xmlText(it.key()).toUtf8().constData(), node);
+            plist_dict_set_item(dict.get(), it.key().toUtf8().constData(), node);
         }
         return dict.release();
     }

@@ -131,6 +131,7 @@ TEST(PropertyList, CharactersXmlCannotCarryAreWrittenAsReplacementCharacters)
         {QStringLiteral("Lone"), lone},
         {QStringLiteral("Kept"), kept},
         {QStringLiteral("Key") + nul, QVariantList{QStringLiteral("\u0002")}},
+        {QStringLiteral("\u0001First"), 1},
     };
     const QVariantMap back = roundTrip(value).toMap();
     const QString r(QChar(0xFFFD));
@@ -140,7 +141,11 @@ TEST(PropertyList, CharactersXmlCannotCarryAreWrittenAsReplacementCharacters)
     EXPECT_EQ(back.value(QStringLiteral("Lone")), QVariant(r + QStringLiteral("x") + r));
     EXPECT_EQ(back.value(QStringLiteral("Kept")), QVariant(kept));
     EXPECT_EQ(back.value(QStringLiteral("Key") + r), QVariant(QVariantList{r}));
+    EXPECT_EQ(back.value(r + QStringLiteral("First")), QVariant(1));
     EXPECT_EQ(back.size(), value.size());
+    // Keys are written in the order of their written form: what reads back
+    // writes the same XML again.
+    EXPECT_EQ(PropertyList::toXml(back), PropertyList::toXml(value));
 }
 
 TEST(PropertyList, NotAPropertyListReadsAsInvalid)
@@ -460,4 +465,26 @@ TEST(PropertyList, DatesBeyondTheWritableYearsReadAsTheNearestWritable)
     for (const QVariant &date : {late, early})
         EXPECT_EQ(roundTrip(date), date);
     EXPECT_FALSE(PropertyList::fromData(binaryDate(std::nan(""))).isValid());
+}
+
+// A keyed archive's UIDs read as the dictionaries XML writes for them, with
+// the number typed as XML's integers are, so that they read back the same.
+TEST_F(PropertyListFile, UidsReadAsTheirXmlForm)
+{
+    const QMap<QString, QByteArray> lists = plistlibFixtures(
+        m_folder.path(), QStringLiteral("fixtures = {'uids': ({'Small': plistlib.UID(5), 'Large': "
+                                        "plistlib.UID(2**31 + 5)}, binary)}"));
+    const QVariantMap value = PropertyList::fromData(lists.value(QStringLiteral("uids"))).toMap();
+    const QVariant small =
+        value.value(QStringLiteral("Small")).toMap().value(QStringLiteral("CF$UID"));
+    const QVariant large =
+        value.value(QStringLiteral("Large")).toMap().value(QStringLiteral("CF$UID"));
+    EXPECT_EQ(small, QVariant(5));
+    EXPECT_EQ(small.typeId(), int(QMetaType::Int));
+    EXPECT_EQ(large, QVariant((qlonglong(1) << 31) + 5));
+    EXPECT_EQ(large.typeId(), int(QMetaType::LongLong));
+    const QVariantMap back = roundTrip(value).toMap();
+    EXPECT_EQ(back, value);
+    EXPECT_EQ(back.value(QStringLiteral("Small")).toMap().value(QStringLiteral("CF$UID")).typeId(),
+              int(QMetaType::Int));
 }
