@@ -1,16 +1,19 @@
 #include <Quarvel/PropertyList.h>
 
+#include <Quarvel/AtomicFile.h>
+
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -64,7 +67,322 @@ plist_t dateNode(double seconds)
     return node;
 }
 
-QVariant toVariant(plist_t node)
+// Checks a binary property list's objects before libplist reads them.
+// libplist's reader recurses once per level of nesting and makes a new object
+// each time one is referred to, and its accessors abort on keys holding
+// U+0000: a list nested 100 000 deep overflows the stack, and 60 arrays that
+// each refer twice to the next would make 2^60 objects. This walk follows the
+// offset table and the object references without recursion, and visits each
+// object once.
+class BinaryListCheck
+{
+public:
+    explicit BinaryListCheck(const QByteArray &data)
+        : m_bytes(reinterpret_cast<const uchar *>(data.constData())), m_size(quint64(data.size())),
+          // Every object a list without shared arrays or dictionaries makes
+          // takes at least a byte; shared ones may make a few times more.
+          m_maxObjects(4 * m_size + 1024)
+    {}
+
+    // True when the list is nested at most MaxDepth deep, refers to no
+    // container from within itself, would make a bounded number of objects
+    // and has no key holding U+0000.
+    bool isSafe()
+    {
+        constexpr quint64 trailerSize = 32;
+        if (m_size < 8 + trailerSize)
+            return false;
+        const quint64 trailer = m_size - trailerSize;
+        m_offsetSize = m_bytes[trailer + 6];
+        m_referenceSize = m_bytes[trailer + 7];
+        m_objectCount = qFromBigEndian<quint64>(m_bytes + trailer + 8);
+        const quint64 top = qFromBigEndian<quint64>(m_bytes + trailer + 16);
+        m_offsetTable = qFromBigEndian<quint64>(m_bytes + trailer + 24);
+        if (m_offsetSize < 1 || m_offsetSize > 8 || m_referenceSize < 1 || m_referenceSize > 8 ||
+            m_offsetTable < 8 || m_offsetTable >= trailer || m_objectCount == 0 ||
+            m_objectCount > (trailer - m_offsetTable) / m_offsetSize || top >= m_objectCount)
+            return false;
+
+        m_state.assign(m_objectCount, Unvisited);
+        m_made.assign(m_objectCount, 0);
+        m_keyChecked.assign(m_objectCount, false);
+        std::vector<Frame> stack;
+        Frame root;
+        if (!open(top, root))
+            return false;
+        if (root.references == 0)
+            return true; // not a container, or an empty one
+        stack.push_back(root);
+        while (!stack.empty()) {
+            Frame &frame = stack.back();
+            if (frame.next == frame.references) {
+                const Frame done = frame;
+                m_state[done.index] = Done;
+                m_made[done.index] = done.made;
+                stack.pop_back();
+                if (!stack.empty() && !count(stack.back(), done.made))
+                    return false;
+                continue;
+            }
+            const quint64 position = frame.next++;
+            const quint64 child =
+                readNumber(frame.firstReference + position * m_referenceSize, m_referenceSize);
+            if (child >= m_objectCount)
+                return false;
+            if (frame.isDictionary && position < frame.references / 2 && !isKey(child))
+                return false;
+            if (m_state[child] == Open)
+                return false; // refers to itself
+            if (m_state[child] == Done) {
+                if (!count(frame, m_made[child]))
+                    return false;
+                continue;
+            }
+            Frame next;
+            if (!open(child, next))
+                return false;
+            if (next.isContainer && stack.size() >= size_t(PropertyList::MaxDepth))
+                return false;
+            if (next.references == 0) {
+                m_state[child] = Done;
+                m_made[child] = 1;
+                if (!count(frame, 1))
+                    return false;
+            } else {
+                stack.push_back(next);
+            }
+        }
+        return true;
+    }
+
+private:
+    enum State : quint8
+    {
+        Unvisited,
+        Open,
+        Done
+    };
+    struct Frame
+    {
+        quint64 index = 0;
+        quint64 firstReference = 0;
+        quint64 references = 0;
+        quint64 next = 0;
+        quint64 made = 1;
+        bool isContainer = false;
+        bool isDictionary = false;
+    };
+
+    quint64 readNumber(quint64 at, int size) const
+    {
+        quint64 value = 0;
+        for (int i = 0; i < size; ++i)
+            value = (value << 8) | m_bytes[at + quint64(i)];
+        return value;
+    }
+
+    quint64 offset(quint64 index) const
+    {
+        return readNumber(m_offsetTable + index * m_offsetSize, m_offsetSize);
+    }
+
+    // The length of the object at `at` whose marker's low bits are `low`, and
+    // where its contents start; false when it runs past the objects.
+    bool objectLength(quint64 at, quint8 low, quint64 &length, quint64 &contents) const
+    {
+        length = low;
+        contents = at + 1;
+        if (low == 0xF) {
+            // The length follows as an integer object of 1, 2, 4 or 8 bytes.
+            if (contents >= m_offsetTable || (m_bytes[contents] & 0xF0) != 0x10 ||
+                (m_bytes[contents] & 0x0F) > 3)
+                return false;
+            const int size = 1 << (m_bytes[contents] & 0x0F);
+            if (contents + 1 + quint64(size) > m_offsetTable)
+                return false;
+            length = readNumber(contents + 1, size);
+            contents += 1 + quint64(size);
+        }
+        return contents <= m_offsetTable;
+    }
+
+    // Reads the marker of object `index`; containers get their references.
+    bool open(quint64 index, Frame &frame)
+    {
+        const quint64 at = offset(index);
+        if (at < 8 || at >= m_offsetTable)
+            return false;
+        const quint8 marker = m_bytes[at];
+        const quint8 type = marker >> 4;
+        frame.index = index;
+        if (type != 0xA && type != 0xC && type != 0xD)
+            return true;
+        quint64 length = 0;
+        if (!objectLength(at, marker & 0x0F, length, frame.firstReference))
+            return false;
+        frame.isContainer = true;
+        frame.isDictionary = type == 0xD;
+        const quint64 room = (m_offsetTable - frame.firstReference) / m_referenceSize;
+        if (length > (frame.isDictionary ? room / 2 : room))
+            return false;
+        frame.references = frame.isDictionary ? 2 * length : length;
+        m_state[index] = Open;
+        return true;
+    }
+
+    // False when a key holds U+0000; libplist refuses keys that are not texts.
+    bool isKey(quint64 index)
+    {
+        if (m_keyChecked[index])
+            return true;
+        m_keyChecked[index] = true;
+        const quint64 at = offset(index);
+        if (at < 8 || at >= m_offsetTable)
+            return false;
+        const quint8 marker = m_bytes[at];
+        const quint8 type = marker >> 4;
+        if (type != 0x5 && type != 0x6)
+            return true;
+        quint64 length = 0;
+        quint64 contents = 0;
+        if (!objectLength(at, marker & 0x0F, length, contents))
+            return false;
+        const quint64 unit = type == 0x6 ? 2 : 1;
+        if (length > (m_offsetTable - contents) / unit)
+            return false;
+        for (quint64 i = 0; i < length; ++i) {
+            if (readNumber(contents + i * unit, int(unit)) == 0)
+                return false;
+        }
+        return true;
+    }
+
+    bool count(Frame &frame, quint64 objects)
+    {
+        frame.made = std::min(frame.made + objects, m_maxObjects + 1);
+        return frame.made <= m_maxObjects;
+    }
+
+    const uchar *m_bytes;
+    quint64 m_size;
+    quint64 m_maxObjects;
+    int m_offsetSize = 0;
+    int m_referenceSize = 0;
+    quint64 m_objectCount = 0;
+    quint64 m_offsetTable = 0;
+    std::vector<State> m_state;
+    std::vector<quint64> m_made;
+    std::vector<bool> m_keyChecked;
+};
+
+// The deepest nesting of arrays and dictionaries in an XML property list, as
+// libplist's reader takes it: closing tags inside comments, CDATA sections,
+// processing instructions, the document type or quoted attribute values do
+// not count. libplist builds such a tree without recursion but frees it
+// recursively, so a list nested 200 000 deep overflows the stack when it is
+// freed. Stops counting beyond `limit`.
+int xmlNesting(QByteArrayView data, int limit)
+{
+    const qsizetype end = data.size();
+    // The first of `stops` from `from` on, passing over double-quoted parts;
+    // `end` when there is none.
+    const auto upTo = [&](qsizetype from, QByteArrayView stops) {
+        for (qsizetype at = from; at < end; ++at) {
+            if (data[at] == '"') {
+                at = data.indexOf('"', at + 1);
+                if (at < 0)
+                    return end;
+            } else if (stops.contains(data[at])) {
+                return at;
+            }
+        }
+        return end;
+    };
+    // The position after `token`, looked for from `from` on, passing over
+    // double-quoted parts when `quoted`; `end` when it is missing.
+    const auto after = [&](qsizetype from, QByteArrayView token, bool quoted) {
+        for (qsizetype at = from; at < end; ++at) {
+            if (quoted && data[at] == '"') {
+                at = data.indexOf('"', at + 1);
+                if (at < 0)
+                    return end;
+            } else if (data.sliced(at).startsWith(token)) {
+                return at + token.size();
+            }
+        }
+        return end;
+    };
+    int depth = 0;
+    int deepest = 0;
+    for (qsizetype at = data.indexOf('<'); at >= 0 && at < end; at = data.indexOf('<', at)) {
+        const QByteArrayView rest = data.sliced(at);
+        if (rest.startsWith("<!--")) {
+            at = after(at + 4, "-->", false);
+        } else if (rest.startsWith("<![CDATA[")) {
+            at = after(at + 9, "]]>", false);
+        } else if (rest.startsWith("<?")) {
+            at = after(at + 2, "?>", true);
+        } else if (rest.startsWith("<!DOCTYPE")) {
+            // To its '>', or to "]>" when an internal subset comes first.
+            at = upTo(at + 9, "[>");
+            if (at < end && data[at] == '[')
+                at = after(at + 1, "]>", true);
+        } else {
+            qsizetype name = at + 1;
+            while (name < end && !QByteArrayView(" \r\n\t<>").contains(data[name]))
+                ++name;
+            const QByteArrayView tag = data.sliced(at + 1, name - at - 1);
+            const qsizetype close = upTo(name, "<>");
+            const bool empty = close < end && data[close] == '>' && data[close - 1] == '/';
+            if ((tag == "array" || tag == "dict") && !empty) {
+                deepest = std::max(deepest, ++depth);
+                if (deepest > limit)
+                    return deepest;
+            } else if ((tag == "/array" || tag == "/dict") && depth > 0) {
+                --depth;
+            }
+            at = close;
+        }
+    }
+    return deepest;
+}
+
+// A node libplist writes as an integer from 2^63 to 2^64 - 1: its own reader
+// marks those it reads so, which its other calls cannot.
+plist_t unsignedNode(quint64 value)
+{
+    const QByteArray xml =
+        "<plist version=\"1.0\"><integer>" + QByteArray::number(value) + "</integer></plist>";
+    plist_t node = nullptr;
+    plist_from_xml(xml.constData(), uint32_t(xml.size()), &node);
+    return node;
+}
+
+// `text` with the characters XML 1.0 cannot carry replaced by U+FFFD: U+0000
+// and the other control characters but tab, line feed and carriage return,
+// U+FFFE, U+FFFF and surrogates that are not part of a pair. libplist writes
+// them as they are, which other readers refuse, and stops a text at U+0000.
+QString xmlText(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            ++i;
+            continue;
+        }
+        const bool carried = unit == 0x9 || unit == 0xA || unit == 0xD ||
+                             (unit >= 0x20 && unit < 0xD800) || (unit >= 0xE000 && unit <= 0xFFFD);
+        if (!carried)
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+// The value of `node`, an invalid QVariant when it holds something else than
+// a property list; `depth` counts the arrays and dictionaries around it.
+// `tooDeep` is set when the nesting goes beyond MaxDepth.
+QVariant toVariant(plist_t node, int depth, bool &tooDeep)
 {
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
@@ -73,10 +391,16 @@ QVariant toVariant(plist_t node)
         return bool(value);
     }
     case PLIST_UINT: {
-        // libplist keeps every integer in 64 bits; negative ones in two's complement.
+        // libplist keeps every integer in 64 bits; negative ones in two's
+        // complement, told from those of 2^63 and more by a mark of its own.
         uint64_t bits = 0;
         plist_get_uint_val(node, &bits);
         const qint64 value = qint64(bits);
+        if (value < 0) {
+            const PlistPointer negative(plist_new_uint(bits));
+            if (!plist_compare_node_value(node, negative.get()))
+                return qulonglong(bits);
+        }
         if (value >= std::numeric_limits<qint32>::min() &&
             value <= std::numeric_limits<qint32>::max())
             return int(value);
@@ -88,11 +412,13 @@ QVariant toVariant(plist_t node)
         return value;
     }
     case PLIST_STRING: {
-        char *value = nullptr;
-        plist_get_string_val(node, &value);
-        const QString text = QString::fromUtf8(value ? value : "");
-        free(value);
-        return text;
+        // With its length: a text may hold U+0000, which libplist's
+        // plist_get_string_val() aborts on.
+        uint64_t length = 0;
+        const char *value = plist_get_string_ptr(node, &length);
+        if (value == nullptr || length > uint64_t(std::numeric_limits<qsizetype>::max()))
+            return QStringLiteral("");
+        return QString::fromUtf8(value, qsizetype(length));
     }
     case PLIST_DATA: {
         char *value = nullptr;
@@ -108,12 +434,17 @@ QVariant toVariant(plist_t node)
         plist_get_date_val(node, &seconds, &microseconds);
         if (seconds == std::numeric_limits<int32_t>::min() ||
             seconds == std::numeric_limits<int32_t>::max()) {
-            // Outside what 32-bit seconds hold (or at their very edge).
+            // Outside what 32-bit seconds hold (or at their very edge). A
+            // date beyond the years that can be written reads as the nearest
+            // one that can, so that the list can be written back.
             const std::optional<double> exact = referenceSeconds(node);
             if (!exact || !std::isfinite(*exact))
                 return QVariant();
+            const double milliseconds =
+                std::clamp(*exact * 1000.0, double(kFirstDateMSecs - kReferenceDateMSecs),
+                           double(kLastDateMSecs - kReferenceDateMSecs));
             return QDateTime::fromMSecsSinceEpoch(
-                kReferenceDateMSecs + qint64(std::llround(*exact * 1000.0)), Qt::UTC);
+                kReferenceDateMSecs + qint64(std::llround(milliseconds)), Qt::UTC);
         }
         // libplist gives the whole seconds rounded toward zero and the
         // fraction without its sign: before the reference date the fraction
@@ -124,6 +455,10 @@ QVariant toVariant(plist_t node)
             kReferenceDateMSecs + qint64(seconds) * 1000 + fraction / 1000, Qt::UTC);
     }
     case PLIST_ARRAY: {
+        if (depth >= PropertyList::MaxDepth) {
+            tooDeep = true;
+            return QVariant();
+        }
         QVariantList list;
         list.reserve(plist_array_get_size(node));
         // Walked with an iterator: libplist finds an item of an array read
@@ -136,7 +471,7 @@ QVariant toVariant(plist_t node)
             plist_array_next_item(node, iterator, &child);
             if (!child)
                 break;
-            const QVariant item = toVariant(child);
+            const QVariant item = toVariant(child, depth + 1, tooDeep);
             if (!item.isValid()) {
                 free(iterator);
                 return QVariant();
@@ -147,10 +482,16 @@ QVariant toVariant(plist_t node)
         return list;
     }
     case PLIST_DICT: {
+        if (depth >= PropertyList::MaxDepth) {
+            tooDeep = true;
+            return QVariant();
+        }
         QVariantMap map;
         plist_dict_iter iterator = nullptr;
         plist_dict_new_iter(node, &iterator);
         for (;;) {
+            // No key holds U+0000 (see BinaryListCheck and fromData()), which
+            // libplist's plist_get_key_val() would abort on.
             char *key = nullptr;
             plist_t value = nullptr;
             plist_dict_next_item(node, iterator, &key, &value);
@@ -158,7 +499,7 @@ QVariant toVariant(plist_t node)
                 free(key);
                 break;
             }
-            const QVariant item = toVariant(value);
+            const QVariant item = toVariant(value, depth + 1, tooDeep);
             const QString name = QString::fromUtf8(key);
             free(key);
             if (!item.isValid()) {
@@ -171,9 +512,15 @@ QVariant toVariant(plist_t node)
         return map;
     }
     case PLIST_UID: {
+        // With the type the number has in the XML form.
         uint64_t value = 0;
         plist_get_uid_val(node, &value);
-        return QVariantMap{{QStringLiteral("CF$UID"), qlonglong(value)}};
+        QVariant number = qulonglong(value);
+        if (value <= uint64_t(std::numeric_limits<qint32>::max()))
+            number = int(value);
+        else if (value <= uint64_t(std::numeric_limits<qint64>::max()))
+            number = qlonglong(value);
+        return QVariantMap{{QStringLiteral("CF$UID"), number}};
     }
     case PLIST_KEY:
     case PLIST_NONE:
@@ -182,7 +529,9 @@ QVariant toVariant(plist_t node)
     return QVariant();
 }
 
-plist_t fromVariant(const QVariant &value)
+// The libplist node for `value`, null when a property list cannot hold it;
+// `depth` counts the arrays and dictionaries around it.
+plist_t fromVariant(const QVariant &value, int depth)
 {
     switch (value.typeId()) {
     case QMetaType::Bool:
@@ -193,27 +542,22 @@ plist_t fromVariant(const QVariant &value)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Long:
-    case QMetaType::ULong:
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
         return plist_new_uint(uint64_t(value.toLongLong()));
+    case QMetaType::ULong:
     case QMetaType::ULongLong: {
-        // libplist writes 64-bit integers as signed numbers.
         const qulonglong number = value.toULongLong();
         if (number > qulonglong(std::numeric_limits<qint64>::max()))
-            return nullptr;
+            return unsignedNode(number);
         return plist_new_uint(number);
     }
     case QMetaType::Double:
     case QMetaType::Float:
         return plist_new_real(value.toDouble());
-    case QMetaType::QString: {
-        const QString text = value.toString();
-        if (text.contains(QChar(0)))
-            return nullptr;
-        return plist_new_string(text.toUtf8().constData());
-    }
+    case QMetaType::QString:
+        return plist_new_string(xmlText(value.toString()).toUtf8().constData());
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
         return plist_new_data(bytes.constData(), uint64_t(bytes.size()));
@@ -236,9 +580,11 @@ plist_t fromVariant(const QVariant &value)
     }
     case QMetaType::QVariantList:
     case QMetaType::QStringList: {
+        if (depth >= PropertyList::MaxDepth)
+            return nullptr;
         PlistPointer array(plist_new_array());
         for (const QVariant &item : value.toList()) {
-            plist_t node = fromVariant(item);
+            plist_t node = fromVariant(item, depth + 1);
             if (!node)
                 return nullptr;
             plist_array_append_item(array.get(), node);
@@ -247,12 +593,17 @@ plist_t fromVariant(const QVariant &value)
     }
     case QMetaType::QVariantMap:
     case QMetaType::QVariantHash: {
-        PlistPointer dict(plist_new_dict());
+        if (depth >= PropertyList::MaxDepth)
+            return nullptr;
+        // In the order of the keys as written, so that the list reads back
+        // with its keys in the same order.
+        QVariantMap written;
         const QVariantMap map = value.toMap();
-        for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            if (it.key().contains(QChar(0)))
-                return nullptr;
-            plist_t node = fromVariant(it.value());
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            written.insert(xmlText(it.key()), it.value());
+        PlistPointer dict(plist_new_dict());
+        for (auto it = written.cbegin(); it != written.cend(); ++it) {
+            plist_t node = fromVariant(it.value(), depth + 1);
             if (!node)
                 return nullptr;
             plist_dict_set_item(dict.get(), it.key().toUtf8().constData(), node);
@@ -270,12 +621,27 @@ QVariant PropertyList::fromData(const QByteArray &data)
 {
     if (data.isEmpty() || data.size() > qsizetype(std::numeric_limits<uint32_t>::max()))
         return QVariant();
+    if (plist_is_binary(data.constData(), uint32_t(data.size()))) {
+        if (!BinaryListCheck(data).isSafe())
+            return QVariant();
+    } else if (data.contains('\0') || xmlNesting(data, MaxDepth) > MaxDepth) {
+        // XML carries no U+0000; a key holding it would abort libplist.
+        return QVariant();
+    }
     plist_t root = nullptr;
     plist_from_memory(data.constData(), uint32_t(data.size()), &root);
     if (!root)
         return QVariant();
     PlistPointer owner(root);
-    return toVariant(root);
+    bool tooDeep = false;
+    QVariant value = toVariant(root, 0, tooDeep);
+    if (tooDeep) {
+        // Only when the checks above missed how deep libplist nested the
+        // list: libplist frees recursively, and freeing a list nested that
+        // deep could overflow the stack, so it is left in memory instead.
+        (void)owner.release();
+    }
+    return value;
 }
 
 QVariant PropertyList::readFile(const QString &path)
@@ -288,7 +654,7 @@ QVariant PropertyList::readFile(const QString &path)
 
 QByteArray PropertyList::toXml(const QVariant &value)
 {
-    PlistPointer root(fromVariant(value));
+    PlistPointer root(fromVariant(value, 0));
     if (!root)
         return QByteArray();
     char *xml = nullptr;
@@ -323,14 +689,5 @@ bool PropertyList::writeFile(const QString &path, const QVariant &value,
     const QByteArray xml = toXml(value);
     if (xml.isNull())
         return failed(QStringLiteral("the value cannot be written as a property list"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    if (permissions && !file.setPermissions(*permissions)) {
-        file.cancelWriting();
-        return failed(QStringLiteral("%1: cannot set its permissions").arg(path));
-    }
-    if (file.write(xml) != xml.size() || !file.commit())
-        return failed(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return true;
+    return AtomicFile::write(path, xml, permissions, error);
 }

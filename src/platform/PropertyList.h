@@ -12,20 +12,34 @@
 // Property-list files (XML or binary) read into QVariant values and written
 // back as XML, through libplist.
 //
-//   string  <-> QString          integer <-> int, or qlonglong beyond 32 bits
-//   real    <-> double           true/false <-> bool
-//   date    <-> QDateTime (UTC)  data <-> QByteArray
-//   array   <-> QVariantList     dict <-> QVariantMap
+//   string  <-> QString          integer <-> int, or qlonglong beyond 32 bits,
+//   real    <-> double                       or qulonglong from 2^63 on
+//   date    <-> QDateTime (UTC)  true/false <-> bool
+//   array   <-> QVariantList     data <-> QByteArray
+//   dict    <-> QVariantMap
 //
 // Writing also takes the other integer types, QStringList, QVariantHash and
 // QDate. Dates are written to the second, and must lie in the years 0 to
-// 9999 (four-digit years in XML). A keyed-archive UID, which
-// only binary lists hold, reads as a dictionary {"CF$UID": n}, the form XML
-// gives it.
+// 9999 (four-digit years in XML); a binary list's dates beyond those read as
+// the nearest that can be written. A keyed-archive UID, which only binary
+// lists hold, reads as a dictionary {"CF$UID": n}, the form XML gives it.
+//
+// Characters that XML 1.0 cannot carry (U+0000, the other control characters
+// but tab, line feed and carriage return, U+FFFE, U+FFFF, lone surrogates) are
+// written as U+FFFD in texts and keys, so that one such character never makes
+// a list unwritable or unreadable to other programs. Texts read keep U+0000.
+//
+// Hostile input is refused before anything walks it recursively: lists nested
+// deeper than MaxDepth, binary lists whose shared objects would multiply when
+// read or that refer to themselves, and keys holding U+0000.
 class PropertyList
 {
 public:
     PropertyList() = delete;
+
+    // The deepest nesting of arrays and dictionaries read or written: a list
+    // nested deeper is refused, before anything walks it recursively.
+    static constexpr int MaxDepth = 512;
 
     // The value held by an XML or binary property list; an invalid QVariant
     // when the bytes are not one.
@@ -33,15 +47,16 @@ public:
     static QVariant readFile(const QString &path);
 
     // The XML form of `value`; a null QByteArray when it holds something a
-    // property list cannot (an invalid QVariant, a text with a NUL character,
-    // an unsigned number above 2^63 - 1, a date out of range, another type).
+    // property list cannot (an invalid QVariant, a date out of range, nesting
+    // deeper than MaxDepth, another type).
     static QByteArray toXml(const QVariant &value);
 
-    // Writes the XML form of `value` to `path` atomically: to a temporary
-    // file beside it that then takes the old file's place, so the old file
-    // stays whole when anything fails. With `permissions`, the new file gets
-    // them; without, an existing file's permissions are kept. On failure,
-    // `error` (when given) says why.
+    // Writes the XML form of `value` to `path` atomically (see AtomicFile):
+    // to a temporary file beside it that then takes the old file's place, so
+    // the old file stays whole when anything fails, and what killed writes
+    // left there is removed. With `permissions`, the new file gets them;
+    // without, an existing file's permissions are kept. On failure, `error`
+    // (when given) says why.
     static bool writeFile(const QString &path, const QVariant &value,
                           std::optional<QFileDevice::Permissions> permissions = std::nullopt,
                           QString *error = nullptr);

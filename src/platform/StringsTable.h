@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 // A strings table: the localization files made of lines such as
 //
@@ -34,6 +35,8 @@ public:
     QString value(const QString &key) const { return m_entries.value(key); }
     bool contains(const QString &key) const { return m_entries.contains(key); }
     qsizetype count() const { return m_entries.size(); }
+    // The keys, in no particular order.
+    QStringList keys() const { return m_entries.keys(); }
 
 private:
     QHash<QString, QString> m_entries;

@@ -3,6 +3,7 @@
 #include <Quarvel/PManager.h>
 
 #include "PManagerPrivate.h"
+#include <Quarvel/AtomicFile.h>
 #include <Quarvel/PropertyList.h>
 
 #include "HomePath.h"
@@ -83,6 +84,8 @@ QString PManager::defaultSystemStorePath()
 bool PManager::loadStore(const QString &path, QVariantMap &store)
 {
     const QString file = HomePath::expand(path);
+    // What saves killed in the middle left beside the store.
+    AtomicFile::removeStale(file);
     const QVariant contents = PropertyList::readFile(file);
     if (contents.typeId() != QMetaType::QVariantMap) {
         const bool exists = QFileInfo::exists(file);
@@ -187,7 +190,8 @@ bool PManager::save()
 {
     d->errorString.clear();
     const bool user = writeStore(d->userStorePath, d->userData, true, d->userStoreUnreadable);
-    const bool system = writeStore(d->systemStorePath, d->systemData, false, d->systemStoreUnreadable);
+    const bool system =
+        writeStore(d->systemStorePath, d->systemData, false, d->systemStoreUnreadable);
     return user && system;
 }
 

@@ -3,18 +3,205 @@
 #include <Quarvel/XMLManager.h>
 
 #include <QFile>
+#include <QHash>
 
+#include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace {
 
 // No network, nothing printed; without XML_PARSE_NOENT and XML_PARSE_DTDLOAD
-// no external entity or DTD is read.
+// no external entity or DTD is read. Internal entities are substituted after
+// parsing instead (see EntitySubstitution).
 constexpr int kSafeParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+// What substituting internal entities may add to a document, in bytes of text
+// and of the nodes that hold it: ten times the document (libxml2's own ratio
+// for entity amplification), and at least 1 MiB.
+constexpr qint64 kExpansionRatio = 10;
+constexpr qint64 kMinimumExpansionBudget = 1024 * 1024;
+
+// Puts the content of every internal entity in place of its references, once
+// it is known that the whole substitution stays within a budget.
+//
+// libxml2 keeps a reference node per use of an entity, and XPath expands each
+// one again whenever it computes a string value, so that a 161 KiB document
+// using a 64 KiB entity 20 000 times made a single look-up take 1.3 GB.
+// libxml2's own substitution (XML_PARSE_NOENT) would load external entities
+// too, and in version 2.9 it does not bound entities used in attribute values
+// (100 attributes of 10 MB each are accepted). Here external entities stay
+// unexpanded references, and nothing is copied before the cost of the whole
+// substitution is known.
+class EntitySubstitution
+{
+public:
+    explicit EntitySubstitution(qint64 budget) : m_budget(budget) {}
+
+    // False, with the document untouched, when the substitution would exceed
+    // the budget or an entity refers to itself.
+    bool run(xmlDoc *document)
+    {
+        std::vector<xmlNode *> references;
+        collectReferences(reinterpret_cast<xmlNode *>(document), references);
+        qint64 total = 0;
+        for (xmlNode *reference : references) {
+            total = std::min(total + referenceCost(reference), m_budget + 1);
+            if (total > m_budget)
+                return false;
+        }
+        std::vector<xmlNode *> parents;
+        for (xmlNode *reference : references)
+            substitute(reference, parents);
+        // Text that met text is joined, as the parser joins the text it reads.
+        std::sort(parents.begin(), parents.end());
+        parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+        for (xmlNode *parent : parents)
+            joinText(parent);
+        return true;
+    }
+
+private:
+    static xmlEntity *internalEntity(const xmlNode *reference)
+    {
+        auto *entity = reinterpret_cast<xmlEntity *>(reference->children);
+        if (entity == nullptr || entity->type != XML_ENTITY_DECL ||
+            entity->etype != XML_INTERNAL_GENERAL_ENTITY)
+            return nullptr;
+        return entity;
+    }
+
+    // The entity references in the subtree of `node`, attribute values
+    // included and declarations left out.
+    static void collectReferences(xmlNode *node, std::vector<xmlNode *> &references)
+    {
+        std::vector<xmlNode *> pending{node};
+        while (!pending.empty()) {
+            xmlNode *parent = pending.back();
+            pending.pop_back();
+            if (parent->type == XML_ENTITY_REF_NODE) {
+                references.push_back(parent);
+                continue;
+            }
+            if (parent->type == XML_ELEMENT_NODE) {
+                for (xmlAttr *attribute = parent->properties; attribute != nullptr;
+                     attribute = attribute->next)
+                    pending.push_back(reinterpret_cast<xmlNode *>(attribute));
+            } else if (parent->type != XML_DOCUMENT_NODE && parent->type != XML_ATTRIBUTE_NODE) {
+                continue;
+            }
+            for (xmlNode *child = parent->children; child != nullptr; child = child->next)
+                pending.push_back(child);
+        }
+    }
+
+    // What putting the entity's content in place of `reference` adds.
+    qint64 referenceCost(const xmlNode *reference)
+    {
+        xmlEntity *entity = internalEntity(reference);
+        return entity ? entityCost(entity) : 0;
+    }
+
+    // The bytes of text and nodes of an entity's content, its own references
+    // substituted; more than the budget when it refers to itself.
+    qint64 entityCost(xmlEntity *entity)
+    {
+        const auto known = m_costs.constFind(entity);
+        if (known != m_costs.cend())
+            return *known < 0 ? m_budget + 1 : *known; // -1: being measured
+        m_costs.insert(entity, -1);
+        qint64 cost = 0;
+        std::vector<xmlNode *> pending;
+        for (xmlNode *child = entity->children; child != nullptr; child = child->next)
+            pending.push_back(child);
+        while (!pending.empty() && cost <= m_budget) {
+            xmlNode *node = pending.back();
+            pending.pop_back();
+            if (node->type == XML_ENTITY_REF_NODE) {
+                cost += referenceCost(node);
+                continue;
+            }
+            cost += qint64(sizeof(xmlNode));
+            if (node->type != XML_ELEMENT_NODE) {
+                if (node->content != nullptr)
+                    cost += xmlStrlen(node->content);
+                continue;
+            }
+            for (xmlAttr *attribute = node->properties; attribute != nullptr;
+                 attribute = attribute->next) {
+                cost += qint64(sizeof(xmlAttr));
+                for (xmlNode *child = attribute->children; child != nullptr; child = child->next)
+                    pending.push_back(child);
+            }
+            for (xmlNode *child = node->children; child != nullptr; child = child->next)
+                pending.push_back(child);
+        }
+        cost = std::min(cost, m_budget + 1);
+        m_costs.insert(entity, cost);
+        return cost;
+    }
+
+    // Replaces `reference` by a copy of its entity's content, whose own
+    // references are substituted in turn. The parents of the lists changed
+    // are added to `parents`.
+    static void substitute(xmlNode *reference, std::vector<xmlNode *> &parents)
+    {
+        xmlEntity *entity = internalEntity(reference);
+        if (entity == nullptr)
+            return;
+        xmlNode *parent = reference->parent;
+        parents.push_back(parent);
+        xmlNode *copies = entity->children != nullptr
+                              ? xmlDocCopyNodeList(reference->doc, entity->children)
+                              : nullptr;
+        std::vector<xmlNode *> nested;
+        xmlNode *last = nullptr;
+        for (xmlNode *copy = copies; copy != nullptr; copy = copy->next) {
+            copy->parent = parent;
+            last = copy;
+            collectReferences(copy, nested);
+        }
+        xmlNode *before = reference->prev;
+        xmlNode *after = reference->next;
+        if (copies != nullptr) {
+            copies->prev = before;
+            last->next = after;
+        } else {
+            copies = after;
+            last = before;
+        }
+        if (before != nullptr)
+            before->next = copies;
+        else
+            parent->children = copies;
+        if (after != nullptr)
+            after->prev = last;
+        else
+            parent->last = last;
+        reference->parent = reference->prev = reference->next = nullptr;
+        xmlFreeNode(reference);
+
+        for (xmlNode *node : nested)
+            substitute(node, parents);
+    }
+
+    static void joinText(xmlNode *parent)
+    {
+        for (xmlNode *node = parent->children; node != nullptr; node = node->next) {
+            while (node->type == XML_TEXT_NODE && node->next != nullptr &&
+                   node->next->type == XML_TEXT_NODE && node->next->name == node->name)
+                xmlTextMerge(node, node->next); // frees the second
+        }
+    }
+
+    qint64 m_budget;
+    QHash<const xmlEntity *, qint64> m_costs;
+};
 
 void ignoreError(void *, xmlErrorPtr) {}
 
@@ -284,7 +471,15 @@ XMLDocument XMLManager::parseData(const QByteArray &data, const QString &baseUrl
     XMLDocument document(xmlReadMemory(data.constData(), int(data.size()),
                                        url.isEmpty() ? nullptr : url.constData(), nullptr,
                                        kSafeParseOptions));
-    if (!document)
+    if (!document) {
         qCDebug(lcSystem) << "parseData: not well-formed XML";
+        return nullptr;
+    }
+    const qint64 budget = std::max(kMinimumExpansionBudget, kExpansionRatio * data.size());
+    if (!EntitySubstitution(budget).run(document.get())) {
+        qCDebug(lcSystem) << "parseData: refused, its entities would expand it beyond" << budget
+                          << "bytes";
+        return nullptr;
+    }
     return document;
 }

@@ -31,7 +31,7 @@ public:
 
     enum NodeKind
     {
-        InvalidKind = 0, // also an unexpanded entity reference
+        InvalidKind = 0, // also an unexpanded (external or undeclared) entity reference
         DocumentKind = 1,
         ElementKind = 2,
         AttributeKind = 3,
@@ -69,8 +69,11 @@ public:
     static NodeKind kind(const xmlNode *node);
 
     // Parse a document without touching the network and without loading
-    // external entities or DTDs; entities are not substituted. Null when the
-    // file cannot be read or is not well-formed XML. Nothing is printed.
+    // external entities or DTDs. Internal entities are substituted: their text
+    // and elements become part of the tree (//text() finds them), while
+    // external ones stay unexpanded references. Null when the file cannot be
+    // read, is not well-formed XML, or would grow through its entities by more
+    // than ten times its size (and more than 1 MiB). Nothing is printed.
     static XMLDocument parseFile(const QString &path);
     static XMLDocument parseData(const QByteArray &data, const QString &baseUrl = QString());
 };

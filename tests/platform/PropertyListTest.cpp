@@ -4,11 +4,15 @@
 #include "TestSupport.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QPoint>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace TestSupport;
@@ -46,6 +50,9 @@ TEST(PropertyList, ScalarsKeepTheirValuesAndTypes)
         {qlonglong(1) << 40, QMetaType::LongLong},
         {-(qlonglong(1) << 40), QMetaType::LongLong},
         {std::numeric_limits<qlonglong>::min(), QMetaType::LongLong},
+        // From 2^63 on, integers are unsigned.
+        {qulonglong(1) << 63, QMetaType::ULongLong},
+        {std::numeric_limits<qulonglong>::max(), QMetaType::ULongLong},
         {true, QMetaType::Bool},
         {false, QMetaType::Bool},
         {2.5, QMetaType::Double},
@@ -96,16 +103,49 @@ TEST(PropertyList, DatesAreWrittenToTheSecond)
 
 TEST(PropertyList, RefusesWhatAPropertyListCannotHold)
 {
+    QVariant tooDeep = QVariantList{};
+    for (int level = 1; level <= PropertyList::MaxDepth; ++level)
+        tooDeep = QVariantList{tooDeep};
     const QVariant refused[] = {
         QVariant(),
-        QString(QStringLiteral("nul") + QChar(0) + QStringLiteral("inside")),
-        QVariant(std::numeric_limits<qulonglong>::max()),
+        tooDeep,
         QPoint(1, 2),
         QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC),
         QVariantList{1, QPoint(1, 2)},
     };
     for (const QVariant &value : refused)
         EXPECT_TRUE(PropertyList::toXml(value).isNull()) << value.typeName();
+}
+
+// XML 1.0 cannot carry U+0000, most other control characters, U+FFFE or
+// U+FFFF, nor a lone surrogate; they are written as U+FFFD, in texts and keys,
+// so that the rest of the list stays readable.
+TEST(PropertyList, CharactersXmlCannotCarryAreWrittenAsReplacementCharacters)
+{
+    const QChar nul(0);
+    const QString lone = QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00);
+    const QString kept = QStringLiteral("tab\t line\n \u00e9 \U0001F600 \uFFFD end");
+    const QVariantMap value{
+        {QStringLiteral("Nul"), QString(QStringLiteral("a") + nul + QStringLiteral("b"))},
+        {QStringLiteral("Controls"), QStringLiteral("\u0001\u0008\u000B\u000C\u001F\uFFFE\uFFFF")},
+        {QStringLiteral("Lone"), lone},
+        {QStringLiteral("Kept"), kept},
+        {QStringLiteral("Key") + nul, QVariantList{QStringLiteral("\u0002")}},
+        {QStringLiteral("\u0001First"), 1},
+    };
+    const QVariantMap back = roundTrip(value).toMap();
+    const QString r(QChar(0xFFFD));
+    EXPECT_EQ(back.value(QStringLiteral("Nul")),
+              QVariant(QStringLiteral("a") + r + QStringLiteral("b")));
+    EXPECT_EQ(back.value(QStringLiteral("Controls")), QVariant(r.repeated(7)));
+    EXPECT_EQ(back.value(QStringLiteral("Lone")), QVariant(r + QStringLiteral("x") + r));
+    EXPECT_EQ(back.value(QStringLiteral("Kept")), QVariant(kept));
+    EXPECT_EQ(back.value(QStringLiteral("Key") + r), QVariant(QVariantList{r}));
+    EXPECT_EQ(back.value(r + QStringLiteral("First")), QVariant(1));
+    EXPECT_EQ(back.size(), value.size());
+    // Keys are written in the order of their written form: what reads back
+    // writes the same XML again.
+    EXPECT_EQ(PropertyList::toXml(back), PropertyList::toXml(value));
 }
 
 TEST(PropertyList, NotAPropertyListReadsAsInvalid)
@@ -244,4 +284,207 @@ assert v['List'] == [1, 'a']
 )");
     const ProcessResult python = PythonSupport::runPython(script, {file});
     EXPECT_EQ(python.exitCode, 0) << python.err.constData();
+}
+
+namespace {
+
+// A binary property list made of `objects` (each its encoded bytes, object 0
+// first), with one-byte object references and four-byte offsets.
+QByteArray binaryList(const QList<QByteArray> &objects, quint8 top = 0)
+{
+    QByteArray list("bplist00");
+    QList<quint32> offsets;
+    for (const QByteArray &object : objects) {
+        offsets.append(quint32(list.size()));
+        list += object;
+    }
+    const quint64 table = quint64(list.size());
+    for (quint32 offset : offsets) {
+        char bytes[4];
+        qToBigEndian(offset, bytes);
+        list += QByteArray(bytes, 4);
+    }
+    char trailer[32] = {};
+    trailer[6] = 4; // offset size
+    trailer[7] = 1; // reference size
+    qToBigEndian(quint64(objects.size()), trailer + 8);
+    qToBigEndian(quint64(top), trailer + 16);
+    qToBigEndian(table, trailer + 24);
+    return list + QByteArray(trailer, 32);
+}
+
+QByteArray binaryDate(double secondsSince2001)
+{
+    char bytes[9] = {0x33};
+    quint64 bits = 0;
+    std::memcpy(&bits, &secondsSince2001, sizeof bits);
+    qToBigEndian(bits, bytes + 1);
+    return binaryList({QByteArray(bytes, 9)});
+}
+
+QByteArray nestedXml(int depth)
+{
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\">" +
+           QByteArray("<array>").repeated(depth) + QByteArray("</array>").repeated(depth) +
+           "</plist>";
+}
+
+// Files written by plistlib into `folder`, one per name of the script's table.
+QMap<QString, QByteArray> plistlibFixtures(const QString &folder, const QString &table)
+{
+    const QString script = QStringLiteral(R"(
+import os, plistlib, sys
+sys.setrecursionlimit(1000000)
+def nested(depth):
+    value = []
+    for _ in range(depth):
+        value = [value]
+    return value
+def shared(levels):
+    value = ['leaf']
+    for _ in range(levels):
+        value = [value, value]  # the same list twice: written once, referred to twice
+    return value
+binary = plistlib.FMT_BINARY
+)") + table + QStringLiteral(R"(
+for name, (value, fmt) in fixtures.items():
+    with open(os.path.join(sys.argv[1], name), 'wb') as f:
+        plistlib.dump(value, f, fmt=fmt)
+)");
+    QDir().mkpath(folder);
+    const ProcessResult python = PythonSupport::runPython(script, {folder});
+    EXPECT_EQ(python.exitCode, 0) << python.err.constData();
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        files.insert(name, readAll(folder + QLatin1Char('/') + name));
+    return files;
+}
+
+} // namespace
+
+// Lists that are too deep, that share containers so that they would multiply
+// when read, that refer to themselves or that hold a key with a NUL character
+// read as invalid; none may crash or hang the reader.
+TEST_F(PropertyListFile, HostileListsReadAsInvalid)
+{
+    QMap<QString, QByteArray> lists =
+        plistlibFixtures(m_folder.path(), QStringLiteral(R"(
+fixtures = {
+    'deep-binary': (nested(100000), binary),
+    'too-deep-binary': (nested(%1), binary),
+    'shared-binary': ({'FirstName': 'x', 'Shared': shared(60)}, binary),
+    'nul-key-binary': ({'a\0b': 'x'}, binary),
+    'deepest': (nested(%1 - 1), binary),
+    'shared': ({'a': shared(3)}, binary),
+}
+)")
+                                              .arg(PropertyList::MaxDepth));
+    ASSERT_EQ(lists.size(), 6);
+
+    // At the limit, lists read.
+    const QVariant deepest = PropertyList::fromData(nestedXml(PropertyList::MaxDepth));
+    ASSERT_TRUE(deepest.isValid());
+    EXPECT_EQ(PropertyList::fromData(lists.take(QStringLiteral("deepest"))), deepest);
+    const QVariant shared = PropertyList::fromData(lists.take(QStringLiteral("shared")));
+    EXPECT_EQ(shared.toMap().value(QStringLiteral("a")).toList().size(), 2);
+    EXPECT_FALSE(PropertyList::toXml(shared).isNull());
+
+    lists.insert(QStringLiteral("deep-xml"), nestedXml(40000));
+    lists.insert(QStringLiteral("deeper-xml"), nestedXml(400000));
+    lists.insert(QStringLiteral("too-deep-xml"), nestedXml(PropertyList::MaxDepth + 1));
+    // Closing tags hidden where the reader does not see them do not hide the depth.
+    lists.insert(QStringLiteral("hidden-closes-xml"),
+                 "<plist>" +
+                     QByteArray("<array><!-- </array> --><array a=\"</array>\">")
+                         .repeated(PropertyList::MaxDepth) +
+                     QByteArray("</array>").repeated(2 * PropertyList::MaxDepth) + "</plist>");
+    const char nul[] = "<plist><dict><key>a\0b</key><string>x</string></dict></plist>";
+    lists.insert(QStringLiteral("nul-xml"), QByteArray(nul, sizeof nul - 1));
+    lists.insert(QStringLiteral("cycle-binary"), binaryList({QByteArray("\xA1\x00", 2)}));
+    lists.insert(QStringLiteral("cycle-through-dict-binary"),
+                 binaryList({QByteArray("\xD1\x01\x02", 3), QByteArray("\x51k", 2),
+                             QByteArray("\xA1\x00", 2)}));
+    for (auto it = lists.cbegin(); it != lists.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_FALSE(PropertyList::fromData(it.value()).isValid());
+    }
+}
+
+// Values other writers give that the XML form holds, although they are unusual:
+// integers from 2^63 on, and texts holding U+0000 (written as U+FFFD).
+TEST_F(PropertyListFile, LargeIntegersAndTextsWithNulAreKept)
+{
+    const QMap<QString, QByteArray> lists = plistlibFixtures(m_folder.path(), QStringLiteral(R"(
+numbers = {'Max': 2**64 - 1, 'Edge': 2**63, 'Min': -2**63, 'Minus': -1}
+fixtures = {
+    'numbers.xml': (numbers, plistlib.FMT_XML),
+    'numbers.bin': (numbers, binary),
+    'nul.bin': (dict(numbers, Nul='\u00e9\0b'), binary),
+}
+)"));
+    ASSERT_EQ(lists.size(), 3);
+    for (auto it = lists.cbegin(); it != lists.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const QVariantMap map = PropertyList::fromData(it.value()).toMap();
+        EXPECT_EQ(map.value(QStringLiteral("Max")),
+                  QVariant(std::numeric_limits<qulonglong>::max()));
+        EXPECT_EQ(map.value(QStringLiteral("Edge")), QVariant(qulonglong(1) << 63));
+        EXPECT_EQ(map.value(QStringLiteral("Edge")).typeId(), int(QMetaType::ULongLong));
+        EXPECT_EQ(map.value(QStringLiteral("Min")),
+                  QVariant(std::numeric_limits<qlonglong>::min()));
+        EXPECT_EQ(map.value(QStringLiteral("Minus")), QVariant(-1));
+        if (it.key() == QStringLiteral("nul.bin")) {
+            EXPECT_EQ(map.value(QStringLiteral("Nul")),
+                      QVariant(QStringLiteral("\u00e9") + QChar(0) + QStringLiteral("b")));
+        }
+
+        const QString file = path(QStringLiteral("back.plist"));
+        ASSERT_TRUE(PropertyList::writeFile(file, map));
+        const QString script = QStringLiteral(R"(
+import plistlib, sys
+with open(sys.argv[1], 'rb') as f:
+    v = plistlib.load(f)
+assert v['Max'] == 2**64 - 1 and v['Edge'] == 2**63, v
+assert v['Min'] == -2**63 and v['Minus'] == -1, v
+assert v.get('Nul', '\u00e9\ufffdb') == '\u00e9\ufffdb', v
+)");
+        const ProcessResult python = PythonSupport::runPython(script, {file});
+        EXPECT_EQ(python.exitCode, 0) << python.err.constData();
+    }
+}
+
+// A binary date is a double; those beyond the years 0 to 9999 that XML holds
+// read as the nearest date that can be written back.
+TEST(PropertyList, DatesBeyondTheWritableYearsReadAsTheNearestWritable)
+{
+    const QVariant late = PropertyList::fromData(binaryDate(1e12));
+    EXPECT_EQ(late, QVariant(utc("9999-12-31T23:59:59")));
+    const QVariant early = PropertyList::fromData(binaryDate(-1e12));
+    // Qt's year -1 is the year 0 of the XML form.
+    EXPECT_EQ(early, QVariant(QDateTime(QDate(-1, 1, 1), QTime(0, 0), Qt::UTC)));
+    for (const QVariant &date : {late, early})
+        EXPECT_EQ(roundTrip(date), date);
+    EXPECT_FALSE(PropertyList::fromData(binaryDate(std::nan(""))).isValid());
+}
+
+// A keyed archive's UIDs read as the dictionaries XML writes for them, with
+// the number typed as XML's integers are, so that they read back the same.
+TEST_F(PropertyListFile, UidsReadAsTheirXmlForm)
+{
+    const QMap<QString, QByteArray> lists = plistlibFixtures(
+        m_folder.path(), QStringLiteral("fixtures = {'uids': ({'Small': plistlib.UID(5), 'Large': "
+                                        "plistlib.UID(2**31 + 5)}, binary)}"));
+    const QVariantMap value = PropertyList::fromData(lists.value(QStringLiteral("uids"))).toMap();
+    const QVariant small =
+        value.value(QStringLiteral("Small")).toMap().value(QStringLiteral("CF$UID"));
+    const QVariant large =
+        value.value(QStringLiteral("Large")).toMap().value(QStringLiteral("CF$UID"));
+    EXPECT_EQ(small, QVariant(5));
+    EXPECT_EQ(small.typeId(), int(QMetaType::Int));
+    EXPECT_EQ(large, QVariant((qlonglong(1) << 31) + 5));
+    EXPECT_EQ(large.typeId(), int(QMetaType::LongLong));
+    const QVariantMap back = roundTrip(value).toMap();
+    EXPECT_EQ(back, value);
+    EXPECT_EQ(back.value(QStringLiteral("Small")).toMap().value(QStringLiteral("CF$UID")).typeId(),
+              int(QMetaType::Int));
 }

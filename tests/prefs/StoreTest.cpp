@@ -288,3 +288,122 @@ with open(sys.argv[2], 'wb') as f:
                   QDateTime::fromString(QStringLiteral("2021-01-02T03:04:05Z"), Qt::ISODate));
     }
 }
+
+// Damaged or hostile stores are unreadable stores like any other: the
+// defaults are used and the file is kept beside the new one. None may crash.
+TEST_F(Store, HostileStoresAreKeptAsUnreadable)
+{
+    const QString folder = m_folder.filePath(QStringLiteral("fixtures"));
+    QDir().mkpath(folder);
+    const QString script = QStringLiteral(R"(
+import os, plistlib, sys
+sys.setrecursionlimit(1000000)
+nested, shared = [], ['leaf']
+for _ in range(100000):
+    nested = [nested]
+for _ in range(60):
+    shared = [shared, shared]
+fixtures = {
+    'deep-binary': {'FirstName': 'x', 'Deep': nested},
+    'shared-binary': {'FirstName': 'x', 'Shared': shared},
+    'nul-key-binary': {'FirstName': 'x', 'a\0b': 'y'},
+}
+for name, value in fixtures.items():
+    with open(os.path.join(sys.argv[1], name), 'wb') as f:
+        plistlib.dump(value, f, fmt=plistlib.FMT_BINARY)
+with open(os.path.join(sys.argv[1], 'deep-xml'), 'w') as f:
+    f.write('<plist><dict><key>FirstName</key><string>x</string><key>Deep</key>'
+            + '<array>' * 40000 + '</array>' * 40000 + '</dict></plist>')
+)");
+    const ProcessResult python = PythonSupport::runPython(script, {folder});
+    ASSERT_EQ(python.exitCode, 0) << python.err.constData();
+    const QStringList names = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(names.size(), 4);
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray hostile = readAll(folder + QLatin1Char('/') + name);
+        QDir().mkpath(QFileInfo(userPath()).absolutePath());
+        QFile::remove(userPath() + QStringLiteral(".unreadable"));
+        ASSERT_TRUE(writeAll(userPath(), hostile));
+        ASSERT_TRUE(writeAll(systemPath(), hostile));
+        const auto prefs = manager();
+        expectSameStore(prefs->userData(), userDefaults());
+        EXPECT_TRUE(prefs->systemData().isEmpty());
+        prefs->setCity(QStringLiteral("Springfield"));
+        ASSERT_TRUE(prefs->save()) << qPrintable(prefs->errorString());
+        EXPECT_EQ(readAll(userPath() + QStringLiteral(".unreadable")), hostile);
+        EXPECT_EQ(readStore(userPath()).value(QStringLiteral("City")),
+                  QVariant(QStringLiteral("Springfield")));
+    }
+}
+
+// A text holding U+0000 (in a store written elsewhere, or set by the
+// application) costs nothing else: it is read whole, and written with U+FFFD
+// in its place, as are the other characters XML 1.0 cannot carry.
+TEST_F(Store, TextsHoldingNulOrControlCharactersAreSavedWithTheRest)
+{
+    const QString script = QStringLiteral(R"(
+import plistlib, sys
+with open(sys.argv[1], 'wb') as f:
+    plistlib.dump({'FirstName': '\u00e9\0b'}, f, fmt=plistlib.FMT_BINARY)
+)");
+    QDir().mkpath(QFileInfo(userPath()).absolutePath());
+    const ProcessResult written = PythonSupport::runPython(script, {userPath()});
+    ASSERT_EQ(written.exitCode, 0) << written.err.constData();
+    ASSERT_EQ(readAll(userPath()).size(), 63);
+    {
+        const auto prefs = manager();
+        EXPECT_EQ(prefs->firstName(), QStringLiteral("\u00e9") + QChar(0) + QStringLiteral("b"));
+        prefs->setLastName(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+        prefs->setCity(QStringLiteral("\u0001Springfield\u001F"));
+        prefs->setCompany(QStringLiteral("Kept"));
+        ASSERT_TRUE(prefs->save()) << qPrintable(prefs->errorString());
+        // Every later save works too.
+        prefs->setJobTitle(QStringLiteral("Later"));
+        ASSERT_TRUE(prefs->save()) << qPrintable(prefs->errorString());
+    }
+    const QString check = QStringLiteral(R"(
+import plistlib, sys
+with open(sys.argv[1], 'rb') as f:
+    user = plistlib.load(f)
+assert user['FirstName'] == '\u00e9\ufffdb', user['FirstName']
+assert user['LastName'] == 'a\ufffdb', user['LastName']
+assert user['City'] == '\ufffdSpringfield\ufffd', user['City']
+assert user['Company'] == 'Kept' and user['JobTitle'] == 'Later', user
+)");
+    const ProcessResult python = PythonSupport::runPython(check, {userPath()});
+    EXPECT_EQ(python.exitCode, 0) << python.err.constData();
+}
+
+// Integers from 2^63 to 2^64 - 1 in keys the library does not know are written
+// back unchanged, from XML and from binary stores.
+TEST_F(Store, LargeIntegersInUnknownKeysSurviveALoadAndSave)
+{
+    const QString script = QStringLiteral(R"(
+import plistlib, sys
+values = {'Max': 2**64 - 1, 'Edge': 2**63, 'Min': -2**63, 'Below': 2**63 - 1}
+if sys.argv[2] == 'write':
+    fmt = plistlib.FMT_BINARY if sys.argv[3] == 'binary' else plistlib.FMT_XML
+    with open(sys.argv[1], 'wb') as f:
+        plistlib.dump(values, f, fmt=fmt)
+else:
+    with open(sys.argv[1], 'rb') as f:
+        user = plistlib.load(f)
+    assert {k: user[k] for k in values} == values, user
+)");
+    QDir().mkpath(QFileInfo(userPath()).absolutePath());
+    for (const QString format : {QStringLiteral("xml"), QStringLiteral("binary")}) {
+        SCOPED_TRACE(format.toStdString());
+        const ProcessResult written =
+            PythonSupport::runPython(script, {userPath(), QStringLiteral("write"), format});
+        ASSERT_EQ(written.exitCode, 0) << written.err.constData();
+        {
+            const auto prefs = manager();
+            prefs->setFirstName(QStringLiteral("Ann"));
+            ASSERT_TRUE(prefs->save()) << qPrintable(prefs->errorString());
+        }
+        const ProcessResult read =
+            PythonSupport::runPython(script, {userPath(), QStringLiteral("read")});
+        EXPECT_EQ(read.exitCode, 0) << read.err.constData();
+    }
+}

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <libxml/xmlsave.h>
+#include <libxml/xpath.h>
 
 #include "QtPrinters.h"
 
@@ -122,9 +123,10 @@ TEST(XMLManager, KindsOfEveryNodeTheTreeHolds)
     const QList<Case> cases = {
         {root, XMLManager::ElementKind, 2},
         {root, XMLManager::CommentKind, 1},
-        {root, XMLManager::TextKind, 2}, // the CDATA section counts as text
+        // The CDATA section counts as text, and so does the substituted &company;
+        {root, XMLManager::TextKind, 3},
         {root, XMLManager::ProcessingInstructionKind, 1},
-        {root, XMLManager::InvalidKind, 1}, // the unexpanded &company;
+        {root, XMLManager::InvalidKind, 0},
         {root, XMLManager::AttributeKind, 0},
         {dtd, XMLManager::ElementDeclarationKind, 1},
         {dtd, XMLManager::AttributeDeclarationKind, 1},
@@ -345,6 +347,118 @@ TEST(XMLManager, ParsingTouchesNoNetwork)
     pollfd waiting{server, POLLIN, 0};
     EXPECT_EQ(::poll(&waiting, 1, 200), 0) << "the parser connected to " << url.toStdString();
     ::close(server);
+}
+
+namespace {
+
+// A document declaring one entity of `entityLength` characters and referring to
+// it `references` times, in element content or spread over 100 attributes.
+QByteArray entityBlowUp(qsizetype entityLength, int references, bool inAttributes)
+{
+    QByteArray text = "<!DOCTYPE r [<!ENTITY x \"" + QByteArray(entityLength, 'x') + "\">]><r>";
+    if (inAttributes) {
+        for (int attribute = 0; attribute < 100; ++attribute)
+            text += "<e a=\"" + QByteArray("&x;").repeated(references / 100) + "\"/>";
+    } else {
+        text += QByteArray("&x;\n").repeated(references);
+    }
+    return text + "</r>";
+}
+
+QByteArray stringValue(xmlNode *node, const char *expression)
+{
+    xmlXPathContext *context = xmlXPathNewContext(node->doc);
+    context->node = node;
+    xmlXPathObject *result =
+        xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(expression), context);
+    xmlChar *string = result ? xmlXPathCastToString(result) : nullptr;
+    const QByteArray value(string ? reinterpret_cast<const char *>(string) : "(no value)");
+    xmlFree(string);
+    xmlXPathFreeObject(result);
+    xmlXPathFreeContext(context);
+    return value;
+}
+
+} // namespace
+
+// Internal entities are substituted: their text and elements are part of the
+// tree, as if written in place. External ones are never loaded.
+TEST(XMLManager, InternalEntitiesAreSubstituted)
+{
+    struct Case
+    {
+        const char *document;
+        const char *expression;
+        QByteArray nodes; // as xmllint --xpath prints them
+    };
+    const char dtd[] = "<!DOCTYPE r [<!ENTITY co \"Quarvel\"><!ENTITY ltd \"&co; Ltd\">"
+                       "<!ENTITY b \"<b>&ltd;</b>\"><!ENTITY empty \"\">"
+                       "<!ENTITY ext SYSTEM \"file:///nonexistent/ext.xml\">]>";
+    const Case cases[] = {
+        {"<r>a &co; b</r>", "//text()", "a Quarvel b\n"},
+        {"<r>&ltd;<i/>&co;</r>", "/r/node()", "Quarvel Ltd\n<i/>\nQuarvel\n"},
+        {"<r>[&b;]</r>", "//b", "<b>Quarvel Ltd</b>\n"},
+        {"<r>[&b;]</r>", "//text()", "[\nQuarvel Ltd\n]\n"},
+        {"<r>&b;&b;</r>", "//*[contains(., 'Ltd')]",
+         "<r><b>Quarvel Ltd</b><b>Quarvel Ltd</b></r>\n"
+         "<b>Quarvel Ltd</b>\n<b>Quarvel Ltd</b>\n"},
+        {"<r t=\"&ltd;!\" u=\"&co;\"/>", "//@*", " t=\"Quarvel Ltd!\"\n u=\"Quarvel\"\n"},
+        {"<r>x&empty;y</r>", "/r/node()", "xy\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.document);
+        const XMLDocument document = XMLManager::parseData(QByteArray(dtd) + c.document);
+        ASSERT_TRUE(document);
+        const auto nodes = XMLManager::findNodes(asNode(document), QLatin1String(c.expression));
+        ASSERT_TRUE(nodes);
+        EXPECT_EQ(dump(document.get(), *nodes), c.nodes);
+    }
+
+    // An attribute's value is one text node, as if the entity had not been used.
+    const XMLDocument attributes = XMLManager::parseData(QByteArray(dtd) + "<r t=\"&ltd;!\"/>");
+    ASSERT_TRUE(attributes);
+    const auto t = XMLManager::findNodes(asNode(attributes), QStringLiteral("//@t"));
+    ASSERT_TRUE(t && t->size() == 1);
+    const xmlNode *text = t->first()->children;
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->type, XML_TEXT_NODE);
+    EXPECT_EQ(text->next, nullptr);
+
+    // An external entity stays an unexpanded reference.
+    const XMLDocument external = XMLManager::parseData(QByteArray(dtd) + "<r>a&ext;b</r>");
+    ASSERT_TRUE(external);
+    xmlNode *root = xmlDocGetRootElement(external.get());
+    EXPECT_EQ(XMLManager::numberOfChildren(root, XMLManager::InvalidKind), 1);
+    EXPECT_EQ(content(root), "ab");
+}
+
+// A few kilobytes that would expand to gigabytes: libxml2 keeps one reference
+// node per use, which XPath expands again for every string value it computes.
+TEST(XMLManager, DocumentsThatExpandBeyondBoundsAreRefused)
+{
+    const QByteArray blowUps[] = {
+        entityBlowUp(64 * 1024, 20000, false), // 161 KiB, 1.3 GB of text
+        entityBlowUp(64 * 1024, 15000, true),  // 112 KiB, 1 GB of attribute values
+        entityBlowUp(1024 * 1024, 20, false),  // 1 MiB, 20 MiB of text
+    };
+    for (const QByteArray &text : blowUps) {
+        SCOPED_TRACE(text.size());
+        EXPECT_FALSE(XMLManager::parseData(text));
+    }
+
+    // Nested: each level refers to the one below ten times.
+    QByteArray nested = "<!DOCTYPE r [<!ENTITY l0 \"" + QByteArray(1000, 'x') + "\">";
+    for (int level = 1; level <= 6; ++level)
+        nested += "<!ENTITY l" + QByteArray::number(level) + " \"" +
+                  ("&l" + QByteArray::number(level - 1) + ";").repeated(10) + "\">";
+    EXPECT_FALSE(XMLManager::parseData(nested + "]><r>&l6;</r>"));
+
+    // Ordinary use of entities stays within bounds: 400 KiB from a 1 KiB entity.
+    const XMLDocument modest = XMLManager::parseData(entityBlowUp(1024, 400, false));
+    ASSERT_TRUE(modest);
+    xmlNode *root = xmlDocGetRootElement(modest.get());
+    EXPECT_EQ(stringValue(root, "string-length(.)").toInt(), 400 * 1025);
+    EXPECT_EQ(XMLManager::numberOfChildren(root, XMLManager::TextKind), 1);
 }
 
 TEST(XMLManager, ParsingFailuresAreNull)
