@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 // Document envelope throughput against raw EVP DES-ECB and plain file I/O,
 // and the peak memory of opening an envelope into memory.
 //
@@ -27,10 +30,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr qsizetype kSize = 64 * 1024 * 1024;
-const QString kPassphrase = QStringLiteral("benchmark passphrase");
+const QString kPassphrase = u"benchmark passphrase"_s;
 const unsigned char kKey[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 
 QByteArray payload()
@@ -130,8 +135,8 @@ void LightDtranslate(benchmark::State &state)
 // a new buffer and write it out, with malloc() and plain system calls.
 void RawFileReadWrite(benchmark::State &state)
 {
-    const QByteArray in = QFile::encodeName(folder().filePath(QStringLiteral("raw-in")));
-    const QByteArray out = QFile::encodeName(folder().filePath(QStringLiteral("raw-out")));
+    const QByteArray in = QFile::encodeName(folder().filePath(u"raw-in"_s));
+    const QByteArray out = QFile::encodeName(folder().filePath(u"raw-out"_s));
     {
         QFile file(QFile::decodeName(in));
         file.open(QIODevice::WriteOnly);
@@ -152,8 +157,8 @@ void RawFileReadWrite(benchmark::State &state)
 
 void SealFile(benchmark::State &state)
 {
-    const QString source = folder().filePath(QStringLiteral("source"));
-    const QString envelope = folder().filePath(QStringLiteral("sealed"));
+    const QString source = folder().filePath(u"source"_s);
+    const QString envelope = folder().filePath(u"sealed"_s);
     QFile file(source);
     file.open(QIODevice::WriteOnly);
     file.write(payload());
@@ -165,8 +170,8 @@ void SealFile(benchmark::State &state)
 
 void OpenFile(benchmark::State &state)
 {
-    const QString envelope = folder().filePath(QStringLiteral("sealed"));
-    const QString output = folder().filePath(QStringLiteral("opened"));
+    const QString envelope = folder().filePath(u"sealed"_s);
+    const QString output = folder().filePath(u"opened"_s);
     Translator::etranslateData(payload(), envelope, kPassphrase, nullptr);
     for (auto _ : state)
         benchmark::DoNotOptimize(Translator::dtranslate(envelope, output, kPassphrase, nullptr));
@@ -189,12 +194,14 @@ long statusKiB(const char *field)
 // written to /proc/self/clear_refs.
 void OpenIntoMemoryPeak(benchmark::State &state)
 {
-    const QString envelope = folder().filePath(QStringLiteral("sealed"));
+    const QString envelope = folder().filePath(u"sealed"_s);
     Translator::etranslateData(payload(), envelope, kPassphrase, nullptr);
     const double fileKiB = double(QFileInfo(envelope).size()) / 1024.0;
     double peakRatio = 0;
     for (auto _ : state) {
-        { std::ofstream("/proc/self/clear_refs") << "5"; }
+        {
+            std::ofstream("/proc/self/clear_refs") << "5";
+        }
         const long before = statusKiB("VmRSS:");
         QByteArray opened = Translator::dtranslateData(envelope, kPassphrase, nullptr);
         const long peak = statusKiB("VmHWM:");
@@ -207,7 +214,10 @@ void OpenIntoMemoryPeak(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(RawEvpDesEcb)->Arg(1)->Arg(QThread::idealThreadCount())->Unit(benchmark::kMillisecond)
+BENCHMARK(RawEvpDesEcb)
+    ->Arg(1)
+    ->Arg(QThread::idealThreadCount())
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(LightEtranslate)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LightDtranslate)->Unit(benchmark::kMillisecond)->UseRealTime();

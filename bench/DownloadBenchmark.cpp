@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 // Downloads a large file from a loopback server with QVURLHandle and with
 // `curl -o`, in the same run and from the same server, and reports each
 // one's throughput and the handle's peak memory beyond what the process held
@@ -25,6 +28,8 @@
 #include <map>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace TestSupport;
 
 namespace {
@@ -47,7 +52,7 @@ void recordThroughput(const char *tool, qint64 sizeMiB, qint64 bytes, qint64 nan
 // A field of /proc/self/status, in bytes.
 qint64 statusBytes(const char *field)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(u"/proc/self/status"_s);
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
@@ -60,19 +65,19 @@ qint64 statusBytes(const char *field)
 // Sets the peak resident size back to the current one.
 bool resetPeakMemory()
 {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    QFile clear(u"/proc/self/clear_refs"_s);
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
 QString pathFor(qint64 sizeMiB)
 {
-    return QStringLiteral("/file-%1").arg(sizeMiB);
+    return u"/file-%1"_s.arg(sizeMiB);
 }
 
 void BM_QVURLHandle(benchmark::State &state)
 {
     const qint64 sizeMiB = state.range(0);
-    const QString destination = g_folder->filePath(QStringLiteral("handle.bin"));
+    const QString destination = g_folder->filePath(u"handle.bin"_s);
     qint64 peak = 0;
     qint64 peakGrowth = 0;
     for (auto _ : state) {
@@ -114,19 +119,17 @@ void BM_QVURLHandle(benchmark::State &state)
 void BM_Curl(benchmark::State &state)
 {
     const qint64 sizeMiB = state.range(0);
-    const QString destination = g_folder->filePath(QStringLiteral("curl.bin"));
+    const QString destination = g_folder->filePath(u"curl.bin"_s);
     for (auto _ : state) {
         QFile::remove(destination);
         QElapsedTimer clock;
         clock.start();
         QProcess curl;
-        curl.start(QStringLiteral("curl"),
-                   {QStringLiteral("-sS"), QStringLiteral("-o"), destination,
-                    g_server->url(pathFor(sizeMiB)).toString()});
+        curl.start(u"curl"_s,
+                   {u"-sS"_s, u"-o"_s, destination, g_server->url(pathFor(sizeMiB)).toString()});
         const bool finished = curl.waitForFinished(600 * 1000);
         const qint64 elapsed = clock.nsecsElapsed();
-        if (!finished || curl.exitCode() != 0 ||
-            QFileInfo(destination).size() != sizeMiB * MiB) {
+        if (!finished || curl.exitCode() != 0 || QFileInfo(destination).size() != sizeMiB * MiB) {
             state.SkipWithError("curl failed (is it installed?)");
             return;
         }
@@ -149,9 +152,7 @@ int main(int argc, char *argv[])
     benchmark::Initialize(&argc, argv);
     // --folder=PATH: where the downloads go. By default a memory-backed
     // folder, so that the figures are the transfer's and not the disk's.
-    QString folder = QFileInfo(QStringLiteral("/dev/shm")).isWritable()
-                         ? QStringLiteral("/dev/shm")
-                         : QDir::tempPath();
+    QString folder = QFileInfo(u"/dev/shm"_s).isWritable() ? u"/dev/shm"_s : QDir::tempPath();
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument = argv[i];
         if (argument.startsWith("--folder=")) {
@@ -163,15 +164,15 @@ int main(int argc, char *argv[])
     }
 
     g_server = std::make_unique<LoopbackHttpServer>();
-    g_folder = std::make_unique<QTemporaryDir>(folder + QStringLiteral("/quarvel-bench-XXXXXX"));
+    g_folder = std::make_unique<QTemporaryDir>(folder + u"/quarvel-bench-XXXXXX"_s);
     if (!g_server->isListening() || !g_folder->isValid()) {
         std::fprintf(stderr, "cannot start the loopback server or make a folder\n");
         return 1;
     }
     // The body is one MiB sent over and over: the server holds little memory.
     for (const qint64 sizeMiB : {64, 256}) {
-        HttpAnswer answer{200, "OK", {{"Content-Type", "application/octet-stream"}},
-                          patternBytes(MiB, 1)};
+        HttpAnswer answer{
+            200, "OK", {{"Content-Type", "application/octet-stream"}}, patternBytes(MiB, 1)};
         answer.repeat = sizeMiB;
         g_server->setAnswer(pathFor(sizeMiB).toLatin1(), answer);
     }

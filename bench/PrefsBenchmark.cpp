@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 // PManager: what its construction costs, part by part, and how saving grows
 // with the usage log.
 //
@@ -22,13 +25,14 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString stringsPath(const char *localization)
 {
-    return Bundle::library().pathForResource(
-        QStringLiteral("Localizable"), QStringLiteral("strings"),
-        QString::fromLatin1(localization) + QStringLiteral(".lproj"));
+    return Bundle::library().pathForResource(u"Localizable"_s, u"strings"_s,
+                                             QString::fromLatin1(localization) + u".lproj"_s);
 }
 
 const char *const kLocalizations[] = {"English", "French", "Spanish", "zh_cn"};
@@ -39,20 +43,20 @@ struct Stores
     Stores()
     {
         PManager prefs(user(), system());
-        prefs.setFirstName(QStringLiteral("Sample"));
-        prefs.setLastName(QStringLiteral("Person"));
-        prefs.setJobTitle(QStringLiteral("Purchasing Manager"));
-        prefs.setCompany(QStringLiteral("Example Supplies Inc."));
-        prefs.setAddress1(QStringLiteral("1 Main St"));
-        prefs.setCity(QStringLiteral("Springfield"));
-        prefs.setProvince(QStringLiteral("Oregon"));
-        prefs.setCountry(QStringLiteral("United States"));
-        prefs.setStringID(QStringLiteral("ID-0001"));
-        prefs.setListInfo(QStringLiteral("catalogue 2024-05"));
+        prefs.setFirstName(u"Sample"_s);
+        prefs.setLastName(u"Person"_s);
+        prefs.setJobTitle(u"Purchasing Manager"_s);
+        prefs.setCompany(u"Example Supplies Inc."_s);
+        prefs.setAddress1(u"1 Main St"_s);
+        prefs.setCity(u"Springfield"_s);
+        prefs.setProvince(u"Oregon"_s);
+        prefs.setCountry(u"United States"_s);
+        prefs.setStringID(u"ID-0001"_s);
+        prefs.setListInfo(u"catalogue 2024-05"_s);
         prefs.save();
     }
-    QString user() const { return folder.filePath(QStringLiteral("user.plist")); }
-    QString system() const { return folder.filePath(QStringLiteral("system.plist")); }
+    QString user() const { return folder.filePath(u"user.plist"_s); }
+    QString system() const { return folder.filePath(u"system.plist"_s); }
     QTemporaryDir folder;
 };
 
@@ -70,8 +74,8 @@ void BuildLocaleLists(benchmark::State &state)
     std::vector<StringsTable> tables;
     for (const char *localization : kLocalizations)
         tables.push_back(StringsTable::fromFile(stringsPath(localization)));
-    const QString countries = QStringLiteral("IDS_COUNTRY_%03d");
-    const QString provinces = QStringLiteral("IDS_STATE_%03d");
+    const QString countries = u"IDS_COUNTRY_%03d"_s;
+    const QString provinces = u"IDS_STATE_%03d"_s;
     const qint32 *countryPairs[] = {nullptr, g_arrCountryPairsFrench, g_arrCountryPairsSpanish,
                                     nullptr};
     const qint32 *provincePairs[] = {nullptr, g_arrProvincesPairsFrench, g_arrProvincesPairsSpanish,
@@ -126,7 +130,7 @@ void logEvents(benchmark::State &state, bool save)
         auto prefs = std::make_unique<PManager>(stores.user(), stores.system());
         state.ResumeTiming();
         for (int64_t i = 0; i < state.range(0); ++i)
-            prefs->logSearchEvent(QStringLiteral("invoice"), qint32(i));
+            prefs->logSearchEvent(u"invoice"_s, qint32(i));
         if (save)
             benchmark::DoNotOptimize(prefs->save());
         state.PauseTiming();

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 // Whole-process start-up: `quarvel open` of a 100 KB envelope against
 // `openssl enc -d` of the same envelope, each started and waited for in
 // turn in the same run, so that both see the same machine. The medians of
@@ -98,12 +101,22 @@ void OpenEnvelopeAgainstOpenssl(benchmark::State &state)
             .left(8)
             .toHex()
             .toStdString();
-    const std::vector<std::string> quarvel = {
-        QUARVEL_TOOL, "open", envelope.toStdString(), folder.filePath(u"opened.txt"_s).toStdString()};
-    const std::vector<std::string> reference = {
-        openssl.toStdString(), "enc", "-d", "-des-ecb", "-provider", "legacy", "-provider",
-        "default", "-K", key, "-in", envelope.toStdString(),
-        "-out", folder.filePath(u"decrypted.bin"_s).toStdString()};
+    const std::vector<std::string> quarvel = {QUARVEL_TOOL, "open", envelope.toStdString(),
+                                              folder.filePath(u"opened.txt"_s).toStdString()};
+    const std::vector<std::string> reference = {openssl.toStdString(),
+                                                "enc",
+                                                "-d",
+                                                "-des-ecb",
+                                                "-provider",
+                                                "legacy",
+                                                "-provider",
+                                                "default",
+                                                "-K",
+                                                key,
+                                                "-in",
+                                                envelope.toStdString(),
+                                                "-out",
+                                                folder.filePath(u"decrypted.bin"_s).toStdString()};
 
     std::vector<double> quarvelTimes;
     std::vector<double> opensslTimes;

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 // Text utilities against Qt's own: replaceOccurrencesOfString against
 // QString::replace on a filled template, and URLEncode against
 // QUrl::toPercentEncoding with the same escape set.
@@ -13,20 +16,22 @@
 #include <algorithm>
 #include <string_view>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr qsizetype kMiB = 1024 * 1024;
-const QString kPlaceholder = QStringLiteral("[YOUR NAME]");
-const QString kName = QStringLiteral("Ann Lee-Smith");
+const QString kPlaceholder = u"[YOUR NAME]"_s;
+const QString kName = u"Ann Lee-Smith"_s;
 
 // `mebibytes` Mi characters of letter text holding 10 000 placeholders per Mi.
 QString templateText(qsizetype mebibytes)
 {
     const qsizetype size = mebibytes * kMiB;
     const qsizetype occurrences = mebibytes * 10000;
-    const QString filler = QStringLiteral(
-        "Dear customer, thank you for your order of 12 March. Our offer stands until the end "
-        "of the month; the total, taxes included, is due within thirty days. ");
+    const QString filler =
+        u"Dear customer, thank you for your order of 12 March. Our offer stands until the end "
+        "of the month; the total, taxes included, is due within thirty days. "_s;
     const qsizetype gap = size / occurrences - kPlaceholder.size();
     QString text;
     text.reserve(size);
@@ -46,8 +51,8 @@ QString templateText(qsizetype mebibytes)
 // 1 Mi characters of French business text with spaces, punctuation and accents.
 QString urlText()
 {
-    const QString sentence = QStringLiteral("Objet : offre spéciale n°42 — 15 % de remise sur les "
-                                            "modèles « Lettres » & « Factures »! ");
+    const QString sentence = u"Objet : offre spéciale n°42 — 15 % de remise sur les "
+                             "modèles « Lettres » & « Factures »! "_s;
     QString text;
     text.reserve(kMiB);
     while (text.size() < kMiB)

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include "DesCipher.h"
 
 #include "DocumentLogging.h"
@@ -47,9 +50,7 @@ void transformBlocks(unsigned char *data, size_t length, const Key &key, bool en
 {
     constexpr size_t kMinimumRange = 512 * 1024;
     const size_t cores = size_t(std::max(1, QThread::idealThreadCount()));
-    const size_t ranges = length >= 2 * kMinimumRange
-                              ? std::min(cores, length / kMinimumRange)
-                              : 1;
+    const size_t ranges = length >= 2 * kMinimumRange ? std::min(cores, length / kMinimumRange) : 1;
     if (ranges <= 1) {
         transformRange(data, length, key, encrypting);
         return;

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/QVContainer.h>
 
 #include <QtEndian>
@@ -154,7 +157,6 @@ QString QVContainer::documentCategory() const
     return d->m_strDocumentCategory;
 }
 
-
 void QVContainer::setFileExtension(const QString &fileExtension)
 {
     d->m_strFileExtension = nonNull(fileExtension);
@@ -214,6 +216,7 @@ bool QVContainer::loadFromData(const QByteArray &data)
     default:
         return false;
     }
-    return reader.readString(d->m_strFileExtension) && reader.readString(d->m_strDocumentFileName) &&
-           reader.readString(d->m_strKeyWords) && reader.readString(d->m_strDocumentCategory);
+    return reader.readString(d->m_strFileExtension) &&
+           reader.readString(d->m_strDocumentFileName) && reader.readString(d->m_strKeyWords) &&
+           reader.readString(d->m_strDocumentCategory);
 }

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/QVContainer.h>
 #include <Quarvel/Translator.h>
 
@@ -114,8 +117,9 @@ bool Translator::etranslateData(const QByteArray &payload, const QString &destin
                                 const QString &passphrase, const QVContainer *container)
 {
     const QByteArray record = container ? container->saveToData() : QByteArray();
-    QByteArray envelope = WholeFile::allocate(
-        kHeaderLength + payload.size(), kHeaderLength + payload.size() + record.size() + kPaddingRoom);
+    QByteArray envelope =
+        WholeFile::allocate(kHeaderLength + payload.size(),
+                            kHeaderLength + payload.size() + record.size() + kPaddingRoom);
     if (!payload.isEmpty())
         std::memcpy(envelope.data() + kHeaderLength, payload.constData(), size_t(payload.size()));
     return sealAndWrite(envelope, record, destination, passphrase);
@@ -129,8 +133,7 @@ bool Translator::dtranslate(const QString &source, const QString &destination,
         return false;
     if (!destination.isNull() &&
         !WholeFile::write(encodedPath(destination).constData(),
-                          opened.plain.constData() + kHeaderLength,
-                          size_t(opened.payloadLength))) {
+                          opened.plain.constData() + kHeaderLength, size_t(opened.payloadLength))) {
         qCDebug(lcDocument) << "cannot write" << destination;
         return false;
     }

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include "WholeFile.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <limits>
 
@@ -66,7 +69,9 @@ int openForReading(const char *path, size_t *size)
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
         quint64(status.st_size) > quint64(SIZE_MAX) || ::lseek(fd, 0, SEEK_SET) != 0) {
         ::close(fd);
@@ -108,7 +113,8 @@ bool read(const char *path, QByteArray &out, qsizetype prefix, qsizetype extraCa
         ::close(fd);
         return false;
     }
-    QByteArray buffer = allocate(prefix + qsizetype(size), prefix + qsizetype(size) + extraCapacity);
+    QByteArray buffer =
+        allocate(prefix + qsizetype(size), prefix + qsizetype(size) + extraCapacity);
     const bool ok = readFully(fd, buffer.data() + prefix, size);
     ::close(fd);
     if (!ok)

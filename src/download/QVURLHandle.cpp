@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/QVDownloadTarget.h>
 #include <Quarvel/QVURLHandle.h>
 
@@ -8,9 +11,9 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThread>
 #include <QSaveFile>
 #include <QSslConfiguration>
+#include <QThread>
 #include <QThreadStorage>
 
 #include <algorithm>
@@ -43,8 +46,7 @@ struct BarRange
 // indicator (a 0..0 range). A length beyond int is scaled down to 0..INT_MAX.
 // Once the transfer has ended, a bar without a known length is full when the
 // download succeeded (the value was set to the maximum) and empty otherwise.
-BarRange barRange(double minimum, double maximum, double value, bool indeterminate,
-                  bool animating)
+BarRange barRange(double minimum, double maximum, double value, bool indeterminate, bool animating)
 {
     const double span = maximum - minimum;
     if (animating && (indeterminate || !(span > 0.0)))
@@ -79,7 +81,13 @@ bool isHttpFailure(const QNetworkReply *reply)
 class QVURLHandle::Private
 {
 public:
-    enum class Stage { Created, Begun, Responded, Ended };
+    enum class Stage
+    {
+        Created,
+        Begun,
+        Responded,
+        Ended
+    };
 
     // The bar, and a guard that tells whether it still exists. Kept apart
     // so that nothing here casts down to QProgressBar, whose type
@@ -165,8 +173,7 @@ QVURLHandle::QVURLHandle(const QUrl &url, QObject *parent)
               return request;
           }(),
           parent)
-{
-}
+{}
 
 QVURLHandle::QVURLHandle(const QNetworkRequest &request, QObject *parent)
     : QObject(parent), d(std::make_unique<Private>())
@@ -351,8 +358,8 @@ bool QVURLHandle::writeAvailableData()
     d->m_dValue += double(written);
     d->m_bytesWritten += written;
     if (d->m_bytesWritten - d->m_writebackStart >= kWritebackStep) {
-        ::sync_file_range(d->m_file->handle(), d->m_writebackStart, d->m_bytesWritten - d->m_writebackStart,
-                          SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(d->m_file->handle(), d->m_writebackStart,
+                          d->m_bytesWritten - d->m_writebackStart, SYNC_FILE_RANGE_WRITE);
         d->m_writebackStart = d->m_bytesWritten;
     }
     updateProgressBar();
@@ -444,8 +451,7 @@ void QVURLHandle::end(QNetworkReply::NetworkError error, const QString &errorStr
     // the handle, and through it the reply, without pulling the reply from
     // under its own signal.
     QMetaObject::invokeMethod(
-        this, [this, error, errorString] { complete(error, errorString); },
-        Qt::QueuedConnection);
+        this, [this, error, errorString] { complete(error, errorString); }, Qt::QueuedConnection);
 }
 
 void QVURLHandle::complete(QNetworkReply::NetworkError error, const QString &errorString)

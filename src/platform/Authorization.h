@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #pragma once
 
 #include <Quarvel/quarvel_export.h>
@@ -27,7 +30,8 @@ class QUARVEL_EXPORT Authorization
 public:
     Authorization() = delete;
 
-    enum Status : int {
+    enum Status : int
+    {
         Success = 0,
         InvalidReference = -60002,
         Denied = -60005,
@@ -37,7 +41,8 @@ public:
         ToolExecuteFailure = -60031,
     };
 
-    enum Flag : int {
+    enum Flag : int
+    {
         Defaults = 0,
         InteractionAllowed = 1,
         ExtendRights = 2,

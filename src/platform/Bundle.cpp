@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/Bundle.h>
 #include <Quarvel/PropertyList.h>
 
@@ -9,6 +12,7 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -27,7 +31,7 @@ QString loadedLibraryFolder()
 QString runningExecutable()
 {
     // Works before (and without) a QCoreApplication.
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return QFileInfo(u"/proc/self/exe"_s).canonicalFilePath();
 }
 
 // Reads an Info.plist, XML or binary. No value when the file cannot be read
@@ -110,10 +114,9 @@ Bundle Bundle::main()
     QString folder = info.path();
     // Some.app/Contents/MacOS/program belongs to Some.app.
     const QDir executableFolder(folder);
-    if (executableFolder.dirName() == QStringLiteral("MacOS")) {
+    if (executableFolder.dirName() == u"MacOS"_s) {
         const QString contents = QFileInfo(folder).path();
-        if (QFileInfo(contents).fileName() == QStringLiteral("Contents") &&
-            isFile(contents + QStringLiteral("/Info.plist")))
+        if (QFileInfo(contents).fileName() == u"Contents"_s && isFile(contents + u"/Info.plist"_s))
             folder = QFileInfo(contents).path();
     }
     Bundle bundle = atPath(folder);
@@ -130,16 +133,16 @@ Bundle Bundle::atPath(const QString &path)
         return Bundle();
     Bundle bundle;
     bundle.d->m_path = QDir::cleanPath(info.absoluteFilePath());
-    const QString contents = bundle.d->m_path + QStringLiteral("/Contents");
-    if (isFile(contents + QStringLiteral("/Info.plist"))) {
-        bundle.d->m_resourcePath = contents + QStringLiteral("/Resources");
-        bundle.d->m_executableFolder = contents + QStringLiteral("/MacOS");
-        bundle.d->m_info = readInfoDictionary(contents + QStringLiteral("/Info.plist"));
+    const QString contents = bundle.d->m_path + u"/Contents"_s;
+    if (isFile(contents + u"/Info.plist"_s)) {
+        bundle.d->m_resourcePath = contents + u"/Resources"_s;
+        bundle.d->m_executableFolder = contents + u"/MacOS"_s;
+        bundle.d->m_info = readInfoDictionary(contents + u"/Info.plist"_s);
     } else {
         bundle.d->m_resourcePath = bundle.d->m_path;
         bundle.d->m_executableFolder = bundle.d->m_path;
-        if (isFile(bundle.d->m_path + QStringLiteral("/Info.plist")))
-            bundle.d->m_info = readInfoDictionary(bundle.d->m_path + QStringLiteral("/Info.plist"));
+        if (isFile(bundle.d->m_path + u"/Info.plist"_s))
+            bundle.d->m_info = readInfoDictionary(bundle.d->m_path + u"/Info.plist"_s);
     }
     return bundle;
 }
@@ -153,13 +156,13 @@ QString Bundle::executablePath() const
 {
     if (!d->m_runningExecutable.isEmpty())
         return d->m_runningExecutable;
-    const QVariant name = infoValue(QStringLiteral("CFBundleExecutable"));
+    const QVariant name = infoValue(u"CFBundleExecutable"_s);
     if (name.typeId() != QMetaType::QString)
         return QString();
     const QString fileName = name.toString();
     // The dictionary names a file in the executable folder, nothing elsewhere.
-    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) ||
-        fileName == QStringLiteral("..") || fileName == QStringLiteral("."))
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName == u".."_s ||
+        fileName == u"."_s)
         return QString();
     const QString candidate = d->m_executableFolder + QLatin1Char('/') + fileName;
     return isFile(candidate) ? candidate : QString();

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/MachineFacts.h>
 
 #include <QFile>
@@ -9,6 +12,8 @@
 #include <sys/utsname.h>
 
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -174,7 +179,7 @@ std::optional<MachineFacts::SystemVersion> MachineFacts::systemVersion() const
     // An os-release without NAME means "Linux".
     version.name = first({"NAME"});
     if (version.name.isEmpty())
-        version.name = QStringLiteral("Linux");
+        version.name = u"Linux"_s;
     version.version = first({"VERSION_ID", "VERSION"});
     version.build = first({"BUILD_ID"});
     if (version.build.isEmpty()) {

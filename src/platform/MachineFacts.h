@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #pragma once
 
 #include <Quarvel/quarvel_export.h>
@@ -31,7 +34,7 @@ public:
         QString build;
     };
 
-    explicit MachineFacts(const QString &root = QStringLiteral("/"));
+    explicit MachineFacts(const QString &root = QString(QLatin1Char('/')));
     virtual ~MachineFacts();
 
     // The machine model: /sys/class/dmi/id/product_name, else the device-tree

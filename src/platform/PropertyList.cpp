@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/PropertyList.h>
 
 #include <Quarvel/AtomicFile.h>
@@ -14,6 +17,8 @@
 #include <limits>
 #include <memory>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -417,7 +422,7 @@ QVariant toVariant(plist_t node, int depth, bool &tooDeep)
         uint64_t length = 0;
         const char *value = plist_get_string_ptr(node, &length);
         if (value == nullptr || length > uint64_t(std::numeric_limits<qsizetype>::max()))
-            return QStringLiteral("");
+            return u""_s;
         return QString::fromUtf8(value, qsizetype(length));
     }
     case PLIST_DATA: {
@@ -520,7 +525,7 @@ QVariant toVariant(plist_t node, int depth, bool &tooDeep)
             number = int(value);
         else if (value <= uint64_t(std::numeric_limits<qint64>::max()))
             number = qlonglong(value);
-        return QVariantMap{{QStringLiteral("CF$UID"), number}};
+        return QVariantMap{{u"CF$UID"_s, number}};
     }
     case PLIST_KEY:
     case PLIST_NONE:
@@ -688,6 +693,6 @@ bool PropertyList::writeFile(const QString &path, const QVariant &value,
     };
     const QByteArray xml = toXml(value);
     if (xml.isNull())
-        return failed(QStringLiteral("the value cannot be written as a property list"));
+        return failed(u"the value cannot be written as a property list"_s);
     return AtomicFile::write(path, xml, permissions, error);
 }

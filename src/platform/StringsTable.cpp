@@ -1,7 +1,12 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/StringsTable.h>
 
 #include <QFile>
 #include <QStringDecoder>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -23,12 +28,12 @@ bool decode(const QByteArray &data, QString &text, QString &error)
     text = decoder.decode(QByteArrayView(data).sliced(skip));
     if (decoder.hasError() || (encoding != QStringDecoder::Utf8 && (data.size() - skip) % 2 != 0)) {
         error = encoding == QStringDecoder::Utf8
-                    ? QStringLiteral("not UTF-8 text (UTF-16 needs a byte-order mark)")
-                    : QStringLiteral("not valid UTF-16 text");
+                    ? u"not UTF-8 text (UTF-16 needs a byte-order mark)"_s
+                    : u"not valid UTF-16 text"_s;
         return false;
     }
     if (text.contains(QChar(0))) {
-        error = QStringLiteral("the text holds a NUL character");
+        error = u"the text holds a NUL character"_s;
         return false;
     }
     return true;
@@ -45,8 +50,8 @@ public:
             if (atEnd())
                 return true;
             // Empty but not null: an empty value is a value.
-            QString key = QStringLiteral("");
-            QString value = QStringLiteral("");
+            QString key = u""_s;
+            QString value = u""_s;
             if (!quoted(key))
                 return false;
             if (!skipSpaceAndComments() || !expect(u'='))
@@ -60,7 +65,7 @@ public:
         return false;
     }
 
-    QString error() const { return QStringLiteral("line %1: %2").arg(m_line).arg(m_error); }
+    QString error() const { return u"line %1: %2"_s.arg(m_line).arg(m_error); }
 
 private:
     bool atEnd() const { return m_pos >= m_text.size(); }
@@ -87,7 +92,7 @@ private:
             } else if (QStringView(m_text).mid(m_pos, 2) == u"/*") {
                 const qsizetype end = m_text.indexOf(QLatin1String("*/"), m_pos + 2);
                 if (end < 0)
-                    return fail(QStringLiteral("unterminated comment"));
+                    return fail(u"unterminated comment"_s);
                 while (m_pos < end + 2)
                     advance();
             } else if (QStringView(m_text).mid(m_pos, 2) == u"//") {
@@ -103,11 +108,9 @@ private:
     bool expect(char16_t character)
     {
         if (atEnd())
-            return fail(
-                QStringLiteral("expected '%1' at the end of the text").arg(QChar(character)));
+            return fail(u"expected '%1' at the end of the text"_s.arg(QChar(character)));
         if (current() != character)
-            return fail(
-                QStringLiteral("expected '%1', found '%2'").arg(QChar(character), current()));
+            return fail(u"expected '%1', found '%2'"_s.arg(QChar(character), current()));
         advance();
         return true;
     }
@@ -127,7 +130,7 @@ private:
     bool escape(QString &out)
     {
         if (atEnd())
-            return fail(QStringLiteral("unterminated string"));
+            return fail(u"unterminated string"_s);
         const char16_t c = current().unicode();
         advance();
         switch (c) {
@@ -170,7 +173,7 @@ private:
             for (int i = 0; i < 4; ++i) {
                 const int digit = atEnd() ? -1 : hexValue(current());
                 if (digit < 0)
-                    return fail(QStringLiteral("\\U needs four hexadecimal digits"));
+                    return fail(u"\\U needs four hexadecimal digits"_s);
                 code = code * 16 + digit;
                 advance();
             }
@@ -189,15 +192,15 @@ private:
             out += QChar(char16_t(code));
             return true;
         }
-        return fail(QStringLiteral("unknown escape '\\%1'").arg(QChar(c)));
+        return fail(u"unknown escape '\\%1'"_s.arg(QChar(c)));
     }
 
     bool quoted(QString &out)
     {
         if (atEnd())
-            return fail(QStringLiteral("expected a quoted string at the end of the text"));
+            return fail(u"expected a quoted string at the end of the text"_s);
         if (current() != u'"')
-            return fail(QStringLiteral("expected a quoted string, found '%1'").arg(current()));
+            return fail(u"expected a quoted string, found '%1'"_s.arg(current()));
         const int startLine = m_line;
         advance();
         while (!atEnd()) {
@@ -220,7 +223,7 @@ private:
                 return false;
         }
         m_line = startLine;
-        return fail(QStringLiteral("unterminated string"));
+        return fail(u"unterminated string"_s);
     }
 
     const QString &m_text;
@@ -252,12 +255,12 @@ StringsTable StringsTable::fromFile(const QString &path)
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         StringsTable table;
-        table.m_error = path.isEmpty() ? QStringLiteral("no file given")
-                                       : QStringLiteral("%1: %2").arg(path, file.errorString());
+        table.m_error =
+            path.isEmpty() ? u"no file given"_s : u"%1: %2"_s.arg(path, file.errorString());
         return table;
     }
     StringsTable table = fromData(file.readAll());
     if (!table.m_valid)
-        table.m_error = path + QStringLiteral(": ") + table.m_error;
+        table.m_error = path + u": "_s + table.m_error;
     return table;
 }

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/Authorization.h>
 #include <Quarvel/TestAuthorizationBackend.h>
 
@@ -58,8 +61,7 @@ int TestAuthorizationBackend::obtainAdminRight(const QString &value, bool intera
     return d->answer;
 }
 
-int TestAuthorizationBackend::launch(const QString &tool, const QStringList &arguments,
-                                     qint64 *pid)
+int TestAuthorizationBackend::launch(const QString &tool, const QStringList &arguments, qint64 *pid)
 {
     {
         const QMutexLocker locker(&d->mutex);

@@ -1,6 +1,11 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include "HomePath.h"
 
 #include <QDir>
+
+using namespace Qt::StringLiterals;
 
 namespace HomePath {
 
@@ -19,7 +24,7 @@ QString abbreviate(const QString &path)
     if (home.isEmpty() || home == QLatin1String("/") || path.isNull())
         return path;
     if (path == home)
-        return QStringLiteral("~");
+        return u"~"_s;
     if (path.startsWith(home + QLatin1Char('/')))
         return QLatin1Char('~') + path.mid(home.size());
     return path;

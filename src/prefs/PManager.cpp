@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 // Creation, the two stores, their defaults and saving.
 
 #include <Quarvel/PManager.h>
@@ -15,6 +18,8 @@
 #include <QFileInfo>
 
 #include <cstdio>
+
+using namespace Qt::StringLiterals;
 
 using namespace StoreKeys;
 
@@ -73,12 +78,12 @@ bool PManager::isSystemStoreUnreadable() const
 
 QString PManager::defaultUserStorePath()
 {
-    return QStringLiteral("~/Library/Preferences/com.Quarvel.Paperlyn.plist");
+    return u"~/Library/Preferences/com.Quarvel.Paperlyn.plist"_s;
 }
 
 QString PManager::defaultSystemStorePath()
 {
-    return QStringLiteral("/Library/Preferences/com.Quarvel.Paperlyn.plist");
+    return u"/Library/Preferences/com.Quarvel.Paperlyn.plist"_s;
 }
 
 bool PManager::loadStore(const QString &path, QVariantMap &store)
@@ -104,7 +109,7 @@ void PManager::makeDefaults(qint32 store)
 {
     if (store != 0)
         return;
-    const QString empty = QStringLiteral("");
+    const QString empty = u""_s;
     setFirstName(empty);
     setLastName(empty);
     setJobTitle(empty);
@@ -121,7 +126,7 @@ void PManager::makeDefaults(qint32 store)
     setPhoneExt(empty);
     setFax(empty);
     setWebsite(empty);
-    setMyFilesPath(QStringLiteral("~/Documents/Paperlyn Files"));
+    setMyFilesPath(u"~/Documents/Paperlyn Files"_s);
     setDate(QString());
     setDocumentOpenMode(0);
     setAutofillOnOpen(0);
@@ -145,11 +150,11 @@ bool PManager::writeStore(const QString &path, const QVariantMap &store, bool us
     if (keepUnreadable && QFileInfo::exists(file)) {
         // Whatever the file held could not be read; it is kept, not replaced,
         // and neither is a copy kept on an earlier occasion.
-        QString kept = file + QStringLiteral(".unreadable");
+        QString kept = file + u".unreadable"_s;
         for (int n = 1; QFileInfo::exists(kept); ++n)
-            kept = file + QStringLiteral(".unreadable.%1").arg(n);
+            kept = file + u".unreadable.%1"_s.arg(n);
         if (::rename(QFile::encodeName(file).constData(), QFile::encodeName(kept).constData()) != 0)
-            error = QStringLiteral("%1: cannot keep the unreadable store as %2").arg(file, kept);
+            error = u"%1: cannot keep the unreadable store as %2"_s.arg(file, kept);
     }
     if (!error.isEmpty()) {
         // Not written: the unreadable file stays in place.
@@ -157,7 +162,7 @@ bool PManager::writeStore(const QString &path, const QVariantMap &store, bool us
         // Nobody has ~/Library/Preferences on Linux until the first save.
         const QString folder = QFileInfo(file).absolutePath();
         if (!QDir().mkpath(folder))
-            error = QStringLiteral("%1: cannot create the folder").arg(folder);
+            error = u"%1: cannot create the folder"_s.arg(folder);
         else
             written = PropertyList::writeFile(
                 file, store, QFileDevice::ReadOwner | QFileDevice::WriteOwner, &error);
@@ -168,8 +173,7 @@ bool PManager::writeStore(const QString &path, const QVariantMap &store, bool us
         keepUnreadable = false;
     if (!written) {
         qCDebug(lcPrefs) << "cannot write a store:" << error;
-        d->errorString =
-            d->errorString.isEmpty() ? error : d->errorString + QStringLiteral("; ") + error;
+        d->errorString = d->errorString.isEmpty() ? error : d->errorString + u"; "_s + error;
     }
     return written;
 }
@@ -199,9 +203,9 @@ QString PManager::text(const QString &key) const
 {
     const QVariant value = d->userData.value(key);
     if (!value.isValid() || !value.canConvert<QString>())
-        return QStringLiteral("");
+        return u""_s;
     QString result = value.toString();
-    return result.isNull() ? QStringLiteral("") : result;
+    return result.isNull() ? u""_s : result;
 }
 
 void PManager::setText(const QString &key, const QString &value)

@@ -1,9 +1,14 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 // Auto-fill: the placeholders of the templates and the profile values that
 // replace them.
 
 #include <Quarvel/PManager.h>
 
 #include "PManagerPrivate.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -17,36 +22,36 @@ bool isLanguage(const QString &language, const char *name)
 void PManager::buildAutoFillTexts()
 {
     d->autoFillTextEn = {
-        QStringLiteral("[YOUR NAME]"),
-        QStringLiteral("[YOUR TITLE]"),
-        QStringLiteral("[YOUR PHONE NUMBER]"),
-        QStringLiteral("[YOUR FAX NUMBER]"),
-        QStringLiteral("[YOUR COMPANY NAME]"),
-        QStringLiteral("[YOUR ADDRESS]"),
-        QStringLiteral("[YOUR ADDRESS 2]"),
-        QStringLiteral("[YOUR CITY]"),
-        QStringLiteral("[YOUR STATE/PROVINCE]"),
-        QStringLiteral("[YOUR ZIP/POSTAL CODE]"),
-        QStringLiteral("[YOUR COUNTRY]"),
-        QStringLiteral("[YOUR WEBSITE ADDRESS]"),
-        QStringLiteral("[YOURNAME@YOURCOMPANY.COM]"),
-        QStringLiteral("[YOUR COMPLETE ADDRESS]"),
+        u"[YOUR NAME]"_s,
+        u"[YOUR TITLE]"_s,
+        u"[YOUR PHONE NUMBER]"_s,
+        u"[YOUR FAX NUMBER]"_s,
+        u"[YOUR COMPANY NAME]"_s,
+        u"[YOUR ADDRESS]"_s,
+        u"[YOUR ADDRESS 2]"_s,
+        u"[YOUR CITY]"_s,
+        u"[YOUR STATE/PROVINCE]"_s,
+        u"[YOUR ZIP/POSTAL CODE]"_s,
+        u"[YOUR COUNTRY]"_s,
+        u"[YOUR WEBSITE ADDRESS]"_s,
+        u"[YOURNAME@YOURCOMPANY.COM]"_s,
+        u"[YOUR COMPLETE ADDRESS]"_s,
     };
     d->autoFillTextFr = {
-        QStringLiteral("[VOTRE NOM]"),
-        QStringLiteral("[VOTRE TITRE]"),
-        QStringLiteral("[VOTRE NUMERO DE TELEPHONE]"),
-        QStringLiteral("[VOTRE NUMERO DE FAX]"),
-        QStringLiteral("[VOTRE NOM DE COMPAGNIE]"),
-        QStringLiteral("[VOTRE ADRESSE]"),
-        QStringLiteral("[VOTRE ADRESSE - SUITE]"),
-        QStringLiteral("[VOTRE VILLE]"),
-        QStringLiteral("[VOTRE ETAT OU PROVINCE]"),
-        QStringLiteral("[VOTRE CODE POSTAL]"),
-        QStringLiteral("[VOTRE PAYS]"),
-        QStringLiteral("[VOTRE SITE WEB]"),
-        QStringLiteral("[VOTRENOM@VOTRECOMPAGNIE.COM]"),
-        QStringLiteral("[VOTRE ADRESSE COMPLETE]"),
+        u"[VOTRE NOM]"_s,
+        u"[VOTRE TITRE]"_s,
+        u"[VOTRE NUMERO DE TELEPHONE]"_s,
+        u"[VOTRE NUMERO DE FAX]"_s,
+        u"[VOTRE NOM DE COMPAGNIE]"_s,
+        u"[VOTRE ADRESSE]"_s,
+        u"[VOTRE ADRESSE - SUITE]"_s,
+        u"[VOTRE VILLE]"_s,
+        u"[VOTRE ETAT OU PROVINCE]"_s,
+        u"[VOTRE CODE POSTAL]"_s,
+        u"[VOTRE PAYS]"_s,
+        u"[VOTRE SITE WEB]"_s,
+        u"[VOTRENOM@VOTRECOMPAGNIE.COM]"_s,
+        u"[VOTRE ADRESSE COMPLETE]"_s,
     };
 }
 
@@ -65,13 +70,13 @@ QString PManager::autoFillText(qint32 index, const QString &language) const
                                : isLanguage(language, "French") ? &d->autoFillTextFr
                                                                 : nullptr;
     if (!texts || index < 0 || index >= texts->size())
-        return QStringLiteral("");
+        return u""_s;
     return texts->at(index);
 }
 
 QString PManager::autoFillField(qint32 index) const
 {
-    QString value = QStringLiteral("");
+    QString value = u""_s;
     const auto provinceValue = [this] {
         const QString shown = province();
         return shown.isEmpty() ? provinceExt() : shown;
@@ -86,7 +91,7 @@ QString PManager::autoFillField(qint32 index) const
     case 2:
         value = phone();
         if (!phoneExt().isEmpty())
-            value += QStringLiteral(" ext.: ") + phoneExt();
+            value += u" ext.: "_s + phoneExt();
         break;
     case 3:
         value = fax();
@@ -121,9 +126,9 @@ QString PManager::autoFillField(qint32 index) const
     case 13:
         value = address1();
         if (!address2().isEmpty())
-            value += QStringLiteral(", ") + address2();
-        value += QStringLiteral(", ") + city() + QStringLiteral(", ") + provinceValue() +
-                 QStringLiteral(", ") + zipCode() + QStringLiteral(", ") + country();
+            value += u", "_s + address2();
+        value += u", "_s + city() + u", "_s + provinceValue() + u", "_s + zipCode() + u", "_s +
+                 country();
         break;
     default:
         break;

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 // The usage log: session, search and document-open records appended to the
 // Events array of the user store.
 
@@ -9,14 +12,15 @@
 
 #include <QDateTime>
 
+using namespace Qt::StringLiterals;
+
 using namespace StoreKeys;
 
 namespace {
 
 QVariantMap eventRecord(const QString &name)
 {
-    return {{QStringLiteral("Name"), name},
-            {QStringLiteral("Date"), QDateTime::currentDateTimeUtc()}};
+    return {{u"Name"_s, name}, {u"Date"_s, QDateTime::currentDateTimeUtc()}};
 }
 
 } // namespace
@@ -35,27 +39,27 @@ void PManager::appendEvent(QVariantMap record)
 
 void PManager::logSessionEvent(qint32 duration)
 {
-    QVariantMap record = eventRecord(QStringLiteral("Session"));
-    record.insert(QStringLiteral("Duration"), duration);
+    QVariantMap record = eventRecord(u"Session"_s);
+    record.insert(u"Duration"_s, duration);
     appendEvent(record);
 }
 
 void PManager::logSearchEvent(const QString &query, qint32 foundItems)
 {
-    QVariantMap record = eventRecord(QStringLiteral("DocSearch"));
+    QVariantMap record = eventRecord(u"DocSearch"_s);
     if (!query.isNull()) {
-        record.insert(QStringLiteral("SearchQuery"), query);
-        record.insert(QStringLiteral("SearchResult"), foundItems);
+        record.insert(u"SearchQuery"_s, query);
+        record.insert(u"SearchResult"_s, foundItems);
     }
     appendEvent(record);
 }
 
 void PManager::logDocumentEvent(const QString &documentName, qint32 lifeTime)
 {
-    QVariantMap record = eventRecord(QStringLiteral("DocOpen"));
+    QVariantMap record = eventRecord(u"DocOpen"_s);
     if (!documentName.isNull()) {
-        record.insert(QStringLiteral("DocumentName"), documentName);
-        record.insert(QStringLiteral("Duration"), lifeTime);
+        record.insert(u"DocumentName"_s, documentName);
+        record.insert(u"Duration"_s, lifeTime);
     }
     appendEvent(record);
 }

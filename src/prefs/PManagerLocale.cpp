@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 // The display language, the country and province lists, and the conversion
 // between the display-language names and the English names that are stored.
 
@@ -14,6 +17,8 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
 
 using namespace StoreKeys;
 
@@ -51,9 +56,9 @@ QString englishName(const QString &shown, const LocaleLists &lists)
 {
     const qsizetype position = lists.display.indexOf(shown);
     if (position < 0)
-        return QStringLiteral("");
+        return u""_s;
     const qsizetype id = lists.pairs ? lists.pairs[position] : position;
-    return lists.english.value(id, QStringLiteral(""));
+    return lists.english.value(id, u""_s);
 }
 
 // Appends `number` in decimal, padded on the left with `fill` to `width`
@@ -80,8 +85,7 @@ void appendNumber(QString &text, qint32 number, int width, QChar fill)
 
 QString stringsTablePath(const Bundle &bundle, const QString &localization)
 {
-    return bundle.pathForResource(QStringLiteral("Localizable"), QStringLiteral("strings"),
-                                  localization + QStringLiteral(".lproj"));
+    return bundle.pathForResource(u"Localizable"_s, u"strings"_s, localization + u".lproj"_s);
 }
 
 } // namespace
@@ -96,8 +100,7 @@ QStringList PManager::loadStringArray(const qint32 *pairs, const QString &path,
 }
 
 QStringList LocaleLists::loadStringArray(const qint32 *pairs, const StringsTable &table,
-                                         const QString &keyTemplate, qint32 minPos,
-                                         qint32 maxPos)
+                                         const QString &keyTemplate, qint32 minPos, qint32 maxPos)
 {
     QStringList list;
     if (minPos > maxPos)
@@ -105,7 +108,7 @@ QStringList LocaleLists::loadStringArray(const qint32 *pairs, const StringsTable
     list.reserve(qsizetype(maxPos) - minPos + 1);
     // The template's one integer conversion ("%03d", "%d", ...) takes the ID;
     // nothing else in it is read as a conversion, so no template can misuse it.
-    static const QRegularExpression conversion(QStringLiteral("%(0?)([1-9]?)d"));
+    static const QRegularExpression conversion(u"%(0?)([1-9]?)d"_s);
     const QRegularExpressionMatch slot = conversion.match(keyTemplate);
     const QString prefix = slot.hasMatch() ? keyTemplate.left(slot.capturedStart()) : keyTemplate;
     const QString suffix = slot.hasMatch() ? keyTemplate.mid(slot.capturedEnd()) : QString();
@@ -120,7 +123,7 @@ QStringList LocaleLists::loadStringArray(const qint32 *pairs, const StringsTable
             appendNumber(key, id, width, fill);
         key += suffix;
         const QString value = table.value(key);
-        list.append(value.isNull() ? QStringLiteral("") : value);
+        list.append(value.isNull() ? u""_s : value);
     }
     return list;
 }
@@ -128,8 +131,8 @@ QStringList LocaleLists::loadStringArray(const qint32 *pairs, const StringsTable
 void PManager::loadLocaleLists()
 {
     const Bundle bundle = Bundle::library();
-    const QString countryKey = QStringLiteral("IDS_COUNTRY_%03d");
-    const QString provinceKey = QStringLiteral("IDS_STATE_%03d");
+    const QString countryKey = u"IDS_COUNTRY_%03d"_s;
+    const QString provinceKey = u"IDS_STATE_%03d"_s;
     const qint32 lastCountry = CountryCount - 1;
     const qint32 lastProvince = ProvinceCount - 1;
 
@@ -140,22 +143,24 @@ void PManager::loadLocaleLists()
             qCDebug(lcPrefs) << "strings table not read:" << strings.errorString();
         return strings;
     };
-    const StringsTable english = table(QStringLiteral("English"));
-    const StringsTable french = table(QStringLiteral("French"));
-    const StringsTable spanish = table(QStringLiteral("Spanish"));
-    const StringsTable chinese = table(QStringLiteral("zh_cn"));
+    const StringsTable english = table(u"English"_s);
+    const StringsTable french = table(u"French"_s);
+    const StringsTable spanish = table(u"Spanish"_s);
+    const StringsTable chinese = table(u"zh_cn"_s);
 
     d->countriesEn = LocaleLists::loadStringArray(nullptr, english, countryKey, 0, lastCountry);
-    d->countriesFr = LocaleLists::loadStringArray(g_arrCountryPairsFrench, french, countryKey, 0, lastCountry);
-    d->countriesEs = LocaleLists::loadStringArray(g_arrCountryPairsSpanish, spanish, countryKey, 0, lastCountry);
+    d->countriesFr =
+        LocaleLists::loadStringArray(g_arrCountryPairsFrench, french, countryKey, 0, lastCountry);
+    d->countriesEs =
+        LocaleLists::loadStringArray(g_arrCountryPairsSpanish, spanish, countryKey, 0, lastCountry);
     d->countriesCn = LocaleLists::loadStringArray(nullptr, chinese, countryKey, 0, lastCountry);
     d->provincesEn = LocaleLists::loadStringArray(nullptr, english, provinceKey, 0, lastProvince);
-    d->provincesFr =
-        LocaleLists::loadStringArray(g_arrProvincesPairsFrench, french, provinceKey, 0, lastProvince);
-    d->provincesEs =
-        LocaleLists::loadStringArray(g_arrProvincesPairsSpanish, spanish, provinceKey, 0, lastProvince);
-    d->provincesCn =
-        LocaleLists::loadStringArray(g_arrProvincesPairsChinese, chinese, provinceKey, 0, lastProvince);
+    d->provincesFr = LocaleLists::loadStringArray(g_arrProvincesPairsFrench, french, provinceKey, 0,
+                                                  lastProvince);
+    d->provincesEs = LocaleLists::loadStringArray(g_arrProvincesPairsSpanish, spanish, provinceKey,
+                                                  0, lastProvince);
+    d->provincesCn = LocaleLists::loadStringArray(g_arrProvincesPairsChinese, chinese, provinceKey,
+                                                  0, lastProvince);
 }
 
 PManager::DisplayLanguage PManager::displayLanguage() const
@@ -185,15 +190,15 @@ QString PManager::language() const
 {
     switch (displayLanguage()) {
     case DisplayLanguage::French:
-        return QStringLiteral("French");
+        return u"French"_s;
     case DisplayLanguage::Spanish:
-        return QStringLiteral("Spanish");
+        return u"Spanish"_s;
     case DisplayLanguage::Chinese:
-        return QStringLiteral("Chinese");
+        return u"Chinese"_s;
     case DisplayLanguage::English:
         break;
     }
-    return QStringLiteral("English");
+    return u"English"_s;
 }
 
 const QStringList &PManager::countries() const
@@ -264,7 +269,7 @@ void PManager::setCountry(const QString &value)
     const QStringList &display = countries();
     if (&display == &d->countriesEn || value.isEmpty()) {
         // A null text removes the key only in English; elsewhere it stores "".
-        setText(Country, value.isNull() && &display != &d->countriesEn ? QStringLiteral("") : value);
+        setText(Country, value.isNull() && &display != &d->countriesEn ? u""_s : value);
         return;
     }
     setText(Country, englishName(value, {d->countriesEn, display,
@@ -283,8 +288,7 @@ void PManager::setProvince(const QString &value)
 {
     const QStringList &display = provinces();
     if (&display == &d->provincesEn || value.isEmpty()) {
-        setText(Province,
-                value.isNull() && &display != &d->provincesEn ? QStringLiteral("") : value);
+        setText(Province, value.isNull() && &display != &d->provincesEn ? u""_s : value);
         return;
     }
     setText(Province, englishName(value, {d->provincesEn, display,

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 // The user profile: plain texts, the documents folder, the installation date
 // and the readiness test.
 
@@ -7,6 +10,8 @@
 
 #include "HomePath.h"
 #include "StoreKeys.h"
+
+using namespace Qt::StringLiterals;
 
 using namespace StoreKeys;
 
@@ -130,14 +135,13 @@ QString PManager::date() const
 
 void PManager::setDate(const QString &value)
 {
-    setText(InstallDate, value.isNull() ? QStringLiteral("") : value);
+    setText(InstallDate, value.isNull() ? u""_s : value);
 }
 
 QString PManager::myFilesPath() const
 {
     const QVariant stored = d->userData.value(MyFilesPath);
-    return HomePath::expand(stored.isValid() ? text(MyFilesPath)
-                                             : QStringLiteral("~/Documents/Paperlyn Files"));
+    return HomePath::expand(stored.isValid() ? text(MyFilesPath) : u"~/Documents/Paperlyn Files"_s);
 }
 
 void PManager::setMyFilesPath(const QString &path)

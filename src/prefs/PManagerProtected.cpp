@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 // Protected values: texts enciphered with the document cipher and written in
 // upper-case hexadecimal.
 
@@ -7,6 +10,8 @@
 #include <Quarvel/Translator.h>
 
 #include <cstdlib>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -31,7 +36,7 @@ char pairByte(QChar high, QChar low)
 
 QString PManager::defaultProtectionPassphrase()
 {
-    return QStringLiteral("{5E8A31C2-0F47-4ab3-9D26-C71E04B85A69}");
+    return u"{5E8A31C2-0F47-4ab3-9D26-C71E04B85A69}"_s;
 }
 
 QString PManager::protectionPassphrase() const
@@ -48,7 +53,7 @@ QString PManager::encodeData(const QByteArray &data) const
 {
     QByteArray buffer = data;
     if (!Translator::light_etranslate(buffer, d->protectionPassphrase))
-        return QStringLiteral("");
+        return u""_s;
     return QString::fromLatin1(buffer.toHex().toUpper());
 }
 
@@ -65,7 +70,7 @@ QByteArray PManager::decodeData(const QString &text) const
 QString PManager::encodeString(const QString &text) const
 {
     if (text.isNull())
-        return QStringLiteral("");
+        return u""_s;
     return encodeData(text.toUtf8());
 }
 
@@ -73,6 +78,6 @@ QString PManager::decodeString(const QString &text) const
 {
     const QByteArray bytes = decodeData(text);
     if (bytes.isEmpty())
-        return QStringLiteral("");
+        return u""_s;
     return QString::fromUtf8(bytes);
 }

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 // Application settings: the protected user identifier, numbers, flags, the
 // spreadsheet folder and the Cache text shared by both stores.
 
@@ -7,6 +10,8 @@
 
 #include "HomePath.h"
 #include "StoreKeys.h"
+
+using namespace Qt::StringLiterals;
 
 using namespace StoreKeys;
 
@@ -118,12 +123,12 @@ QString PManager::listInfo() const
     if (!machineWide.isEmpty())
         return machineWide;
     const QString user = cacheText(d->userData);
-    return user.isEmpty() ? QStringLiteral("") : user;
+    return user.isEmpty() ? u""_s : user;
 }
 
 void PManager::setListInfo(const QString &value)
 {
-    const QString stored = value.isNull() ? QStringLiteral("") : value;
+    const QString stored = value.isNull() ? u""_s : value;
     d->systemData.insert(Cache, stored);
     d->userData.insert(Cache, stored);
 }

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #pragma once
 
 #include <QString>
@@ -5,36 +8,38 @@
 // The keys of the two stores.
 namespace StoreKeys {
 
-inline const QString FirstName = QStringLiteral("FirstName");
-inline const QString LastName = QStringLiteral("LastName");
-inline const QString JobTitle = QStringLiteral("JobTitle");
-inline const QString Company = QStringLiteral("Company");
-inline const QString Address1 = QStringLiteral("Address1");
-inline const QString Address2 = QStringLiteral("Address2");
-inline const QString City = QStringLiteral("City");
-inline const QString Province = QStringLiteral("Province");
-inline const QString ProvinceExt = QStringLiteral("ProvinceExt");
-inline const QString ZIPCode = QStringLiteral("ZIPCode");
-inline const QString Country = QStringLiteral("Country");
-inline const QString EMail = QStringLiteral("EMail");
-inline const QString Phone = QStringLiteral("Phone");
-inline const QString PhoneExt = QStringLiteral("PhoneExt");
-inline const QString Fax = QStringLiteral("Fax");
-inline const QString Website = QStringLiteral("Website");
-inline const QString MyFilesPath = QStringLiteral("MyFilesPath");
-inline const QString InstallDate = QStringLiteral("InstallDate");
-inline const QString UserID = QStringLiteral("UserID");
-inline const QString UsageCount = QStringLiteral("UsageCount");
-inline const QString DocumentOpenMode = QStringLiteral("DocumentOpenMode");
-inline const QString AutofillOnOpen = QStringLiteral("AutofillOnOpen");
-inline const QString SpreadSheetOpenMode = QStringLiteral("SpreadSheetOpenMode");
-inline const QString SpreadSheetSaveLocationID = QStringLiteral("SpreadSheetSaveLocationID");
-inline const QString SpreadSheetSaveLocationPath = QStringLiteral("SpreadSheetSaveLocationPath");
-inline const QString ShowTipsOfTheDay = QStringLiteral("ShowTipsOfTheDay");
-inline const QString CurrentTipOfTheDayID = QStringLiteral("CurrentTipOfTheDayID");
-inline const QString AutoSaveEnabled = QStringLiteral("AutoSaveEnabled");
-inline const QString AutoSaveInterval = QStringLiteral("AutoSaveInterval");
-inline const QString Cache = QStringLiteral("Cache");
-inline const QString Events = QStringLiteral("Events");
+using namespace Qt::StringLiterals;
+
+inline const QString FirstName = u"FirstName"_s;
+inline const QString LastName = u"LastName"_s;
+inline const QString JobTitle = u"JobTitle"_s;
+inline const QString Company = u"Company"_s;
+inline const QString Address1 = u"Address1"_s;
+inline const QString Address2 = u"Address2"_s;
+inline const QString City = u"City"_s;
+inline const QString Province = u"Province"_s;
+inline const QString ProvinceExt = u"ProvinceExt"_s;
+inline const QString ZIPCode = u"ZIPCode"_s;
+inline const QString Country = u"Country"_s;
+inline const QString EMail = u"EMail"_s;
+inline const QString Phone = u"Phone"_s;
+inline const QString PhoneExt = u"PhoneExt"_s;
+inline const QString Fax = u"Fax"_s;
+inline const QString Website = u"Website"_s;
+inline const QString MyFilesPath = u"MyFilesPath"_s;
+inline const QString InstallDate = u"InstallDate"_s;
+inline const QString UserID = u"UserID"_s;
+inline const QString UsageCount = u"UsageCount"_s;
+inline const QString DocumentOpenMode = u"DocumentOpenMode"_s;
+inline const QString AutofillOnOpen = u"AutofillOnOpen"_s;
+inline const QString SpreadSheetOpenMode = u"SpreadSheetOpenMode"_s;
+inline const QString SpreadSheetSaveLocationID = u"SpreadSheetSaveLocationID"_s;
+inline const QString SpreadSheetSaveLocationPath = u"SpreadSheetSaveLocationPath"_s;
+inline const QString ShowTipsOfTheDay = u"ShowTipsOfTheDay"_s;
+inline const QString CurrentTipOfTheDayID = u"CurrentTipOfTheDayID"_s;
+inline const QString AutoSaveEnabled = u"AutoSaveEnabled"_s;
+inline const QString AutoSaveInterval = u"AutoSaveInterval"_s;
+inline const QString Cache = u"Cache"_s;
+inline const QString Events = u"Events"_s;
 
 } // namespace StoreKeys

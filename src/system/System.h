@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #pragma once
 
 #include <Quarvel/Authorization.h>
@@ -172,7 +175,11 @@ public:
     // Synchronous thread runner
 
     // The key under which the argument map holds the lock token.
-    static QString threadSyncKey() { return QStringLiteral("QVThreadSyncObject"); }
+    static QString threadSyncKey()
+    {
+        using namespace Qt::StringLiterals;
+        return u"QVThreadSyncObject"_s;
+    }
     // A new lock token (a QVariant holding a ThreadSyncToken), to put into the
     // argument map under threadSyncKey().
     static QVariant newThreadSyncObject();

@@ -1,9 +1,14 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/Bundle.h>
 #include <Quarvel/System.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QUuid>
+
+using namespace Qt::StringLiterals;
 
 bool System::isDirectory(const QString &path)
 {
@@ -27,8 +32,8 @@ QString System::appVersion(const QString &path)
 {
     const Bundle bundle = Bundle::atPath(path);
     if (!bundle.hasInfoDictionary())
-        return QStringLiteral("");
-    const QVariant version = bundle.infoValue(QStringLiteral("CFBundleShortVersionString"));
+        return u""_s;
+    const QVariant version = bundle.infoValue(u"CFBundleShortVersionString"_s);
     if (version.typeId() != QMetaType::QString)
         return QString();
     return version.toString();

@@ -1,6 +1,11 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/SystemInfoRules.h>
 
 #include <QDateTime>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -15,31 +20,31 @@ constexpr int kMaxSerialPartLength = 255;
 QString SystemInfoRules::cpuInfo(const MachineFacts &facts)
 {
     const std::optional<QByteArray> model = facts.model();
-    return model ? modelText(*model) : QStringLiteral("");
+    return model ? modelText(*model) : u""_s;
 }
 
 QString SystemInfoRules::cpuSpeed(const MachineFacts &facts)
 {
     const std::optional<qint64> hertz = facts.clockHertz();
-    return hertz ? clockSpeedText(*hertz) : QStringLiteral("");
+    return hertz ? clockSpeedText(*hertz) : u""_s;
 }
 
 QString SystemInfoRules::hdCreationDate(const MachineFacts &facts, const QTimeZone &zone)
 {
     const std::optional<MachineFacts::VolumeDate> date = facts.systemDiskCreationDate();
-    return date ? volumeDateText(*date, zone) : QStringLiteral("");
+    return date ? volumeDateText(*date, zone) : u""_s;
 }
 
 QString SystemInfoRules::osVersion(const MachineFacts &facts)
 {
     const std::optional<MachineFacts::SystemVersion> version = facts.systemVersion();
-    return version ? versionText(*version) : QStringLiteral("");
+    return version ? versionText(*version) : u""_s;
 }
 
 QString SystemInfoRules::serialNumber(const MachineFacts &facts)
 {
     const std::optional<QByteArray> bytes = facts.serialNumber();
-    return bytes ? serialNumberText(*bytes) : QStringLiteral("");
+    return bytes ? serialNumberText(*bytes) : u""_s;
 }
 
 QString SystemInfoRules::modelText(const QByteArray &raw)
@@ -60,22 +65,20 @@ QString SystemInfoRules::clockSpeedText(qint64 hertz)
 QString SystemInfoRules::volumeDateText(const MachineFacts::VolumeDate &date, const QTimeZone &zone)
 {
     if (date.highSeconds == 0 && date.lowSeconds == 0 && date.fraction == 0)
-        return QStringLiteral("");
+        return u""_s;
     const qint64 seconds = (qint64(date.highSeconds) << 32) + qint64(date.lowSeconds);
     const QDateTime epoch(QDate(1904, 1, 1), QTime(0, 0), Qt::UTC);
     const QDateTime local = epoch.addSecs(seconds).toTimeZone(zone);
     const int offset = local.offsetFromUtc();
     const int minutes = qAbs(offset) / 60;
-    return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) +
-           QLatin1Char(offset < 0 ? '-' : '+') +
-           QStringLiteral("%1%2")
-               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+    return local.toString(u"yyyy-MM-dd HH:mm:ss "_s) + QLatin1Char(offset < 0 ? '-' : '+') +
+           u"%1%2"_s.arg(minutes / 60, 2, 10, QLatin1Char('0'))
                .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString SystemInfoRules::versionText(const MachineFacts::SystemVersion &version)
 {
-    return QStringLiteral("%1 %2 (%3)").arg(version.name, version.version, version.build);
+    return u"%1 %2 (%3)"_s.arg(version.name, version.version, version.build);
 }
 
 QString SystemInfoRules::serialNumberText(const QByteArray &bytes)

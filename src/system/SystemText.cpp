@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/System.h>
 
 #include <QStringMatcher>
@@ -5,6 +8,8 @@
 #include <array>
 #include <optional>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -235,7 +240,7 @@ QString System::URLEncode(const QString &text)
         text, [&size](char16_t) { ++size; },
         [&size](char32_t codePoint) { size += 3 * utf8Length(codePoint); });
     if (size == 0)
-        return QStringLiteral("");
+        return u""_s;
     QString encoded(size, Qt::Uninitialized);
     QChar *out = encoded.data();
     forEachUrlStep(
@@ -247,7 +252,7 @@ QString System::URLEncode(const QString &text)
 QString System::modifyString(const char *bytes, qint32 size)
 {
     if (bytes == nullptr || size <= 0)
-        return QStringLiteral("");
+        return u""_s;
     QString text(size, Qt::Uninitialized);
     QChar *out = text.data();
     for (qint32 i = 0; i < size; ++i)
@@ -276,7 +281,7 @@ QString System::replaceCharactersInRange(quint32 location, quint32 length,
     const qint64 end = qint64(location) + qint64(length);
     if (end > text.size())
         return QString();
-    QString result = QStringLiteral("");
+    QString result = u""_s;
     result.reserve(text.size() - qsizetype(length) + replacement.size());
     result.append(QStringView(text).left(location));
     result.append(replacement);

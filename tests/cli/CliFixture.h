@@ -13,12 +13,14 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 // How one run of the tool differs from the usual one.
 struct CliRun
 {
-    std::optional<QString> passphrase;       // QUARVEL_PASSPHRASE, unset without one
-    QString language = QStringLiteral("en"); // LANGUAGE: the display language
-    QByteArray input;                        // standard input
+    std::optional<QString> passphrase; // QUARVEL_PASSPHRASE, unset without one
+    QString language = u"en"_s;        // LANGUAGE: the display language
+    QByteArray input;                  // standard input
 };
 
 // Starts the quarvel tool as a user would, in an environment of its own: a
@@ -31,13 +33,12 @@ protected:
     Cli() { QDir().mkpath(home()); }
 
     QString path(const QString &name) const { return m_folder.filePath(name); }
-    QString home() const { return path(QStringLiteral("home")); }
-    QString userStore() const { return path(QStringLiteral("user.plist")); }
-    QString systemStore() const { return path(QStringLiteral("system.plist")); }
+    QString home() const { return path(u"home"_s); }
+    QString userStore() const { return path(u"user.plist"_s); }
+    QString systemStore() const { return path(u"system.plist"_s); }
     QStringList stores() const
     {
-        return {QStringLiteral("--user-store"), userStore(), QStringLiteral("--system-store"),
-                systemStore()};
+        return {u"--user-store"_s, userStore(), u"--system-store"_s, systemStore()};
     }
 
     TestSupport::ProcessResult quarvel(const QStringList &arguments, const CliRun &run) const
@@ -47,17 +48,17 @@ protected:
              {"QUARVEL_PASSPHRASE", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG",
               "LC_MESSAGES", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
             environment.remove(QLatin1String(name));
-        environment.insert(QStringLiteral("HOME"), home());
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        environment.insert(QStringLiteral("LANGUAGE"), run.language);
+        environment.insert(u"HOME"_s, home());
+        environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+        environment.insert(u"LANGUAGE"_s, run.language);
         if (run.passphrase)
-            environment.insert(QStringLiteral("QUARVEL_PASSPHRASE"), *run.passphrase);
+            environment.insert(u"QUARVEL_PASSPHRASE"_s, *run.passphrase);
         return TestSupport::run(QStringLiteral(QUARVEL_TOOL), arguments, run.input, environment);
     }
 
     // `language` is the LANGUAGE variable: the display language of the run.
     TestSupport::ProcessResult quarvel(const QStringList &arguments,
-                                       const QString &language = QStringLiteral("en"),
+                                       const QString &language = u"en"_s,
                                        const QByteArray &input = QByteArray()) const
     {
         return quarvel(arguments, CliRun{std::nullopt, language, input});

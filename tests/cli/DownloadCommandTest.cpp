@@ -1,5 +1,10 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include "CliFixture.h"
 #include "LoopbackHttpServer.h"
+
+using namespace Qt::StringLiterals;
 
 using namespace TestSupport;
 
@@ -23,12 +28,11 @@ TEST_F(DownloadCommand, WritesTheResource)
 {
     const QByteArray body = patternBytes(200 * 1024, 21);
     m_server.setAnswer("/letter.pdf", {200, "OK", {}, body});
-    const QString output = path(QStringLiteral("letter.pdf"));
+    const QString output = path(u"letter.pdf"_s);
     ASSERT_TRUE(writeAll(output, "older version\n"));
 
     const ProcessResult result =
-        quarvel({QStringLiteral("download"), m_server.url(QStringLiteral("/letter.pdf")).toString(),
-                 output});
+        quarvel({u"download"_s, m_server.url(u"/letter.pdf"_s).toString(), output});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(readAll(output), body);
     // Not a terminal: no progress line.
@@ -43,7 +47,7 @@ TEST_F(DownloadCommand, FailureLeavesTheOutputAlone)
     dropped.repeat = 4;
     dropped.dropAfter = 100 * 1024;
     m_server.setAnswer("/dropped.pdf", dropped);
-    const QString output = path(QStringLiteral("kept.pdf"));
+    const QString output = path(u"kept.pdf"_s);
     ASSERT_TRUE(writeAll(output, "the user's own file\n"));
 
     struct Case
@@ -51,12 +55,10 @@ TEST_F(DownloadCommand, FailureLeavesTheOutputAlone)
         const char *path;
         const char *message;
     };
-    for (const Case &test : {Case{"/missing.pdf", "Not Found"},
-                             Case{"/dropped.pdf", "closed"}}) {
+    for (const Case &test : {Case{"/missing.pdf", "Not Found"}, Case{"/dropped.pdf", "closed"}}) {
         SCOPED_TRACE(test.path);
-        const ProcessResult result =
-            quarvel({QStringLiteral("download"),
-                     m_server.url(QString::fromLatin1(test.path)).toString(), output});
+        const ProcessResult result = quarvel(
+            {u"download"_s, m_server.url(QString::fromLatin1(test.path)).toString(), output});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_TRUE(result.err.startsWith("quarvel: ")) << result.err.toStdString();
         EXPECT_TRUE(result.err.contains(test.message)) << result.err.toStdString();
@@ -76,33 +78,24 @@ TEST_F(DownloadCommand, ChecksItsArguments)
         int exitCode;
         const char *message; // in stdout for 0, in stderr otherwise
     };
-    const QString output = path(QStringLiteral("out.bin"));
-    const QString url = m_server.url(QStringLiteral("/file")).toString();
-    const QString file = path(QStringLiteral("file"));
+    const QString output = path(u"out.bin"_s);
+    const QString url = m_server.url(u"/file"_s).toString();
+    const QString file = path(u"file"_s);
     ASSERT_TRUE(writeAll(file, "a regular file\n"));
     const Case cases[] = {
-        {"help", {QStringLiteral("--help")}, 0, "Usage: quarvel download"},
+        {"help", {u"--help"_s}, 0, "Usage: quarvel download"},
         {"no output", {url}, 2, "expected URL OUTPUT"},
         {"empty output", {url, QString()}, 2, "download: OUTPUT is empty"},
-        {"not a URL", {QStringLiteral("just some words"), output}, 2, "is not an http"},
-        {"unsupported scheme",
-         {QStringLiteral("gopher://example.org/file"), output},
-         2,
-         "is not an http"},
+        {"not a URL", {u"just some words"_s, output}, 2, "is not an http"},
+        {"unsupported scheme", {u"gopher://example.org/file"_s, output}, 2, "is not an http"},
         {"output is a folder", {url, m_folder.path()}, 1, "is a folder"},
-        {"output folder missing",
-         {url, path(QStringLiteral("missing/out.bin"))},
-         1,
-         "does not exist"},
-        {"output under a file", {url, file + QStringLiteral("/x.bin")}, 1, "/file is not a folder"},
-        {"output deeper under a file",
-         {url, file + QStringLiteral("/sub/x.bin")},
-         1,
-         "/file is not a folder"},
+        {"output folder missing", {url, path(u"missing/out.bin"_s)}, 1, "does not exist"},
+        {"output under a file", {url, file + u"/x.bin"_s}, 1, "/file is not a folder"},
+        {"output deeper under a file", {url, file + u"/sub/x.bin"_s}, 1, "/file is not a folder"},
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);
-        const ProcessResult result = quarvel(QStringList{QStringLiteral("download")} + test.arguments);
+        const ProcessResult result = quarvel(QStringList{u"download"_s} + test.arguments);
         EXPECT_EQ(result.exitCode, test.exitCode) << result.err.toStdString();
         if (test.exitCode == 0) {
             EXPECT_TRUE(result.out.contains(test.message)) << result.out.toStdString();

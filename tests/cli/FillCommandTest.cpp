@@ -1,8 +1,13 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/PManager.h>
 #include <Quarvel/QVContainer.h>
 #include <Quarvel/Translator.h>
 
 #include "CliFixture.h"
+
+using namespace Qt::StringLiterals;
 
 using namespace TestSupport;
 
@@ -19,29 +24,26 @@ protected:
     void SetUp() override
     {
         PManager prefs(userStore(), systemStore());
-        prefs.setFirstName(QStringLiteral("Sample"));
-        prefs.setLastName(QStringLiteral("Person"));
-        prefs.setAddress1(QStringLiteral("1 Main St"));
-        prefs.setCity(QStringLiteral("Montr\u00e9al"));
-        prefs.setProvince(QStringLiteral("Quebec"));
-        prefs.setZipCode(QStringLiteral("H2X"));
-        prefs.setCountry(QStringLiteral("Canada"));
+        prefs.setFirstName(u"Sample"_s);
+        prefs.setLastName(u"Person"_s);
+        prefs.setAddress1(u"1 Main St"_s);
+        prefs.setCity(u"Montr\u00e9al"_s);
+        prefs.setProvince(u"Quebec"_s);
+        prefs.setZipCode(u"H2X"_s);
+        prefs.setCountry(u"Canada"_s);
         ASSERT_TRUE(prefs.saveUserStore());
-        ASSERT_TRUE(writeAll(path(QStringLiteral("letter.txt")), kTemplate));
-        ASSERT_TRUE(writeAll(path(QStringLiteral("passphrase")), "letter passphrase\n"));
+        ASSERT_TRUE(writeAll(path(u"letter.txt"_s), kTemplate));
+        ASSERT_TRUE(writeAll(path(u"passphrase"_s), "letter passphrase\n"));
     }
 
-    QStringList passphrase() const
-    {
-        return {QStringLiteral("--passphrase-file"), path(QStringLiteral("passphrase"))};
-    }
+    QStringList passphrase() const { return {u"--passphrase-file"_s, path(u"passphrase"_s)}; }
 };
 
 TEST_F(FillCommand, FillsATextTemplateInEnglishOrFrench)
 {
-    const QString output = path(QStringLiteral("filled.txt"));
-    ProcessResult result = quarvel(
-        QStringList{QStringLiteral("fill"), path(QStringLiteral("letter.txt")), output} + stores());
+    const QString output = path(u"filled.txt"_s);
+    ProcessResult result =
+        quarvel(QStringList{u"fill"_s, path(u"letter.txt"_s), output} + stores());
     ASSERT_EQ(result.exitCode, 0) << result.err.constData();
     EXPECT_TRUE(result.out.contains("4 placeholders filled")) << result.out.constData();
     EXPECT_EQ(readAll(output), QByteArray("Sample Person\n"
@@ -49,10 +51,10 @@ TEST_F(FillCommand, FillsATextTemplateInEnglishOrFrench)
                                           "\u00c0 [VOTRE VILLE], Montr\u00e9al \n"));
     EXPECT_EQ(permissionBits(output), 0600);
 
-    result = quarvel(QStringList{QStringLiteral("fill"), path(QStringLiteral("letter.txt")), output,
-                                 QStringLiteral("--language"), QStringLiteral("french")} +
-                         stores(),
-                     QStringLiteral("fr"));
+    result = quarvel(
+        QStringList{u"fill"_s, path(u"letter.txt"_s), output, u"--language"_s, u"french"_s} +
+            stores(),
+        u"fr"_s);
     ASSERT_EQ(result.exitCode, 0) << result.err.constData();
     EXPECT_EQ(readAll(output), QByteArray("[YOUR NAME]\n[YOUR COMPLETE ADDRESS]\n"
                                           "\u00c0 Montr\u00e9al, [YOUR CITY] [YOUR ADDRESS 2]\n"));
@@ -62,35 +64,33 @@ TEST_F(FillCommand, AnEnvelopeComesOutAsAnEnvelopeWithTheSameRecord)
 {
     QVContainer record;
     record.setType(4);
-    record.setDocumentFileName(QStringLiteral("letter.txt"));
-    record.setDocumentCategory(QStringLiteral("Letters"));
-    const QString envelope = path(QStringLiteral("letter.qvd"));
-    ASSERT_TRUE(Translator::etranslateData(kTemplate, envelope, QStringLiteral("letter passphrase"),
-                                           &record));
-    const QString output = path(QStringLiteral("filled.qvd"));
+    record.setDocumentFileName(u"letter.txt"_s);
+    record.setDocumentCategory(u"Letters"_s);
+    const QString envelope = path(u"letter.qvd"_s);
+    ASSERT_TRUE(Translator::etranslateData(kTemplate, envelope, u"letter passphrase"_s, &record));
+    const QString output = path(u"filled.qvd"_s);
     const ProcessResult result =
-        quarvel(QStringList{QStringLiteral("fill"), envelope, output} + stores() + passphrase());
+        quarvel(QStringList{u"fill"_s, envelope, output} + stores() + passphrase());
     ASSERT_EQ(result.exitCode, 0) << result.err.constData();
 
     QVContainer back;
     QVContainer *reference = &back;
     const QByteArray payload =
-        Translator::dtranslateData(output, QStringLiteral("letter passphrase"), &reference);
+        Translator::dtranslateData(output, u"letter passphrase"_s, &reference);
     ASSERT_EQ(reference, &back);
     EXPECT_TRUE(payload.startsWith("Sample Person\n1 Main St, Montr\u00e9al"))
         << payload.constData();
     EXPECT_EQ(back.type(), 4);
-    EXPECT_EQ(back.documentFileName(), QStringLiteral("letter.txt"));
-    EXPECT_EQ(back.documentCategory(), QStringLiteral("Letters"));
+    EXPECT_EQ(back.documentFileName(), u"letter.txt"_s);
+    EXPECT_EQ(back.documentCategory(), u"Letters"_s);
 }
 
 TEST_F(FillCommand, FailuresLeaveNoOutput)
 {
-    const QString envelope = path(QStringLiteral("letter.qvd"));
-    ASSERT_TRUE(
-        Translator::etranslateData(kTemplate, envelope, QStringLiteral("another one"), nullptr));
-    ASSERT_TRUE(writeAll(path(QStringLiteral("latin1.txt")), "caf\xe9 [YOUR NAME]!"));
-    const QString output = path(QStringLiteral("out"));
+    const QString envelope = path(u"letter.qvd"_s);
+    ASSERT_TRUE(Translator::etranslateData(kTemplate, envelope, u"another one"_s, nullptr));
+    ASSERT_TRUE(writeAll(path(u"latin1.txt"_s), "caf\xe9 [YOUR NAME]!"));
+    const QString output = path(u"out"_s);
     struct Case
     {
         QStringList arguments;
@@ -98,19 +98,14 @@ TEST_F(FillCommand, FailuresLeaveNoOutput)
         const char *message;
     };
     const Case cases[] = {
-        {QStringList{QStringLiteral("fill"), envelope, output} + stores() + passphrase(), 1,
-         "wrong passphrase"},
-        {QStringList{QStringLiteral("fill"), path(QStringLiteral("latin1.txt")), output} + stores(),
-         1, "neither UTF-8 text nor a document envelope"},
-        {QStringList{QStringLiteral("fill"), path(QStringLiteral("missing.txt")), output} +
-             stores(),
-         1, "no such file"},
-        {QStringList{QStringLiteral("fill"), path(QStringLiteral("letter.txt")), output,
-                     QStringLiteral("--language"), QStringLiteral("Spanish")} +
+        {QStringList{u"fill"_s, envelope, output} + stores() + passphrase(), 1, "wrong passphrase"},
+        {QStringList{u"fill"_s, path(u"latin1.txt"_s), output} + stores(), 1,
+         "neither UTF-8 text nor a document envelope"},
+        {QStringList{u"fill"_s, path(u"missing.txt"_s), output} + stores(), 1, "no such file"},
+        {QStringList{u"fill"_s, path(u"letter.txt"_s), output, u"--language"_s, u"Spanish"_s} +
              stores(),
          2, "takes English or French"},
-        {QStringList{QStringLiteral("fill"), path(QStringLiteral("letter.txt"))}, 2,
-         "expected TEMPLATE OUTPUT"},
+        {QStringList{u"fill"_s, path(u"letter.txt"_s)}, 2, "expected TEMPLATE OUTPUT"},
     };
     for (const Case &c : cases) {
         const ProcessResult result = quarvel(c.arguments);
@@ -118,5 +113,5 @@ TEST_F(FillCommand, FailuresLeaveNoOutput)
         EXPECT_TRUE(result.err.contains(c.message)) << result.err.constData();
         EXPECT_FALSE(QFileInfo::exists(output)) << c.message;
     }
-    EXPECT_EQ(quarvel({QStringLiteral("fill"), QStringLiteral("--help")}).exitCode, 0);
+    EXPECT_EQ(quarvel({u"fill"_s, u"--help"_s}).exitCode, 0);
 }

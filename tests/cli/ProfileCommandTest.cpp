@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/PManager.h>
 #include <Quarvel/PropertyList.h>
 
@@ -5,6 +8,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+
+using namespace Qt::StringLiterals;
 
 using namespace TestSupport;
 
@@ -29,43 +34,36 @@ TEST_F(ProfileCommand, SetThenGetGoesThroughTheAccessors)
     };
     for (const Case &c : cases) {
         const QString key = QString::fromLatin1(c.key);
-        const ProcessResult set =
-            quarvel(QStringList{QStringLiteral("profile"), QStringLiteral("set"), key,
-                                QString::fromUtf8(c.value)} +
-                    stores());
+        const ProcessResult set = quarvel(
+            QStringList{u"profile"_s, u"set"_s, key, QString::fromUtf8(c.value)} + stores());
         EXPECT_EQ(set.exitCode, 0) << c.key << ": " << set.err.constData();
-        const ProcessResult get =
-            quarvel(QStringList{QStringLiteral("profile"), QStringLiteral("get"), key} + stores());
+        const ProcessResult get = quarvel(QStringList{u"profile"_s, u"get"_s, key} + stores());
         EXPECT_EQ(get.exitCode, 0) << c.key;
         EXPECT_EQ(get.out, QByteArray(c.shown) + '\n') << c.key;
     }
     const QVariantMap user = PropertyList::readFile(userStore()).toMap();
-    EXPECT_EQ(user.value(QStringLiteral("UsageCount")), QVariant(-3));
-    EXPECT_EQ(user.value(QStringLiteral("ShowTipsOfTheDay")), QVariant(false));
-    EXPECT_NE(user.value(QStringLiteral("UserID")), QVariant(QStringLiteral("ID-0001")));
+    EXPECT_EQ(user.value(u"UsageCount"_s), QVariant(-3));
+    EXPECT_EQ(user.value(u"ShowTipsOfTheDay"_s), QVariant(false));
+    EXPECT_NE(user.value(u"UserID"_s), QVariant(u"ID-0001"_s));
     EXPECT_EQ(permissionBits(userStore()), 0600);
     // Only Cache is written to the machine-wide store.
-    EXPECT_EQ(PropertyList::readFile(systemStore()).toMap(),
-              (QVariantMap{{QStringLiteral("Cache"), QStringLiteral("x")}}));
+    EXPECT_EQ(PropertyList::readFile(systemStore()).toMap(), (QVariantMap{{u"Cache"_s, u"x"_s}}));
 }
 
 TEST_F(ProfileCommand, CountriesFollowTheDisplayLanguage)
 {
-    const QStringList set{QStringLiteral("profile"), QStringLiteral("set"),
-                          QStringLiteral("Country")};
-    const QStringList get{QStringLiteral("profile"), QStringLiteral("get"),
-                          QStringLiteral("Country")};
-    ProcessResult result =
-        quarvel(set + QStringList{QStringLiteral("Allemagne")} + stores(), QStringLiteral("fr_FR"));
+    const QStringList set{u"profile"_s, u"set"_s, u"Country"_s};
+    const QStringList get{u"profile"_s, u"get"_s, u"Country"_s};
+    ProcessResult result = quarvel(set + QStringList{u"Allemagne"_s} + stores(), u"fr_FR"_s);
     ASSERT_EQ(result.exitCode, 0) << result.err.constData();
-    EXPECT_EQ(PropertyList::readFile(userStore()).toMap().value(QStringLiteral("Country")),
-              QVariant(QStringLiteral("Germany")));
-    EXPECT_EQ(quarvel(get + stores(), QStringLiteral("es")).out, QByteArray("Alemania\n"));
-    EXPECT_EQ(quarvel(get + stores(), QStringLiteral("zh_CN")).out, QByteArray("德国\n"));
-    EXPECT_EQ(quarvel(get + stores(), QStringLiteral("de")).out, QByteArray("Germany\n"));
+    EXPECT_EQ(PropertyList::readFile(userStore()).toMap().value(u"Country"_s),
+              QVariant(u"Germany"_s));
+    EXPECT_EQ(quarvel(get + stores(), u"es"_s).out, QByteArray("Alemania\n"));
+    EXPECT_EQ(quarvel(get + stores(), u"zh_CN"_s).out, QByteArray("德国\n"));
+    EXPECT_EQ(quarvel(get + stores(), u"de"_s).out, QByteArray("Germany\n"));
 
     // A name that the display language's list lacks is refused, not stored as "".
-    result = quarvel(set + QStringList{QStringLiteral("Germany")} + stores(), QStringLiteral("fr"));
+    result = quarvel(set + QStringList{u"Germany"_s} + stores(), u"fr"_s);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains("not in the French list")) << result.err.constData();
     EXPECT_EQ(quarvel(get + stores()).out, QByteArray("Germany\n"));
@@ -73,7 +71,7 @@ TEST_F(ProfileCommand, CountriesFollowTheDisplayLanguage)
 
 TEST_F(ProfileCommand, ReadyTellsWhatIsMissing)
 {
-    const QStringList ready{QStringLiteral("profile"), QStringLiteral("ready")};
+    const QStringList ready{u"profile"_s, u"ready"_s};
     ProcessResult result = quarvel(ready + stores());
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains("FirstName, LastName, JobTitle, Company, Address1 or Address2, "
@@ -85,8 +83,8 @@ TEST_F(ProfileCommand, ReadyTellsWhatIsMissing)
         {"Company", "Acme"},     {"Address2", "Suite 5"}, {"City", "Springfield"},
         {"Country", "Canada"}};
     for (const auto &[key, value] : profile) {
-        ASSERT_EQ(quarvel(QStringList{QStringLiteral("profile"), QStringLiteral("set"),
-                                      QString::fromLatin1(key), QString::fromLatin1(value)} +
+        ASSERT_EQ(quarvel(QStringList{u"profile"_s, u"set"_s, QString::fromLatin1(key),
+                                      QString::fromLatin1(value)} +
                           stores())
                       .exitCode,
                   0);
@@ -97,25 +95,21 @@ TEST_F(ProfileCommand, ReadyTellsWhatIsMissing)
 
 TEST_F(ProfileCommand, ShowListsEveryKeyAndJsonKeepsTypes)
 {
-    ProcessResult result =
-        quarvel(QStringList{QStringLiteral("profile"), QStringLiteral("show")} + stores());
+    ProcessResult result = quarvel(QStringList{u"profile"_s, u"show"_s} + stores());
     ASSERT_EQ(result.exitCode, 0) << result.err.constData();
     for (const char *line :
          {"FirstName:", "CurrentTipOfTheDayID:         -1",
           "Cache:", "Events:                       0 logged", "Ready:                        no"})
         EXPECT_TRUE(result.out.contains(line)) << line << "\n" << result.out.constData();
 
-    result = quarvel(
-        QStringList{QStringLiteral("profile"), QStringLiteral("show"), QStringLiteral("--json")} +
-        stores());
+    result = quarvel(QStringList{u"profile"_s, u"show"_s, u"--json"_s} + stores());
     ASSERT_EQ(result.exitCode, 0);
     const QJsonObject object = QJsonDocument::fromJson(result.out).object();
-    EXPECT_EQ(object.value(QStringLiteral("CurrentTipOfTheDayID")).toInt(), -1);
-    EXPECT_TRUE(object.value(QStringLiteral("ShowTipsOfTheDay")).isBool());
-    EXPECT_EQ(object.value(QStringLiteral("MyFilesPath")).toString(),
-              path(QStringLiteral("home/Documents/Paperlyn Files")));
-    EXPECT_EQ(object.value(QStringLiteral("language")).toString(), QStringLiteral("English"));
-    EXPECT_FALSE(object.value(QStringLiteral("ready")).toBool());
+    EXPECT_EQ(object.value(u"CurrentTipOfTheDayID"_s).toInt(), -1);
+    EXPECT_TRUE(object.value(u"ShowTipsOfTheDay"_s).isBool());
+    EXPECT_EQ(object.value(u"MyFilesPath"_s).toString(), path(u"home/Documents/Paperlyn Files"_s));
+    EXPECT_EQ(object.value(u"language"_s).toString(), u"English"_s);
+    EXPECT_FALSE(object.value(u"ready"_s).toBool());
     // Showing writes nothing.
     EXPECT_FALSE(QFileInfo::exists(userStore()));
 }
@@ -129,25 +123,16 @@ TEST_F(ProfileCommand, UsageErrorsAndFailures)
         const char *message;
     };
     const Case cases[] = {
-        {{QStringLiteral("profile")}, 2, "no subcommand"},
-        {{QStringLiteral("profile"), QStringLiteral("list")}, 2, "unknown subcommand"},
-        {QStringList{QStringLiteral("profile"), QStringLiteral("get"), QStringLiteral("Nope")} +
-             stores(),
-         2, "unknown key \"Nope\""},
-        {QStringList{QStringLiteral("profile"), QStringLiteral("get")} + stores(), 2,
-         "expected KEY"},
-        {QStringList{QStringLiteral("profile"), QStringLiteral("set"), QStringLiteral("UsageCount"),
-                     QStringLiteral("many")} +
-             stores(),
-         2, "takes a 32-bit number"},
-        {QStringList{QStringLiteral("profile"), QStringLiteral("set"),
-                     QStringLiteral("AutoSaveEnabled"), QStringLiteral("maybe")} +
-             stores(),
-         2, "takes true or false"},
-        {{QStringLiteral("profile"), QStringLiteral("set"), QStringLiteral("City"),
-          QStringLiteral("x"), QStringLiteral("--user-store"),
-          QStringLiteral("/proc/no/such/place.plist"), QStringLiteral("--system-store"),
-          systemStore()},
+        {{u"profile"_s}, 2, "no subcommand"},
+        {{u"profile"_s, u"list"_s}, 2, "unknown subcommand"},
+        {QStringList{u"profile"_s, u"get"_s, u"Nope"_s} + stores(), 2, "unknown key \"Nope\""},
+        {QStringList{u"profile"_s, u"get"_s} + stores(), 2, "expected KEY"},
+        {QStringList{u"profile"_s, u"set"_s, u"UsageCount"_s, u"many"_s} + stores(), 2,
+         "takes a 32-bit number"},
+        {QStringList{u"profile"_s, u"set"_s, u"AutoSaveEnabled"_s, u"maybe"_s} + stores(), 2,
+         "takes true or false"},
+        {{u"profile"_s, u"set"_s, u"City"_s, u"x"_s, u"--user-store"_s,
+          u"/proc/no/such/place.plist"_s, u"--system-store"_s, systemStore()},
          1,
          "not saved"},
     };
@@ -159,26 +144,22 @@ TEST_F(ProfileCommand, UsageErrorsAndFailures)
         EXPECT_EQ(result.err.count('\n'), 1) << result.err.constData();
     }
     for (const char *subcommand : {"show", "get", "set", "ready"}) {
-        const ProcessResult help = quarvel(
-            {QStringLiteral("profile"), QString::fromLatin1(subcommand), QStringLiteral("--help")});
+        const ProcessResult help =
+            quarvel({u"profile"_s, QString::fromLatin1(subcommand), u"--help"_s});
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_TRUE(help.out.contains("--user-store")) << subcommand;
     }
-    EXPECT_EQ(quarvel({QStringLiteral("profile"), QStringLiteral("--help")}).exitCode, 0);
+    EXPECT_EQ(quarvel({u"profile"_s, u"--help"_s}).exitCode, 0);
 }
 
 TEST_F(ProfileCommand, AnUnreadableStoreIsKeptAside)
 {
     ASSERT_TRUE(writeAll(userStore(), "not a property list"));
     const ProcessResult result =
-        quarvel(QStringList{QStringLiteral("profile"), QStringLiteral("set"),
-                            QStringLiteral("City"), QStringLiteral("Oslo")} +
-                stores());
+        quarvel(QStringList{u"profile"_s, u"set"_s, u"City"_s, u"Oslo"_s} + stores());
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.err.contains("not a readable property-list store"))
         << result.err.constData();
-    EXPECT_EQ(readAll(userStore() + QStringLiteral(".unreadable")),
-              QByteArray("not a property list"));
-    EXPECT_EQ(PropertyList::readFile(userStore()).toMap().value(QStringLiteral("City")),
-              QVariant(QStringLiteral("Oslo")));
+    EXPECT_EQ(readAll(userStore() + u".unreadable"_s), QByteArray("not a property list"));
+    EXPECT_EQ(PropertyList::readFile(userStore()).toMap().value(u"City"_s), QVariant(u"Oslo"_s));
 }

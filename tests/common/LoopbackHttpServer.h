@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #pragma once
 
 #include <QByteArray>
@@ -14,6 +17,8 @@
 
 #include <memory>
 #include <utility>
+
+using namespace Qt::StringLiterals;
 
 namespace TestSupport {
 
@@ -74,7 +79,7 @@ public:
                     m_port = server->serverPort();
             },
             Qt::BlockingQueuedConnection);
-        m_scheme = tls.isNull() ? QStringLiteral("http") : QStringLiteral("https");
+        m_scheme = tls.isNull() ? u"http"_s : u"https"_s;
     }
 
     ~LoopbackHttpServer()
@@ -93,7 +98,7 @@ public:
 
     QUrl url(const QString &path) const
     {
-        return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(m_scheme).arg(m_port).arg(path));
+        return QUrl(u"%1://127.0.0.1:%2%3"_s.arg(m_scheme).arg(m_port).arg(path));
     }
 
     void setAnswer(const QByteArray &path, const HttpAnswer &answer)
@@ -163,8 +168,8 @@ private:
         {
             const QMutexLocker lock(&m_mutex);
             m_requests.append(record);
-            connection.answer = m_answers.value(
-                record.path, HttpAnswer{404, "Not Found", {}, "no such path\n"});
+            connection.answer =
+                m_answers.value(record.path, HttpAnswer{404, "Not Found", {}, "no such path\n"});
         }
         const HttpAnswer &answer = connection.answer;
         if (answer.silent)
@@ -201,8 +206,8 @@ private:
         QTcpSocket *socket = connection.socket;
         while (connection.sent < connection.limit && socket->bytesToWrite() < kSendBuffer) {
             const qint64 offset = connection.sent % answer.body.size();
-            const qint64 length = std::min({kPieceSize, answer.body.size() - offset,
-                                            connection.limit - connection.sent});
+            const qint64 length = std::min(
+                {kPieceSize, answer.body.size() - offset, connection.limit - connection.sent});
             if (answer.chunked)
                 socket->write(QByteArray::number(length, 16) + "\r\n");
             socket->write(answer.body.constData() + offset, length);

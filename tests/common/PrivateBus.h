@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+using namespace Qt::StringLiterals;
+
 // A D-Bus message bus of the test's own (dbus-daemon on a socket in a
 // temporary folder), so that services can be started and asked without
 // touching the machine's buses. Any user may connect and own any name.
@@ -21,39 +23,35 @@ public:
                                                    QFile::ExeOwner | QFile::ReadOther |
                                                    QFile::ExeOther | QFile::ReadGroup |
                                                    QFile::ExeGroup);
-        const QString config = m_folder.filePath(QStringLiteral("bus.conf"));
+        const QString config = m_folder.filePath(u"bus.conf"_s);
         TestSupport::writeAll(
-            config,
-            QStringLiteral(
-                "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
-                "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                "<busconfig>\n"
-                "  <type>session</type>\n"
-                "  <listen>unix:path=%1</listen>\n"
-                "  <auth>EXTERNAL</auth>\n"
-                "  <policy context=\"default\">\n"
-                "    <allow user=\"*\"/>\n"
-                "    <allow own=\"*\"/>\n"
-                "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                "    <allow eavesdrop=\"true\"/>\n"
-                "  </policy>\n"
-                "</busconfig>\n")
-                .arg(m_folder.filePath(QStringLiteral("socket")))
-                .toUtf8());
-        m_daemon.setProgram(QStringLiteral("dbus-daemon"));
-        m_daemon.setArguments({QStringLiteral("--config-file=") + config,
-                               QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+            config, u"<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+                    "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                    "<busconfig>\n"
+                    "  <type>session</type>\n"
+                    "  <listen>unix:path=%1</listen>\n"
+                    "  <auth>EXTERNAL</auth>\n"
+                    "  <policy context=\"default\">\n"
+                    "    <allow user=\"*\"/>\n"
+                    "    <allow own=\"*\"/>\n"
+                    "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                    "    <allow eavesdrop=\"true\"/>\n"
+                    "  </policy>\n"
+                    "</busconfig>\n"_s.arg(m_folder.filePath(u"socket"_s))
+                        .toUtf8());
+        m_daemon.setProgram(u"dbus-daemon"_s);
+        m_daemon.setArguments({u"--config-file="_s + config, u"--nofork"_s, u"--print-address"_s});
         m_daemon.setProcessChannelMode(QProcess::SeparateChannels);
         m_daemon.start();
         if (!m_daemon.waitForStarted(5000)) {
-            m_problem = QStringLiteral("dbus-daemon cannot be started (not installed?)");
+            m_problem = u"dbus-daemon cannot be started (not installed?)"_s;
             return;
         }
         while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(5000)) {
         }
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
         if (m_address.isEmpty())
-            m_problem = QStringLiteral("dbus-daemon gave no address: ") +
+            m_problem = u"dbus-daemon gave no address: "_s +
                         QString::fromUtf8(m_daemon.readAllStandardError());
     }
 

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QThread>
 
+using namespace Qt::StringLiterals;
+
 // A stand-in program made by a test: a shell script that records how it was
 // run (its arguments, user id and folder) and exits with a chosen status.
 // Tests start it where the library would start a real tool.
@@ -20,18 +22,17 @@ public:
     // first (to look at the file system at the moment the tool starts).
     RecordingTool(const QString &folder, const QString &name, int exitStatus = 0,
                   const QString &before = QString())
-        : m_path(QDir(folder).filePath(name)), m_record(m_path + QStringLiteral(".record"))
+        : m_path(QDir(folder).filePath(name)), m_record(m_path + u".record"_s)
     {
         // The record appears whole (renamed into place), so a test that
         // does not wait for the tool can poll for it.
-        const QString script = QStringLiteral("#!/bin/sh\n"
-                                              "%1\n"
-                                              "{ id -u; pwd; printf '%s\\n' \"$#\"; "
-                                              "for argument in \"$@\"; do printf '%s\\n' "
-                                              "\"$argument\"; done; } > '%2.part'\n"
-                                              "mv '%2.part' '%2'\n"
-                                              "exit %3\n")
-                                   .arg(before, m_record)
+        const QString script = u"#!/bin/sh\n"
+                               "%1\n"
+                               "{ id -u; pwd; printf '%s\\n' \"$#\"; "
+                               "for argument in \"$@\"; do printf '%s\\n' "
+                               "\"$argument\"; done; } > '%2.part'\n"
+                               "mv '%2.part' '%2'\n"
+                               "exit %3\n"_s.arg(before, m_record)
                                    .arg(exitStatus);
         TestSupport::writeAll(m_path, script.toUtf8());
         QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #pragma once
 
 #include <QByteArray>
@@ -45,7 +48,9 @@ inline bool writeAll(const QString &path, const QByteArray &bytes)
 
 inline int permissionBits(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return -1;
     return int(status.st_mode & 07777);
@@ -59,11 +64,10 @@ struct ProcessResult
 };
 
 // `childSetup`, when given, runs in the child before the program starts.
-inline ProcessResult run(const QString &program, const QStringList &arguments,
-                         const QByteArray &input = QByteArray(),
-                         const QProcessEnvironment &environment =
-                             QProcessEnvironment::systemEnvironment(),
-                         const std::function<void()> &childSetup = {})
+inline ProcessResult
+run(const QString &program, const QStringList &arguments, const QByteArray &input = QByteArray(),
+    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+    const std::function<void()> &childSetup = {})
 {
     QProcess process;
     process.setProcessEnvironment(environment);

@@ -1,14 +1,19 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/Translator.h>
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using TestSupport::patternBytes;
 
 namespace {
 
-const QString kPassphrase = QStringLiteral("correct horse");
+const QString kPassphrase = u"correct horse"_s;
 
 qsizetype cipherLength(qsizetype plainLength)
 {
@@ -46,8 +51,7 @@ TEST_P(CipherRoundTrip, RestoresBytesAndLength)
 
 INSTANTIATE_TEST_SUITE_P(Lengths, CipherRoundTrip,
                          ::testing::Values(1, 2, 7, 8, 9, 15, 16, 17, 63, 64, 65, 1000, 4096,
-                                           1024 * 1024 - 1, 1024 * 1024 + 3,
-                                           3 * 1024 * 1024 + 5));
+                                           1024 * 1024 - 1, 1024 * 1024 + 3, 3 * 1024 * 1024 + 5));
 
 TEST(Cipher, EmptyBufferIsRefusedAndLeftEmpty)
 {
@@ -63,7 +67,7 @@ TEST(Cipher, EmptyBufferIsRefusedAndLeftEmpty)
 TEST(Cipher, KnownAnswer)
 {
     QByteArray buffer("Quarvel");
-    ASSERT_TRUE(Translator::light_etranslate(buffer, QStringLiteral("secret")));
+    ASSERT_TRUE(Translator::light_etranslate(buffer, u"secret"_s));
     EXPECT_EQ(buffer.toHex(), QByteArray("74bd178865337fb6"));
 }
 
@@ -102,8 +106,7 @@ TEST(Cipher, WrongPassphraseDoesNotGiveThePlainText)
 {
     const QByteArray plain = patternBytes(100);
     const QByteArray cipher = encrypted(plain);
-    for (const QString &wrong : {QStringLiteral("correct horsf"), QStringLiteral(""),
-                                 QStringLiteral("Correct horse"), QStringLiteral("x")}) {
+    for (const QString &wrong : {u"correct horsf"_s, u""_s, u"Correct horse"_s, u"x"_s}) {
         QByteArray buffer = cipher;
         const bool ok = Translator::light_dtranslate(buffer, wrong);
         EXPECT_FALSE(ok && buffer == plain) << wrong.toStdString();
@@ -132,8 +135,8 @@ TEST(Cipher, DecryptionRefusesMalformedCiphertext)
 
 TEST(Cipher, PassphraseOutsideAsciiIsRefused)
 {
-    for (const QString &passphrase : {QStringLiteral("caf\u00e9"), QStringLiteral("\u4e2d"),
-                                      QString::fromUtf16(u"\U0001F600")}) {
+    for (const QString &passphrase :
+         {u"caf\u00e9"_s, u"\u4e2d"_s, QString::fromUtf16(u"\U0001F600")}) {
         QByteArray buffer("plain text");
         EXPECT_FALSE(Translator::light_etranslate(buffer, passphrase));
         EXPECT_EQ(buffer, QByteArray("plain text"));
@@ -147,9 +150,9 @@ TEST(Cipher, EmptyPassphraseIsAKeyLikeAnyOther)
     QByteArray buffer("data");
     ASSERT_TRUE(Translator::light_etranslate(buffer, QString()));
     QByteArray other("data");
-    ASSERT_TRUE(Translator::light_etranslate(other, QStringLiteral("")));
+    ASSERT_TRUE(Translator::light_etranslate(other, u""_s));
     EXPECT_EQ(buffer, other);
     EXPECT_NE(buffer, encrypted(QByteArray("data")));
-    ASSERT_TRUE(Translator::light_dtranslate(buffer, QStringLiteral("")));
+    ASSERT_TRUE(Translator::light_dtranslate(buffer, u""_s));
     EXPECT_EQ(buffer, QByteArray("data"));
 }

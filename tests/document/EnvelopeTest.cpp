@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/FileIO.h>
 #include <Quarvel/QVContainer.h>
 #include <Quarvel/Translator.h>
@@ -11,26 +14,27 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace TestSupport;
 
 namespace {
 
-const QString kPassphrase = QStringLiteral("envelope passphrase");
-const QString kWrongPassphrase = QStringLiteral("not the passphrase");
+const QString kPassphrase = u"envelope passphrase"_s;
+const QString kWrongPassphrase = u"not the passphrase"_s;
 
 QVContainer sampleContainer()
 {
     QVContainer container;
     container.setType(7);
-    container.setFileExtension(QStringLiteral("rtf"));
-    container.setDocumentFileName(QStringLiteral("Offer.rtf"));
-    container.setKeyWords(QStringLiteral("offer, sales"));
-    container.setDocumentCategory(QStringLiteral("Sales"));
+    container.setFileExtension(u"rtf"_s);
+    container.setDocumentFileName(u"Offer.rtf"_s);
+    container.setKeyWords(u"offer, sales"_s);
+    container.setDocumentCategory(u"Sales"_s);
     return container;
 }
 
-void expectSameRecord(const QVContainer &actual, const QVContainer &expected,
-                      qint32 version = 2)
+void expectSameRecord(const QVContainer &actual, const QVContainer &expected, qint32 version = 2)
 {
     EXPECT_EQ(actual.getVersion(), version);
     EXPECT_EQ(actual.type(), expected.type());
@@ -82,16 +86,16 @@ TEST_P(EnvelopeRoundTrip, ThroughFilesAndMemoryWithAndWithoutARecord)
 
     for (const bool withRecord : {false, true}) {
         SCOPED_TRACE(withRecord ? "with a record" : "without a record");
-        const QString source = path(QStringLiteral("source"));
-        const QString envelope = path(QStringLiteral("envelope"));
+        const QString source = path(u"source"_s);
+        const QString envelope = path(u"envelope"_s);
         ASSERT_TRUE(writeAll(source, payload));
-        ASSERT_TRUE(Translator::etranslate(source, envelope, kPassphrase,
-                                           withRecord ? &record : nullptr));
+        ASSERT_TRUE(
+            Translator::etranslate(source, envelope, kPassphrase, withRecord ? &record : nullptr));
         const qsizetype plainLength = 13 + length + (withRecord ? recordLength : 0);
         EXPECT_EQ(QFileInfo(envelope).size(), (plainLength / 8 + 1) * 8);
 
         // The same bytes sealed from memory give the same file (ECB, no salt).
-        const QString fromData = path(QStringLiteral("from-data"));
+        const QString fromData = path(u"from-data"_s);
         ASSERT_TRUE(Translator::etranslateData(payload, fromData, kPassphrase,
                                                withRecord ? &record : nullptr));
         EXPECT_EQ(readAll(fromData), readAll(envelope));
@@ -108,7 +112,7 @@ TEST_P(EnvelopeRoundTrip, ThroughFilesAndMemoryWithAndWithoutARecord)
             EXPECT_EQ(reference, nullptr);
         }
 
-        const QString output = path(QStringLiteral("output"));
+        const QString output = path(u"output"_s);
         QVContainer fromFile;
         QVContainer *fileReference = &fromFile;
         EXPECT_EQ(Translator::dtranslate(envelope, output, kPassphrase, &fileReference),
@@ -125,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, EnvelopeRoundTrip,
 
 TEST_F(Envelope, SmallestEnvelope)
 {
-    const QString source = path(QStringLiteral("empty"));
-    const QString envelope = path(QStringLiteral("empty.qvd"));
+    const QString source = path(u"empty"_s);
+    const QString envelope = path(u"empty.qvd"_s);
     ASSERT_TRUE(writeAll(source, QByteArray()));
     ASSERT_TRUE(Translator::etranslate(source, envelope, kPassphrase, nullptr));
     EXPECT_EQ(QFileInfo(envelope).size(), 16);
@@ -135,7 +139,7 @@ TEST_F(Envelope, SmallestEnvelope)
     EXPECT_FALSE(payload.isNull());
     EXPECT_TRUE(payload.isEmpty());
 
-    const QString output = path(QStringLiteral("out"));
+    const QString output = path(u"out"_s);
     EXPECT_TRUE(Translator::dtranslate(envelope, output, kPassphrase, nullptr));
     EXPECT_TRUE(QFileInfo(output).isFile());
     EXPECT_EQ(QFileInfo(output).size(), 0);
@@ -145,7 +149,7 @@ TEST_F(Envelope, RawDecryptionShowsHeaderLengthAndRecord)
 {
     const QByteArray payload = patternBytes(1000);
     const QVContainer record = sampleContainer();
-    const QString envelope = path(QStringLiteral("e.qvd"));
+    const QString envelope = path(u"e.qvd"_s);
     ASSERT_TRUE(Translator::etranslateData(payload, envelope, kPassphrase, &record));
 
     const QByteArray plain = Translator::dtranslate(envelope, kPassphrase);
@@ -158,18 +162,17 @@ TEST_F(Envelope, RawDecryptionShowsHeaderLengthAndRecord)
 
 TEST_F(Envelope, FilesAreOwnerOnly)
 {
-    const QString source = path(QStringLiteral("s"));
+    const QString source = path(u"s"_s);
     ASSERT_TRUE(writeAll(source, QByteArray("secret document")));
-    ASSERT_TRUE(Translator::etranslate(source, path(QStringLiteral("e")), kPassphrase, nullptr));
-    EXPECT_EQ(permissionBits(path(QStringLiteral("e"))), 0600);
-    ASSERT_TRUE(Translator::dtranslate(path(QStringLiteral("e")), path(QStringLiteral("p")),
-                                       kPassphrase, nullptr));
-    EXPECT_EQ(permissionBits(path(QStringLiteral("p"))), 0600);
+    ASSERT_TRUE(Translator::etranslate(source, path(u"e"_s), kPassphrase, nullptr));
+    EXPECT_EQ(permissionBits(path(u"e"_s)), 0600);
+    ASSERT_TRUE(Translator::dtranslate(path(u"e"_s), path(u"p"_s), kPassphrase, nullptr));
+    EXPECT_EQ(permissionBits(path(u"p"_s)), 0600);
 }
 
 TEST_F(Envelope, SourceAndDestinationMayBeTheSameFile)
 {
-    const QString file = path(QStringLiteral("in-place"));
+    const QString file = path(u"in-place"_s);
     const QByteArray payload = patternBytes(5000);
     ASSERT_TRUE(writeAll(file, payload));
     ASSERT_TRUE(Translator::etranslate(file, file, kPassphrase, nullptr));
@@ -180,11 +183,10 @@ TEST_F(Envelope, SourceAndDestinationMayBeTheSameFile)
 
 TEST_F(Envelope, WrongPassphraseWritesNothing)
 {
-    const QString envelope = path(QStringLiteral("e"));
+    const QString envelope = path(u"e"_s);
     ASSERT_TRUE(Translator::etranslateData(patternBytes(300), envelope, kPassphrase, nullptr));
-    const QString output = path(QStringLiteral("never"));
-    for (const QString &wrong : {kWrongPassphrase, QStringLiteral(""), QStringLiteral("envelope"),
-                                 QStringLiteral("caf\u00e9")}) {
+    const QString output = path(u"never"_s);
+    for (const QString &wrong : {kWrongPassphrase, u""_s, u"envelope"_s, u"caf\u00e9"_s}) {
         QVContainer container;
         QVContainer *reference = &container;
         EXPECT_FALSE(Translator::dtranslate(envelope, output, wrong, &reference));
@@ -197,26 +199,24 @@ TEST_F(Envelope, WrongPassphraseWritesNothing)
 
 TEST_F(Envelope, WritingFailures)
 {
-    const QString missing = path(QStringLiteral("missing"));
-    const QString target = path(QStringLiteral("target"));
+    const QString missing = path(u"missing"_s);
+    const QString target = path(u"target"_s);
     EXPECT_FALSE(Translator::etranslate(missing, target, kPassphrase, nullptr));
     EXPECT_FALSE(Translator::etranslate(m_folder.path(), target, kPassphrase, nullptr));
     EXPECT_FALSE(QFile::exists(target));
 
-    EXPECT_FALSE(Translator::etranslateData(QByteArray("x"), target,
-                                            QStringLiteral("p\u00e4ss"), nullptr));
+    EXPECT_FALSE(Translator::etranslateData(QByteArray("x"), target, u"p\u00e4ss"_s, nullptr));
     EXPECT_FALSE(QFile::exists(target));
 
-    EXPECT_FALSE(Translator::etranslateData(QByteArray("x"),
-                                            path(QStringLiteral("no-such-folder/e")),
+    EXPECT_FALSE(Translator::etranslateData(QByteArray("x"), path(u"no-such-folder/e"_s),
                                             kPassphrase, nullptr));
-    EXPECT_FALSE(Translator::etranslateData(QByteArray("x"), m_folder.path(), kPassphrase,
-                                            nullptr));
+    EXPECT_FALSE(
+        Translator::etranslateData(QByteArray("x"), m_folder.path(), kPassphrase, nullptr));
 }
 
 TEST_F(Envelope, ReadingFailures)
 {
-    const QString envelope = path(QStringLiteral("e"));
+    const QString envelope = path(u"e"_s);
     ASSERT_TRUE(Translator::etranslateData(patternBytes(40), envelope, kPassphrase, nullptr));
     const QByteArray sealed = readAll(envelope);
 
@@ -229,7 +229,8 @@ TEST_F(Envelope, ReadingFailures)
         {"empty file", QByteArray("")},
         {"length not a multiple of 8", sealed.left(sealed.size() - 3)},
         {"truncated by a block", sealed.left(sealed.size() - 8)},
-        {"not an envelope", [] {
+        {"not an envelope",
+         [] {
              QByteArray bytes("just some other text, encrypted");
              Translator::light_etranslate(bytes, kPassphrase);
              return bytes;
@@ -237,16 +238,14 @@ TEST_F(Envelope, ReadingFailures)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = path(QStringLiteral("bad"));
+        const QString file = path(u"bad"_s);
         ASSERT_TRUE(writeAll(file, c.file));
-        EXPECT_FALSE(Translator::dtranslate(file, path(QStringLiteral("out")), kPassphrase,
-                                            nullptr));
+        EXPECT_FALSE(Translator::dtranslate(file, path(u"out"_s), kPassphrase, nullptr));
         EXPECT_TRUE(Translator::dtranslateData(file, kPassphrase, nullptr).isNull());
-        EXPECT_FALSE(QFile::exists(path(QStringLiteral("out"))));
+        EXPECT_FALSE(QFile::exists(path(u"out"_s)));
     }
-    EXPECT_FALSE(Translator::dtranslate(path(QStringLiteral("missing")), QString(), kPassphrase,
-                                        nullptr));
-    EXPECT_TRUE(Translator::dtranslate(path(QStringLiteral("missing")), kPassphrase).isNull());
+    EXPECT_FALSE(Translator::dtranslate(path(u"missing"_s), QString(), kPassphrase, nullptr));
+    EXPECT_TRUE(Translator::dtranslate(path(u"missing"_s), kPassphrase).isNull());
     EXPECT_TRUE(Translator::dtranslate(m_folder.path(), kPassphrase).isNull());
 }
 
@@ -266,14 +265,13 @@ TEST_F(Envelope, MalformedHeadersAreRejectedLikeAWrongMagic)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = sealedFile(QStringLiteral("bad"), c.plain);
+        const QString file = sealedFile(u"bad"_s, c.plain);
         QVContainer container;
         QVContainer *reference = &container;
-        EXPECT_FALSE(Translator::dtranslate(file, path(QStringLiteral("out")), kPassphrase,
-                                            &reference));
+        EXPECT_FALSE(Translator::dtranslate(file, path(u"out"_s), kPassphrase, &reference));
         EXPECT_TRUE(Translator::dtranslateData(file, kPassphrase, &reference).isNull());
         EXPECT_EQ(reference, &container);
-        EXPECT_FALSE(QFile::exists(path(QStringLiteral("out"))));
+        EXPECT_FALSE(QFile::exists(path(u"out"_s)));
         // Raw decryption checks nothing.
         EXPECT_EQ(Translator::dtranslate(file, kPassphrase), c.plain);
     }
@@ -281,7 +279,7 @@ TEST_F(Envelope, MalformedHeadersAreRejectedLikeAWrongMagic)
 
 TEST_F(Envelope, PayloadLengthExactlyToTheEndMeansNoRecord)
 {
-    const QString file = sealedFile(QStringLiteral("e"), plainEnvelope(5, "12345"));
+    const QString file = sealedFile(u"e"_s, plainEnvelope(5, "12345"));
     QVContainer container = sampleContainer();
     QVContainer *reference = &container;
     EXPECT_EQ(Translator::dtranslateData(file, kPassphrase, &reference), QByteArray("12345"));
@@ -290,19 +288,18 @@ TEST_F(Envelope, PayloadLengthExactlyToTheEndMeansNoRecord)
 
 TEST_F(Envelope, EnvelopeWithoutARecordReadWithAContainerReference)
 {
-    const QString envelope = path(QStringLiteral("e"));
+    const QString envelope = path(u"e"_s);
     ASSERT_TRUE(Translator::etranslateData(QByteArray("payload"), envelope, kPassphrase, nullptr));
 
     QVContainer container = sampleContainer();
     QVContainer *reference = &container;
-    EXPECT_EQ(Translator::dtranslateData(envelope, kPassphrase, &reference),
-              QByteArray("payload"));
+    EXPECT_EQ(Translator::dtranslateData(envelope, kPassphrase, &reference), QByteArray("payload"));
     EXPECT_EQ(reference, nullptr);
     expectSameRecord(container, sampleContainer(), 3); // the object itself is untouched
 
     // Reading to a file still writes the payload, but reports the missing record.
     reference = &container;
-    const QString output = path(QStringLiteral("payload"));
+    const QString output = path(u"payload"_s);
     EXPECT_FALSE(Translator::dtranslate(envelope, output, kPassphrase, &reference));
     EXPECT_EQ(readAll(output), QByteArray("payload"));
     // Metadata only: no record, so false.
@@ -311,7 +308,7 @@ TEST_F(Envelope, EnvelopeWithoutARecordReadWithAContainerReference)
 
 TEST_F(Envelope, MetadataOnlyAndCheckOnly)
 {
-    const QString envelope = path(QStringLiteral("e"));
+    const QString envelope = path(u"e"_s);
     const QVContainer record = sampleContainer();
     ASSERT_TRUE(Translator::etranslateData(QByteArray("p"), envelope, kPassphrase, &record));
 
@@ -320,7 +317,7 @@ TEST_F(Envelope, MetadataOnlyAndCheckOnly)
     EXPECT_TRUE(Translator::dtranslate(envelope, QString(), kPassphrase, &reference));
     expectSameRecord(container, record);
     EXPECT_TRUE(Translator::dtranslate(envelope, QString(), kPassphrase, nullptr));
-    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("e")});
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{u"e"_s});
 }
 
 TEST_F(Envelope, DamagedRecordStillOpensWithAPartlyFilledContainer)
@@ -328,22 +325,21 @@ TEST_F(Envelope, DamagedRecordStillOpensWithAPartlyFilledContainer)
     // A record cut inside its third string: type and first two strings arrive.
     QByteArray record = sampleContainer().saveToData();
     const qsizetype cut = 8 + (4 + 6) + (4 + 18) + 6;
-    const QString file =
-        sealedFile(QStringLiteral("e"), plainEnvelope(3, "abc", record.left(cut)));
+    const QString file = sealedFile(u"e"_s, plainEnvelope(3, "abc", record.left(cut)));
 
     QVContainer container;
     QVContainer *reference = &container;
     EXPECT_EQ(Translator::dtranslateData(file, kPassphrase, &reference), QByteArray("abc"));
     EXPECT_EQ(reference, &container);
     EXPECT_EQ(container.type(), 7);
-    EXPECT_EQ(container.fileExtension(), QStringLiteral("rtf"));
-    EXPECT_EQ(container.documentFileName(), QStringLiteral("Offer.rtf"));
+    EXPECT_EQ(container.fileExtension(), u"rtf"_s);
+    EXPECT_EQ(container.documentFileName(), u"Offer.rtf"_s);
     EXPECT_EQ(container.keyWords(), QString());
 
     QVContainer other;
     reference = &other;
     EXPECT_TRUE(Translator::dtranslate(file, QString(), kPassphrase, &reference));
-    EXPECT_EQ(other.documentFileName(), QStringLiteral("Offer.rtf"));
+    EXPECT_EQ(other.documentFileName(), u"Offer.rtf"_s);
 }
 
 TEST_F(Envelope, VersionOneAndThreeRecordsInsideAnEnvelope)
@@ -352,8 +348,8 @@ TEST_F(Envelope, VersionOneAndThreeRecordsInsideAnEnvelope)
     QByteArray v3("\x03\x00\x00\x00\x05\x00\x00\x00\x2a\x00\x00\x00", 12);
     v3 += QByteArray(16, '\0');
     for (const auto &[record, id, extension] :
-         {std::tuple{v1, 0u, QStringLiteral("xls")}, std::tuple{v3, 42u, QString()}}) {
-        const QString file = sealedFile(QStringLiteral("e"), plainEnvelope(1, "x", record));
+         {std::tuple{v1, 0u, u"xls"_s}, std::tuple{v3, 42u, QString()}}) {
+        const QString file = sealedFile(u"e"_s, plainEnvelope(1, "x", record));
         QVContainer container;
         QVContainer *reference = &container;
         EXPECT_EQ(Translator::dtranslateData(file, kPassphrase, &reference), QByteArray("x"));
@@ -365,7 +361,7 @@ TEST_F(Envelope, VersionOneAndThreeRecordsInsideAnEnvelope)
 
 TEST_F(Envelope, NullVariableBehindAReferenceIsLeftAlone)
 {
-    const QString envelope = path(QStringLiteral("e"));
+    const QString envelope = path(u"e"_s);
     const QVContainer record = sampleContainer();
     ASSERT_TRUE(Translator::etranslateData(QByteArray("p"), envelope, kPassphrase, &record));
     QVContainer *reference = nullptr;

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/FileIO.h>
 
 #include "TestSupport.h"
@@ -54,8 +57,8 @@ ReadResult readWhole(const char *path)
 
 TEST_F(FileIO, WritesAndReadsBack)
 {
-    for (const qsizetype length : {qsizetype(0), qsizetype(1), qsizetype(4096),
-                                   qsizetype(5 * 1024 * 1024 + 7)}) {
+    for (const qsizetype length :
+         {qsizetype(0), qsizetype(1), qsizetype(4096), qsizetype(5 * 1024 * 1024 + 7)}) {
         SCOPED_TRACE(length);
         const QByteArray bytes = patternBytes(length);
         ASSERT_EQ(writeFile(path("file"), bytes.constData(), uint32_t(bytes.size())), 1);

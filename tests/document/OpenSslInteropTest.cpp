@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 // The openssl command is an independent implementation of DES-ECB: it must
 // decrypt what the library writes, and the library must open what it writes.
 
@@ -12,6 +15,8 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 using namespace TestSupport;
 
@@ -29,7 +34,7 @@ class OpenSslInterop : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+        m_openssl = QStandardPaths::findExecutable(u"openssl"_s);
         if (m_openssl.isEmpty())
             GTEST_SKIP() << "the openssl command is not installed";
     }
@@ -37,14 +42,11 @@ protected:
     // Runs `openssl enc` on `input` under the passphrase's key.
     ProcessResult enc(bool encrypt, const QByteArray &passphrase, const QByteArray &input) const
     {
-        const QString in = m_folder.filePath(QStringLiteral("openssl-in"));
+        const QString in = m_folder.filePath(u"openssl-in"_s);
         EXPECT_TRUE(writeAll(in, input));
-        return run(m_openssl,
-                   {QStringLiteral("enc"), encrypt ? QStringLiteral("-e") : QStringLiteral("-d"),
-                    QStringLiteral("-des-ecb"), QStringLiteral("-provider"),
-                    QStringLiteral("legacy"), QStringLiteral("-provider"),
-                    QStringLiteral("default"), QStringLiteral("-K"), keyHex(passphrase),
-                    QStringLiteral("-in"), in});
+        return run(m_openssl, {u"enc"_s, encrypt ? u"-e"_s : u"-d"_s, u"-des-ecb"_s, u"-provider"_s,
+                               u"legacy"_s, u"-provider"_s, u"default"_s, u"-K"_s,
+                               keyHex(passphrase), u"-in"_s, in});
     }
 
     QString m_openssl;
@@ -55,8 +57,8 @@ protected:
 
 TEST_F(OpenSslInterop, OpenSslDecryptsTheCipher)
 {
-    for (const QByteArray &passphrase : {QByteArray("secret"), QByteArray(""),
-                                         QByteArray("a much longer passphrase, 42!")}) {
+    for (const QByteArray &passphrase :
+         {QByteArray("secret"), QByteArray(""), QByteArray("a much longer passphrase, 42!")}) {
         for (const qsizetype length : {1, 7, 8, 9, 4099, 2 * 1024 * 1024 + 3}) {
             SCOPED_TRACE(length);
             const QByteArray plain = patternBytes(length, quint32(length));
@@ -75,7 +77,7 @@ TEST_F(OpenSslInterop, LibraryDecryptsOpenSsl)
     const ProcessResult encrypted = enc(true, "interop", plain);
     ASSERT_EQ(encrypted.exitCode, 0) << encrypted.err.constData();
     QByteArray buffer = encrypted.out;
-    ASSERT_TRUE(Translator::light_dtranslate(buffer, QStringLiteral("interop")));
+    ASSERT_TRUE(Translator::light_dtranslate(buffer, u"interop"_s));
     EXPECT_EQ(buffer, plain);
 }
 
@@ -83,10 +85,10 @@ TEST_F(OpenSslInterop, OpenSslReadsAnEnvelope)
 {
     QVContainer record;
     record.setType(3);
-    record.setFileExtension(QStringLiteral("doc"));
+    record.setFileExtension(u"doc"_s);
     const QByteArray payload = patternBytes(1000);
-    const QString envelope = m_folder.filePath(QStringLiteral("e.qvd"));
-    ASSERT_TRUE(Translator::etranslateData(payload, envelope, QStringLiteral("pw"), &record));
+    const QString envelope = m_folder.filePath(u"e.qvd"_s);
+    ASSERT_TRUE(Translator::etranslateData(payload, envelope, u"pw"_s, &record));
 
     const ProcessResult decrypted = enc(false, "pw", readAll(envelope));
     ASSERT_EQ(decrypted.exitCode, 0) << decrypted.err.constData();
@@ -116,18 +118,17 @@ TEST_F(OpenSslInterop, LibraryOpensAnEnvelopeAssembledByHand)
                         36);
     const ProcessResult encrypted = enc(true, "by hand", plain);
     ASSERT_EQ(encrypted.exitCode, 0) << encrypted.err.constData();
-    const QString envelope = m_folder.filePath(QStringLiteral("hand.qvd"));
+    const QString envelope = m_folder.filePath(u"hand.qvd"_s);
     ASSERT_TRUE(writeAll(envelope, encrypted.out));
 
     QVContainer container;
     QVContainer *reference = &container;
-    EXPECT_EQ(Translator::dtranslateData(envelope, QStringLiteral("by hand"), &reference),
-              QByteArray("Hello"));
+    EXPECT_EQ(Translator::dtranslateData(envelope, u"by hand"_s, &reference), QByteArray("Hello"));
     EXPECT_EQ(container.getVersion(), 3);
     EXPECT_EQ(container.type(), 9);
     EXPECT_EQ(container.documentID(), 0x01020304u);
-    EXPECT_EQ(container.fileExtension(), QStringLiteral("tx"));
-    EXPECT_EQ(container.documentFileName(), QStringLiteral("A"));
+    EXPECT_EQ(container.fileExtension(), u"tx"_s);
+    EXPECT_EQ(container.documentFileName(), u"A"_s);
     EXPECT_EQ(container.keyWords(), QString());
-    EXPECT_EQ(container.documentCategory(), QStringLiteral("B"));
+    EXPECT_EQ(container.documentCategory(), u"B"_s);
 }

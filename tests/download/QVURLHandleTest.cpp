@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/QVDownloadTarget.h>
 #include <Quarvel/QVURLHandle.h>
 
@@ -20,6 +23,8 @@
 #include <climits>
 #include <functional>
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 using namespace TestSupport;
 
@@ -68,7 +73,7 @@ public:
             expectedLength = length;
         });
         QObject::connect(handle, &QVURLHandle::dataReceived, handle, [this](qint64 length) {
-            if (events.value(events.size() - 1) != QStringLiteral("data"))
+            if (events.value(events.size() - 1) != u"data"_s)
                 events << "data";
             bytes += length;
             if (onData)
@@ -76,8 +81,7 @@ public:
         });
         QObject::connect(handle, &QVURLHandle::succeeded, handle,
                          [this] { events << "succeeded"; });
-        QObject::connect(handle, &QVURLHandle::failed, handle,
-                         [this] { events << "failed"; });
+        QObject::connect(handle, &QVURLHandle::failed, handle, [this] { events << "failed"; });
     }
 
     void downloadCompleteSuccess(QVURLHandle *handle) override
@@ -150,9 +154,11 @@ QStringList expectedEvents(bool responded, bool withData, bool success)
     if (withData)
         events << "data";
     if (success)
-        events << "target success" << "succeeded";
+        events << "target success"
+               << "succeeded";
     else
-        events << "target error" << "failed";
+        events << "target error"
+               << "failed";
     return events;
 }
 
@@ -173,11 +179,10 @@ TEST_F(Download, StoresTheResourceAndReportsInOrder)
     chunked.repeat = 3;
     HttpAnswer large{200, "OK", {}, patternBytes(MiB, 3)};
     large.repeat = 8;
-    const HttpAnswer gzip{
-        200,
-        "OK",
-        {{"Content-Type", "application/gzip"}, {"Content-Encoding", "gzip"}},
-        kGzipBytes};
+    const HttpAnswer gzip{200,
+                          "OK",
+                          {{"Content-Type", "application/gzip"}, {"Content-Encoding", "gzip"}},
+                          kGzipBytes};
     const SuccessCase cases[] = {
         {"known length", {200, "OK", {}, patternBytes(300 * KiB + 17, 1)}},
         {"unknown length (chunked)", chunked, false},
@@ -192,13 +197,13 @@ TEST_F(Download, StoresTheResourceAndReportsInOrder)
         m_server.setAnswer(
             "/moved", {302, "Found", {{"Location", m_server.url("/file").toEncoded()}}, "moved\n"});
         const QByteArray expected = test.answer.body.repeated(test.answer.repeat);
-        const QString destination = path(QStringLiteral("file.bin"));
+        const QString destination = path(u"file.bin"_s);
         QFile::remove(destination);
 
         Recorder recorder;
         QProgressBar bar;
-        auto handle = std::make_unique<QVURLHandle>(
-            m_server.url(QString::fromLatin1(test.requestPath)));
+        auto handle =
+            std::make_unique<QVURLHandle>(m_server.url(QString::fromLatin1(test.requestPath)));
         handle->setDestinationFile(destination);
         handle->setDownloadTarget(&recorder);
         handle->setProgressIndicator(&bar);
@@ -252,11 +257,11 @@ TEST_F(Download, ReplacesAnExistingDestination)
 {
     const QByteArray body = patternBytes(70 * KiB, 5);
     m_server.setAnswer("/file", {200, "OK", {}, body});
-    const QString destination = path(QStringLiteral("report.pdf"));
+    const QString destination = path(u"report.pdf"_s);
     ASSERT_TRUE(writeAll(destination, QByteArray(200 * KiB, 'x')));
 
     Recorder recorder;
-    QVURLHandle handle(m_server.url(QStringLiteral("/file")));
+    QVURLHandle handle(m_server.url(u"/file"_s));
     handle.setDestinationFile(destination);
     handle.setDownloadTarget(&recorder);
     ASSERT_TRUE(waitForEnd(recorder));
@@ -270,9 +275,9 @@ TEST_F(Download, WorksWithoutBarOrTarget)
 {
     const QByteArray body = patternBytes(40 * KiB, 6);
     m_server.setAnswer("/file", {200, "OK", {}, body});
-    const QString destination = path(QStringLiteral("plain.bin"));
+    const QString destination = path(u"plain.bin"_s);
 
-    QVURLHandle handle(m_server.url(QStringLiteral("/file")));
+    QVURLHandle handle(m_server.url(u"/file"_s));
     handle.setDestinationFile(destination);
     handle.setRunning(true);
     QSignalSpy succeeded(&handle, &QVURLHandle::succeeded);
@@ -291,11 +296,11 @@ TEST_F(Download, SurvivesItsBarBeingDestroyed)
     HttpAnswer answer{200, "OK", {}, patternBytes(256 * KiB, 7)};
     answer.repeat = 8;
     m_server.setAnswer("/file", answer);
-    const QString destination = path(QStringLiteral("file.bin"));
+    const QString destination = path(u"file.bin"_s);
 
     Recorder recorder;
     auto bar = std::make_unique<QProgressBar>();
-    QVURLHandle handle(m_server.url(QStringLiteral("/file")));
+    QVURLHandle handle(m_server.url(u"/file"_s));
     handle.setDestinationFile(destination);
     handle.setDownloadTarget(&recorder);
     handle.setProgressIndicator(bar.get());
@@ -316,7 +321,7 @@ TEST_F(Download, TargetMayDeleteTheHandle)
         SCOPED_TRACE(resource);
         Recorder recorder;
         QPointer<QVURLHandle> handle = new QVURLHandle(m_server.url(QString::fromLatin1(resource)));
-        handle->setDestinationFile(path(QStringLiteral("file.bin")));
+        handle->setDestinationFile(path(u"file.bin"_s));
         handle->setDownloadTarget(&recorder);
         recorder.onComplete = [](QVURLHandle *ended) { delete ended; };
         ASSERT_TRUE(waitForEnd(recorder));
@@ -348,19 +353,20 @@ TEST_F(Download, FailureKeepsTheDestinationAndReportsOnce)
     silent.dropAfter = -1;
     silent.silent = true;
     const FailureCase cases[] = {
-        {"not found", {404, "Not Found", {}, "<html>no such document</html>"},
+        {"not found",
+         {404, "Not Found", {}, "<html>no such document</html>"},
          QNetworkReply::ContentNotFoundError},
-        {"server error", {500, "Internal Server Error", {}, "<html>oops</html>"},
+        {"server error",
+         {500, "Internal Server Error", {}, "<html>oops</html>"},
          QNetworkReply::InternalServerError},
-        {"connection dropped half-way", dropped, QNetworkReply::RemoteHostClosedError,
-         300 * KiB},
+        {"connection dropped half-way", dropped, QNetworkReply::RemoteHostClosedError, 300 * KiB},
         {"stalled after some data", stalled, QNetworkReply::TimeoutError, 100 * KiB, 300},
         {"no answer at all", silent, QNetworkReply::TimeoutError, 0, 300},
     };
     for (const FailureCase &test : cases) {
         SCOPED_TRACE(test.name);
         m_server.setAnswer("/file", test.answer);
-        const QString destination = path(QStringLiteral("kept.txt"));
+        const QString destination = path(u"kept.txt"_s);
         const QByteArray previous = "the user's own document\n";
         ASSERT_TRUE(writeAll(destination, previous));
 
@@ -368,11 +374,11 @@ TEST_F(Download, FailureKeepsTheDestinationAndReportsOnce)
         QProgressBar bar;
         std::unique_ptr<QVURLHandle> handle;
         if (test.timeoutMs > 0) {
-            QNetworkRequest request(m_server.url(QStringLiteral("/file")));
+            QNetworkRequest request(m_server.url(u"/file"_s));
             request.setTransferTimeout(test.timeoutMs);
             handle = std::make_unique<QVURLHandle>(request);
         } else {
-            handle = std::make_unique<QVURLHandle>(m_server.url(QStringLiteral("/file")));
+            handle = std::make_unique<QVURLHandle>(m_server.url(u"/file"_s));
         }
         handle->setDestinationFile(destination);
         handle->setDownloadTarget(&recorder);
@@ -406,7 +412,7 @@ TEST_F(Download, FailureKeepsTheDestinationAndReportsOnce)
 TEST_F(Download, FailsBeforeWritingWhenTheDestinationIsUnusable)
 {
     m_server.setAnswer("/file", {200, "OK", {}, patternBytes(20 * KiB, 10)});
-    ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("folder")));
+    ASSERT_TRUE(QDir(m_folder.path()).mkdir(u"folder"_s));
     struct Case
     {
         const char *name;
@@ -414,13 +420,13 @@ TEST_F(Download, FailsBeforeWritingWhenTheDestinationIsUnusable)
     };
     const Case cases[] = {
         {"no destination", QString()},
-        {"missing folder", path(QStringLiteral("missing/file.bin"))},
-        {"a folder", path(QStringLiteral("folder"))},
+        {"missing folder", path(u"missing/file.bin"_s)},
+        {"a folder", path(u"folder"_s)},
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);
         Recorder recorder;
-        QVURLHandle handle(m_server.url(QStringLiteral("/file")));
+        QVURLHandle handle(m_server.url(u"/file"_s));
         if (!test.destination.isNull())
             handle.setDestinationFile(test.destination);
         handle.setDownloadTarget(&recorder);
@@ -453,17 +459,16 @@ TEST_F(Download, ReportsConnectionAndSchemeFailures)
         QNetworkReply::NetworkError error;
     };
     const Case cases[] = {
-        {"connection refused",
-         QUrl(QStringLiteral("http://127.0.0.1:%1/file").arg(closedPort)),
+        {"connection refused", QUrl(u"http://127.0.0.1:%1/file"_s.arg(closedPort)),
          QNetworkReply::ConnectionRefusedError},
-        {"unknown scheme", QUrl(QStringLiteral("nosuchscheme://host/file")),
+        {"unknown scheme", QUrl(u"nosuchscheme://host/file"_s),
          QNetworkReply::ProtocolUnknownError},
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);
         Recorder recorder;
         QVURLHandle handle(test.url);
-        handle.setDestinationFile(path(QStringLiteral("file.bin")));
+        handle.setDestinationFile(path(u"file.bin"_s));
         handle.setDownloadTarget(&recorder);
         recorder.watch(&handle);
         ASSERT_TRUE(waitForEnd(recorder));
@@ -485,8 +490,8 @@ TEST_F(Download, ScalesLengthsBeyondIntOnTheBar)
 
     Recorder recorder;
     QProgressBar bar;
-    QVURLHandle handle(m_server.url(QStringLiteral("/file")));
-    handle.setDestinationFile(path(QStringLiteral("file.bin")));
+    QVURLHandle handle(m_server.url(u"/file"_s));
+    handle.setDestinationFile(path(u"file.bin"_s));
     handle.setDownloadTarget(&recorder);
     handle.setProgressIndicator(&bar);
     ASSERT_TRUE(waitForEnd(recorder));
@@ -505,11 +510,11 @@ TEST_F(Download, DeletingARunningHandleAbandonsTheDownload)
     stalled.repeat = 4;
     stalled.stallAfter = 64 * KiB;
     m_server.setAnswer("/file", stalled);
-    const QString destination = path(QStringLiteral("kept.txt"));
+    const QString destination = path(u"kept.txt"_s);
     ASSERT_TRUE(writeAll(destination, "keep me\n"));
 
     Recorder recorder;
-    auto handle = std::make_unique<QVURLHandle>(m_server.url(QStringLiteral("/file")));
+    auto handle = std::make_unique<QVURLHandle>(m_server.url(u"/file"_s));
     handle->setDestinationFile(destination);
     handle->setDownloadTarget(&recorder);
     recorder.watch(handle.get());
@@ -533,15 +538,13 @@ struct Certificate
 
 Certificate makeCertificate(const QString &folder)
 {
-    const QString keyPath = folder + QStringLiteral("/key.pem");
-    const QString certificatePath = folder + QStringLiteral("/certificate.pem");
-    const ProcessResult result = run(
-        QStringLiteral("openssl"),
-        {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-         QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
-         QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-         QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
-         QStringLiteral("-keyout"), keyPath, QStringLiteral("-out"), certificatePath});
+    const QString keyPath = folder + u"/key.pem"_s;
+    const QString certificatePath = folder + u"/certificate.pem"_s;
+    const ProcessResult result =
+        run(u"openssl"_s,
+            {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-days"_s, u"2"_s,
+             u"-subj"_s, u"/CN=127.0.0.1"_s, u"-addext"_s, u"subjectAltName=IP:127.0.0.1"_s,
+             u"-keyout"_s, keyPath, u"-out"_s, certificatePath});
     Certificate made;
     if (result.exitCode == 0) {
         made.certificate = QSslCertificate(readAll(certificatePath));
@@ -567,13 +570,13 @@ TEST(DownloadOverTls, ChecksTheServerAndRefusesToDowngrade)
     // Refused: nobody vouches for the certificate.
     {
         Recorder recorder;
-        QVURLHandle handle(server.url(QStringLiteral("/file")));
-        handle.setDestinationFile(folder.filePath(QStringLiteral("refused.bin")));
+        QVURLHandle handle(server.url(u"/file"_s));
+        handle.setDestinationFile(folder.filePath(u"refused.bin"_s));
         handle.setDownloadTarget(&recorder);
         ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.completions > 0; }, 20000));
         EXPECT_EQ(recorder.error, QNetworkReply::SslHandshakeFailedError)
             << recorder.errorString.toStdString();
-        EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("refused.bin"))));
+        EXPECT_FALSE(QFile::exists(folder.filePath(u"refused.bin"_s)));
     }
     // Accepted by a request that trusts it, but not redirected from HTTPS to
     // plain HTTP.
@@ -594,7 +597,7 @@ TEST(DownloadOverTls, ChecksTheServerAndRefusesToDowngrade)
         clientTls.addCaCertificate(made.certificate);
         request.setSslConfiguration(clientTls);
         Recorder recorder;
-        const QString destination = folder.filePath(QStringLiteral("trusted.bin"));
+        const QString destination = folder.filePath(u"trusted.bin"_s);
         QFile::remove(destination);
         QVURLHandle handle(request);
         handle.setDestinationFile(destination);

@@ -11,11 +11,13 @@
 
 #include <QFile>
 
+using namespace Qt::StringLiterals;
+
 using namespace FuzzSupport;
 
 namespace {
 
-const QString kPassphrase = QStringLiteral("fuzz-passphrase");
+const QString kPassphrase = u"fuzz-passphrase"_s;
 
 struct Opened
 {
@@ -44,8 +46,8 @@ bool sameRecord(const QVContainer &a, const QVContainer &b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QString sealed = scratchFolder() + QStringLiteral("/sealed");
-    static const QString resealed = scratchFolder() + QStringLiteral("/resealed");
+    static const QString sealed = scratchFolder() + u"/sealed"_s;
+    static const QString resealed = scratchFolder() + u"/resealed"_s;
     QByteArray envelope = bytes(data, size);
     if (!Translator::light_etranslate(envelope, kPassphrase))
         return 0;

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace Qt::StringLiterals;
+
 // Helpers shared by the fuzz targets. Each target checks a property of what
 // it reads, not only that reading does not crash; a property that does not
 // hold aborts, which libFuzzer reports with the input.
@@ -33,10 +35,9 @@ inline QByteArray bytes(const uint8_t *data, size_t size)
 // is there; it lives as long as the process.
 inline QString scratchFolder()
 {
-    static const QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
-                                          ? QStringLiteral("/dev/shm/quarvel-fuzz-XXXXXX")
-                                          : QDir::tempPath() +
-                                                QStringLiteral("/quarvel-fuzz-XXXXXX"));
+    static const QTemporaryDir folder(QDir(u"/dev/shm"_s).exists()
+                                          ? u"/dev/shm/quarvel-fuzz-XXXXXX"_s
+                                          : QDir::tempPath() + u"/quarvel-fuzz-XXXXXX"_s);
     require(folder.isValid(), "a scratch folder can be made");
     return folder.path();
 }

@@ -8,6 +8,8 @@
 
 #include "FuzzSupport.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace FuzzSupport;
 
 namespace {
@@ -26,8 +28,8 @@ bool isProtectedForm(const QString &text)
 const PManager &manager()
 {
     // Stores that do not exist: only the protection passphrase matters here.
-    static const PManager prefs(scratchFolder() + QStringLiteral("/user.plist"),
-                                scratchFolder() + QStringLiteral("/system.plist"));
+    static const PManager prefs(scratchFolder() + u"/user.plist"_s,
+                                scratchFolder() + u"/system.plist"_s);
     return prefs;
 }
 

@@ -8,19 +8,21 @@
 
 #include "FuzzSupport.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace FuzzSupport;
 
 namespace {
 
 QString quoted(const QString &text)
 {
-    QString out = QStringLiteral("\"");
+    QString out = u"\""_s;
     for (QChar c : text) {
         const char16_t unit = c.unicode();
         if (unit == u'"' || unit == u'\\')
             out += QLatin1Char('\\') + c;
         else if (unit < 0x20 || unit >= 0x7F)
-            out += QStringLiteral("\\U%1").arg(unit, 4, 16, QLatin1Char('0'));
+            out += u"\\U%1"_s.arg(unit, 4, 16, QLatin1Char('0'));
         else
             out += c;
     }
@@ -29,10 +31,9 @@ QString quoted(const QString &text)
 
 QString written(const StringsTable &table)
 {
-    QString text = QStringLiteral("/* written again */\n");
+    QString text = u"/* written again */\n"_s;
     for (const QString &key : table.keys())
-        text +=
-            quoted(key) + QStringLiteral(" = ") + quoted(table.value(key)) + QStringLiteral(";\n");
+        text += quoted(key) + u" = "_s + quoted(table.value(key)) + u";\n"_s;
     return text;
 }
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/Bundle.h>
 #include <Quarvel/System.h>
 
@@ -14,6 +17,8 @@
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 using namespace TestSupport;
 
@@ -62,61 +67,57 @@ protected:
 
 TEST_F(BundleFolder, ContentsLayoutGivesInfoExecutableAndResources)
 {
-    make(QStringLiteral("Paperlyn.app/Contents/Info.plist"), kApplicationInfo);
-    const QString executable = make(QStringLiteral("Paperlyn.app/Contents/MacOS/Paperlyn"));
-    const QString icon = make(QStringLiteral("Paperlyn.app/Contents/Resources/Paperlyn.icns"));
-    make(QStringLiteral("Paperlyn.app/Contents/Resources/Scripts/System.scpt"));
+    make(u"Paperlyn.app/Contents/Info.plist"_s, kApplicationInfo);
+    const QString executable = make(u"Paperlyn.app/Contents/MacOS/Paperlyn"_s);
+    const QString icon = make(u"Paperlyn.app/Contents/Resources/Paperlyn.icns"_s);
+    make(u"Paperlyn.app/Contents/Resources/Scripts/System.scpt"_s);
 
-    const Bundle bundle = Bundle::atPath(path(QStringLiteral("Paperlyn.app/")));
+    const Bundle bundle = Bundle::atPath(path(u"Paperlyn.app/"_s));
     ASSERT_TRUE(bundle.isValid());
-    EXPECT_EQ(bundle.path(), path(QStringLiteral("Paperlyn.app")));
-    EXPECT_EQ(bundle.resourcePath(), path(QStringLiteral("Paperlyn.app/Contents/Resources")));
+    EXPECT_EQ(bundle.path(), path(u"Paperlyn.app"_s));
+    EXPECT_EQ(bundle.resourcePath(), path(u"Paperlyn.app/Contents/Resources"_s));
     ASSERT_TRUE(bundle.hasInfoDictionary());
     EXPECT_EQ(bundle.executablePath(), executable);
-    EXPECT_EQ(bundle.pathForResource(QStringLiteral("Paperlyn"), QStringLiteral("icns")), icon);
-    EXPECT_EQ(bundle.pathForResource(QStringLiteral("System"), QStringLiteral("scpt"),
-                                     QStringLiteral("Scripts")),
-              path(QStringLiteral("Paperlyn.app/Contents/Resources/Scripts/System.scpt")));
-    EXPECT_TRUE(bundle.pathForResource(QStringLiteral("Missing"), QString()).isNull());
-    EXPECT_TRUE(
-        bundle.pathForResource(QStringLiteral("../Info"), QStringLiteral("plist")).isNull());
-    EXPECT_EQ(System::appVersion(bundle.path()), QStringLiteral("2.5.1"));
+    EXPECT_EQ(bundle.pathForResource(u"Paperlyn"_s, u"icns"_s), icon);
+    EXPECT_EQ(bundle.pathForResource(u"System"_s, u"scpt"_s, u"Scripts"_s),
+              path(u"Paperlyn.app/Contents/Resources/Scripts/System.scpt"_s));
+    EXPECT_TRUE(bundle.pathForResource(u"Missing"_s, QString()).isNull());
+    EXPECT_TRUE(bundle.pathForResource(u"../Info"_s, u"plist"_s).isNull());
+    EXPECT_EQ(System::appVersion(bundle.path()), u"2.5.1"_s);
 }
 
 TEST_F(BundleFolder, InformationDictionaryValuesKeepTheirTypes)
 {
-    make(QStringLiteral("Paperlyn.app/Contents/Info.plist"), kApplicationInfo);
-    const QVariantMap info = Bundle::atPath(path(QStringLiteral("Paperlyn.app"))).infoDictionary();
+    make(u"Paperlyn.app/Contents/Info.plist"_s, kApplicationInfo);
+    const QVariantMap info = Bundle::atPath(path(u"Paperlyn.app"_s)).infoDictionary();
 
-    EXPECT_EQ(info.value(QStringLiteral("CFBundleIdentifier")),
-              QVariant(QStringLiteral("com.Quarvel.Paperlyn")));
-    EXPECT_EQ(info.value(QStringLiteral("LSRequiresNativeExecution")), QVariant(true));
-    EXPECT_EQ(info.value(QStringLiteral("NSHighResolutionCapable")), QVariant(false));
-    EXPECT_EQ(info.value(QStringLiteral("BuildNumber")).toLongLong(), 1207);
-    EXPECT_DOUBLE_EQ(info.value(QStringLiteral("Scale")).toDouble(), 1.5);
-    EXPECT_EQ(info.value(QStringLiteral("Released")).toDateTime(),
+    EXPECT_EQ(info.value(u"CFBundleIdentifier"_s), QVariant(u"com.Quarvel.Paperlyn"_s));
+    EXPECT_EQ(info.value(u"LSRequiresNativeExecution"_s), QVariant(true));
+    EXPECT_EQ(info.value(u"NSHighResolutionCapable"_s), QVariant(false));
+    EXPECT_EQ(info.value(u"BuildNumber"_s).toLongLong(), 1207);
+    EXPECT_DOUBLE_EQ(info.value(u"Scale"_s).toDouble(), 1.5);
+    EXPECT_EQ(info.value(u"Released"_s).toDateTime(),
               QDateTime(QDate(2009, 3, 14), QTime(10, 0), Qt::UTC));
-    EXPECT_EQ(info.value(QStringLiteral("Blob")).toByteArray(), QByteArray("\x00\x01\x02", 3));
-    const QVariantList types = info.value(QStringLiteral("CFBundleDocumentTypes")).toList();
+    EXPECT_EQ(info.value(u"Blob"_s).toByteArray(), QByteArray("\x00\x01\x02", 3));
+    const QVariantList types = info.value(u"CFBundleDocumentTypes"_s).toList();
     ASSERT_EQ(types.size(), 1);
-    EXPECT_EQ(types.first().toMap().value(QStringLiteral("CFBundleTypeExtensions")).toList(),
-              QVariantList{QStringLiteral("qvd")});
+    EXPECT_EQ(types.first().toMap().value(u"CFBundleTypeExtensions"_s).toList(),
+              QVariantList{u"qvd"_s});
 }
 
 TEST_F(BundleFolder, FlatLayoutHasEverythingAtItsTop)
 {
-    make(QStringLiteral("Tool/Info.plist"), xmlPlist(R"(<dict>
+    make(u"Tool/Info.plist"_s, xmlPlist(R"(<dict>
         <key>CFBundleExecutable</key><string>tool</string>
         <key>CFBundleShortVersionString</key><string>0.9</string></dict>)"));
-    const QString executable = make(QStringLiteral("Tool/tool"));
-    const QString strings = make(QStringLiteral("Tool/Localizable.strings"));
+    const QString executable = make(u"Tool/tool"_s);
+    const QString strings = make(u"Tool/Localizable.strings"_s);
 
-    const Bundle bundle = Bundle::atPath(path(QStringLiteral("Tool")));
-    EXPECT_EQ(bundle.resourcePath(), path(QStringLiteral("Tool")));
+    const Bundle bundle = Bundle::atPath(path(u"Tool"_s));
+    EXPECT_EQ(bundle.resourcePath(), path(u"Tool"_s));
     EXPECT_EQ(bundle.executablePath(), executable);
-    EXPECT_EQ(bundle.pathForResource(QStringLiteral("Localizable"), QStringLiteral("strings")),
-              strings);
-    EXPECT_EQ(System::appVersion(path(QStringLiteral("Tool"))), QStringLiteral("0.9"));
+    EXPECT_EQ(bundle.pathForResource(u"Localizable"_s, u"strings"_s), strings);
+    EXPECT_EQ(System::appVersion(path(u"Tool"_s)), u"0.9"_s);
 }
 
 TEST_F(BundleFolder, BinaryInformationDictionaryIsRead)
@@ -126,26 +127,26 @@ TEST_F(BundleFolder, BinaryInformationDictionaryIsRead)
     char *bytes = nullptr;
     uint32_t length = 0;
     plist_to_bin(root, &bytes, &length);
-    make(QStringLiteral("Binary.app/Contents/Info.plist"), QByteArray(bytes, length));
+    make(u"Binary.app/Contents/Info.plist"_s, QByteArray(bytes, length));
     plist_to_bin_free(bytes);
     plist_free(root);
 
-    EXPECT_EQ(System::appVersion(path(QStringLiteral("Binary.app"))), QStringLiteral("3.0 (beta)"));
+    EXPECT_EQ(System::appVersion(path(u"Binary.app"_s)), u"3.0 (beta)"_s);
 }
 
 // appVersion tells "no bundle or no dictionary" ("") from "no version" (null).
 TEST_F(BundleFolder, AppVersionSeparatesMissingDictionaryFromMissingKey)
 {
-    make(QStringLiteral("NoKey.app/Contents/Info.plist"),
+    make(u"NoKey.app/Contents/Info.plist"_s,
          xmlPlist("<dict><key>CFBundleVersion</key><string>12</string></dict>"));
-    make(QStringLiteral("Number.app/Contents/Info.plist"),
+    make(u"Number.app/Contents/Info.plist"_s,
          xmlPlist("<dict><key>CFBundleShortVersionString</key><integer>2</integer></dict>"));
-    make(QStringLiteral("Empty.app/Contents/Info.plist"),
+    make(u"Empty.app/Contents/Info.plist"_s,
          xmlPlist("<dict><key>CFBundleShortVersionString</key><string></string></dict>"));
-    make(QStringLiteral("Damaged.app/Contents/Info.plist"), "<plist><dict><key>x</ke");
-    make(QStringLiteral("Array.app/Info.plist"), xmlPlist("<array><string>1.0</string></array>"));
-    make(QStringLiteral("Plain/readme.txt"));
-    const QString file = make(QStringLiteral("file.txt"));
+    make(u"Damaged.app/Contents/Info.plist"_s, "<plist><dict><key>x</ke");
+    make(u"Array.app/Info.plist"_s, xmlPlist("<array><string>1.0</string></array>"));
+    make(u"Plain/readme.txt"_s);
+    const QString file = make(u"file.txt"_s);
 
     struct Case
     {
@@ -154,14 +155,10 @@ TEST_F(BundleFolder, AppVersionSeparatesMissingDictionaryFromMissingKey)
         QString version;
     };
     const QList<Case> cases = {
-        {QStringLiteral("NoKey.app"), true, QString()},
-        {QStringLiteral("Number.app"), true, QString()},
-        {QStringLiteral("Empty.app"), false, QStringLiteral("")},
-        {QStringLiteral("Damaged.app"), false, QStringLiteral("")},
-        {QStringLiteral("Array.app"), false, QStringLiteral("")},
-        {QStringLiteral("Plain"), false, QStringLiteral("")},
-        {QStringLiteral("Missing.app"), false, QStringLiteral("")},
-        {QStringLiteral("file.txt"), false, QStringLiteral("")},
+        {u"NoKey.app"_s, true, QString()}, {u"Number.app"_s, true, QString()},
+        {u"Empty.app"_s, false, u""_s},    {u"Damaged.app"_s, false, u""_s},
+        {u"Array.app"_s, false, u""_s},    {u"Plain"_s, false, u""_s},
+        {u"Missing.app"_s, false, u""_s},  {u"file.txt"_s, false, u""_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bundle.toStdString());
@@ -169,18 +166,18 @@ TEST_F(BundleFolder, AppVersionSeparatesMissingDictionaryFromMissingKey)
         EXPECT_EQ(version.isNull(), c.null);
         EXPECT_EQ(version, c.version);
     }
-    EXPECT_EQ(System::appVersion(QString()), QStringLiteral(""));
+    EXPECT_EQ(System::appVersion(QString()), u""_s);
     EXPECT_FALSE(System::appVersion(QString()).isNull());
 }
 
 TEST_F(BundleFolder, ExecutableMustBeAFileInsideTheBundle)
 {
-    make(QStringLiteral("outside"));
-    make(QStringLiteral("Escape.app/Contents/Info.plist"),
+    make(u"outside"_s);
+    make(u"Escape.app/Contents/Info.plist"_s,
          xmlPlist("<dict><key>CFBundleExecutable</key><string>../../../outside</string></dict>"));
-    make(QStringLiteral("Missing.app/Contents/Info.plist"),
+    make(u"Missing.app/Contents/Info.plist"_s,
          xmlPlist("<dict><key>CFBundleExecutable</key><string>Gone</string></dict>"));
-    make(QStringLiteral("Unnamed.app/Contents/Info.plist"), xmlPlist("<dict/>"));
+    make(u"Unnamed.app/Contents/Info.plist"_s, xmlPlist("<dict/>"));
 
     for (const char *name : {"Escape.app", "Missing.app", "Unnamed.app", "Nothing.app"}) {
         SCOPED_TRACE(name);
@@ -202,8 +199,7 @@ TEST(Bundle, LibraryBundleHoldsTheShippedResources)
 {
     const Bundle bundle = Bundle::library();
     ASSERT_TRUE(bundle.isValid());
-    EXPECT_TRUE(bundle.resourcePath().endsWith(QStringLiteral("/share/quarvel")));
-    const QString sample = bundle.pathForResource(QStringLiteral("business-letter"),
-                                                  QStringLiteral("txt"), QStringLiteral("samples"));
+    EXPECT_TRUE(bundle.resourcePath().endsWith(u"/share/quarvel"_s));
+    const QString sample = bundle.pathForResource(u"business-letter"_s, u"txt"_s, u"samples"_s);
     EXPECT_TRUE(QFileInfo(sample).isFile());
 }

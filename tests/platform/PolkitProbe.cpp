@@ -20,21 +20,22 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() == 5 && arguments.at(1) == QStringLiteral("check")) {
+    if (arguments.size() == 5 && arguments.at(1) == u"check"_s) {
         const QDBusConnection bus =
-            arguments.at(2) == QStringLiteral("system")
+            arguments.at(2) == u"system"_s
                 ? QDBusConnection::systemBus()
-                : QDBusConnection::connectToBus(arguments.at(2), QStringLiteral("probe"));
+                : QDBusConnection::connectToBus(arguments.at(2), u"probe"_s);
         PolkitBackend backend(bus, arguments.at(3), PolkitBackend::kQuietTimeout);
-        std::printf("%d\n",
-                    backend.obtainAdminRight(QString(), arguments.at(4) == QStringLiteral("1")));
+        std::printf("%d\n", backend.obtainAdminRight(QString(), arguments.at(4) == u"1"_s));
         return 0;
     }
-    if (arguments.size() >= 3 && arguments.at(1) == QStringLiteral("launch")) {
+    if (arguments.size() >= 3 && arguments.at(1) == u"launch"_s) {
         PolkitBackend backend;
         const int status = backend.obtainAdminRight(arguments.at(2), false);
         std::printf("%d\n", status);

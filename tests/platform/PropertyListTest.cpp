@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/PropertyList.h>
 
 #include "PythonSupport.h"
@@ -14,6 +17,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+using namespace Qt::StringLiterals;
 
 using namespace TestSupport;
 
@@ -41,8 +46,8 @@ TEST(PropertyList, ScalarsKeepTheirValuesAndTypes)
         QMetaType::Type type;
     };
     const Case cases[] = {
-        {QStringLiteral("a <b> & \"c\" \u00e9\u4e2d"), QMetaType::QString},
-        {QStringLiteral(""), QMetaType::QString},
+        {u"a <b> & \"c\" \u00e9\u4e2d"_s, QMetaType::QString},
+        {u""_s, QMetaType::QString},
         {0, QMetaType::Int},
         {-1, QMetaType::Int},
         {std::numeric_limits<qint32>::min(), QMetaType::Int},
@@ -67,9 +72,7 @@ TEST(PropertyList, ScalarsKeepTheirValuesAndTypes)
         {utc("0001-01-01T00:00:00"), QMetaType::QDateTime},
     };
     for (const Case &c : cases) {
-        const QVariant back = roundTrip(QVariantMap{{QStringLiteral("k"), c.value}})
-                                  .toMap()
-                                  .value(QStringLiteral("k"));
+        const QVariant back = roundTrip(QVariantMap{{u"k"_s, c.value}}).toMap().value(u"k"_s);
         EXPECT_EQ(back.typeId(), int(c.type)) << qPrintable(c.value.toString());
         EXPECT_EQ(back, c.value) << qPrintable(c.value.toString());
     }
@@ -78,18 +81,16 @@ TEST(PropertyList, ScalarsKeepTheirValuesAndTypes)
 TEST(PropertyList, NestedArraysAndDictionaries)
 {
     const QVariantMap value{
-        {QStringLiteral("list"), QVariantList{1, QStringLiteral("two"), QVariantList{},
-                                              QVariantMap{{QStringLiteral("x"), false}}}},
-        {QStringLiteral("empty"), QVariantMap{}},
-        {QStringLiteral("\u00e9t\u00e9"), QStringList{QStringLiteral("a"), QStringLiteral("b")}},
+        {u"list"_s, QVariantList{1, u"two"_s, QVariantList{}, QVariantMap{{u"x"_s, false}}}},
+        {u"empty"_s, QVariantMap{}},
+        {u"\u00e9t\u00e9"_s, QStringList{u"a"_s, u"b"_s}},
     };
     const QVariant back = roundTrip(value);
     ASSERT_EQ(back.typeId(), int(QMetaType::QVariantMap));
     const QVariantMap map = back.toMap();
-    EXPECT_EQ(map.value(QStringLiteral("list")), value.value(QStringLiteral("list")));
-    EXPECT_EQ(map.value(QStringLiteral("empty")).typeId(), int(QMetaType::QVariantMap));
-    EXPECT_EQ(map.value(QStringLiteral("\u00e9t\u00e9")),
-              QVariant(QVariantList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(map.value(u"list"_s), value.value(u"list"_s));
+    EXPECT_EQ(map.value(u"empty"_s).typeId(), int(QMetaType::QVariantMap));
+    EXPECT_EQ(map.value(u"\u00e9t\u00e9"_s), QVariant(QVariantList{u"a"_s, u"b"_s}));
 }
 
 TEST(PropertyList, DatesAreWrittenToTheSecond)
@@ -123,25 +124,24 @@ TEST(PropertyList, RefusesWhatAPropertyListCannotHold)
 TEST(PropertyList, CharactersXmlCannotCarryAreWrittenAsReplacementCharacters)
 {
     const QChar nul(0);
-    const QString lone = QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00);
-    const QString kept = QStringLiteral("tab\t line\n \u00e9 \U0001F600 \uFFFD end");
+    const QString lone = QString(QChar(0xD800)) + u"x"_s + QChar(0xDC00);
+    const QString kept = u"tab\t line\n \u00e9 \U0001F600 \uFFFD end"_s;
     const QVariantMap value{
-        {QStringLiteral("Nul"), QString(QStringLiteral("a") + nul + QStringLiteral("b"))},
-        {QStringLiteral("Controls"), QStringLiteral("\u0001\u0008\u000B\u000C\u001F\uFFFE\uFFFF")},
-        {QStringLiteral("Lone"), lone},
-        {QStringLiteral("Kept"), kept},
-        {QStringLiteral("Key") + nul, QVariantList{QStringLiteral("\u0002")}},
-        {QStringLiteral("\u0001First"), 1},
+        {u"Nul"_s, QString(u"a"_s + nul + u"b"_s)},
+        {u"Controls"_s, u"\u0001\u0008\u000B\u000C\u001F\uFFFE\uFFFF"_s},
+        {u"Lone"_s, lone},
+        {u"Kept"_s, kept},
+        {u"Key"_s + nul, QVariantList{u"\u0002"_s}},
+        {u"\u0001First"_s, 1},
     };
     const QVariantMap back = roundTrip(value).toMap();
     const QString r(QChar(0xFFFD));
-    EXPECT_EQ(back.value(QStringLiteral("Nul")),
-              QVariant(QStringLiteral("a") + r + QStringLiteral("b")));
-    EXPECT_EQ(back.value(QStringLiteral("Controls")), QVariant(r.repeated(7)));
-    EXPECT_EQ(back.value(QStringLiteral("Lone")), QVariant(r + QStringLiteral("x") + r));
-    EXPECT_EQ(back.value(QStringLiteral("Kept")), QVariant(kept));
-    EXPECT_EQ(back.value(QStringLiteral("Key") + r), QVariant(QVariantList{r}));
-    EXPECT_EQ(back.value(r + QStringLiteral("First")), QVariant(1));
+    EXPECT_EQ(back.value(u"Nul"_s), QVariant(u"a"_s + r + u"b"_s));
+    EXPECT_EQ(back.value(u"Controls"_s), QVariant(r.repeated(7)));
+    EXPECT_EQ(back.value(u"Lone"_s), QVariant(r + u"x"_s + r));
+    EXPECT_EQ(back.value(u"Kept"_s), QVariant(kept));
+    EXPECT_EQ(back.value(u"Key"_s + r), QVariant(QVariantList{r}));
+    EXPECT_EQ(back.value(r + u"First"_s), QVariant(1));
     EXPECT_EQ(back.size(), value.size());
     // Keys are written in the order of their written form: what reads back
     // writes the same XML again.
@@ -155,7 +155,7 @@ TEST(PropertyList, NotAPropertyListReadsAsInvalid)
           QByteArray("bplist00\x01\x02")}) {
         EXPECT_FALSE(PropertyList::fromData(data).isValid()) << data.constData();
     }
-    EXPECT_FALSE(PropertyList::readFile(QStringLiteral("/nonexistent/file.plist")).isValid());
+    EXPECT_FALSE(PropertyList::readFile(u"/nonexistent/file.plist"_s).isValid());
 }
 
 class PropertyListFile : public ::testing::Test
@@ -167,17 +167,17 @@ protected:
 
 TEST_F(PropertyListFile, WritesWithTheGivenPermissionsOrKeepsTheOldOnes)
 {
-    const QString fresh = path(QStringLiteral("fresh.plist"));
-    ASSERT_TRUE(PropertyList::writeFile(fresh, QVariantMap{{QStringLiteral("a"), 1}},
+    const QString fresh = path(u"fresh.plist"_s);
+    ASSERT_TRUE(PropertyList::writeFile(fresh, QVariantMap{{u"a"_s, 1}},
                                         QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     EXPECT_EQ(permissionBits(fresh), 0600);
 
-    const QString existing = path(QStringLiteral("existing.plist"));
+    const QString existing = path(u"existing.plist"_s);
     ASSERT_TRUE(writeAll(existing, "old"));
     ASSERT_EQ(::chmod(QFile::encodeName(existing).constData(), 0640), 0);
-    ASSERT_TRUE(PropertyList::writeFile(existing, QVariantMap{{QStringLiteral("a"), 2}}));
+    ASSERT_TRUE(PropertyList::writeFile(existing, QVariantMap{{u"a"_s, 2}}));
     EXPECT_EQ(permissionBits(existing), 0640);
-    EXPECT_EQ(PropertyList::readFile(existing).toMap().value(QStringLiteral("a")), QVariant(2));
+    EXPECT_EQ(PropertyList::readFile(existing).toMap().value(u"a"_s), QVariant(2));
 
     // Tightened when asked, although the file existed.
     ASSERT_TRUE(PropertyList::writeFile(existing, QVariantMap{},
@@ -187,19 +187,18 @@ TEST_F(PropertyListFile, WritesWithTheGivenPermissionsOrKeepsTheOldOnes)
 
 TEST_F(PropertyListFile, AFailedWriteLeavesTheOldFileWhole)
 {
-    const QString file = path(QStringLiteral("store.plist"));
-    ASSERT_TRUE(PropertyList::writeFile(file, QVariantMap{{QStringLiteral("kept"), true}}));
+    const QString file = path(u"store.plist"_s);
+    ASSERT_TRUE(PropertyList::writeFile(file, QVariantMap{{u"kept"_s, true}}));
     const QByteArray before = readAll(file);
 
     QString error;
-    EXPECT_FALSE(PropertyList::writeFile(file, QVariantMap{{QStringLiteral("p"), QPoint()}},
-                                         std::nullopt, &error));
+    EXPECT_FALSE(
+        PropertyList::writeFile(file, QVariantMap{{u"p"_s, QPoint()}}, std::nullopt, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readAll(file), before);
-    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files),
-              QStringList{QStringLiteral("store.plist")});
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{u"store.plist"_s});
 
-    const QString unreachable = path(QStringLiteral("missing-folder/store.plist"));
+    const QString unreachable = path(u"missing-folder/store.plist"_s);
     EXPECT_FALSE(PropertyList::writeFile(unreachable, QVariantMap{}, std::nullopt, &error));
     EXPECT_TRUE(error.startsWith(unreachable)) << qPrintable(error);
 }
@@ -207,7 +206,7 @@ TEST_F(PropertyListFile, AFailedWriteLeavesTheOldFileWhole)
 // python3's plistlib as an independent writer and reader of the format.
 TEST_F(PropertyListFile, ReadsWhatPlistlibWritesInXmlAndBinary)
 {
-    const QString script = QStringLiteral(R"(
+    const QString script = uR"(
 import datetime, plistlib, sys
 value = {
     'Text': 'caf\u00e9 <&>', 'Negative': -1, 'Big': 1 << 40, 'Real': 0.25,
@@ -221,9 +220,9 @@ with open(sys.argv[1], 'wb') as f:
     plistlib.dump(value, f, fmt=plistlib.FMT_XML)
 with open(sys.argv[2], 'wb') as f:
     plistlib.dump(value, f, fmt=plistlib.FMT_BINARY)
-)");
-    const QString xml = path(QStringLiteral("python.xml.plist"));
-    const QString binary = path(QStringLiteral("python.bin.plist"));
+)"_s;
+    const QString xml = path(u"python.xml.plist"_s);
+    const QString binary = path(u"python.bin.plist"_s);
     const ProcessResult python = PythonSupport::runPython(script, {xml, binary});
     ASSERT_EQ(python.exitCode, 0) << python.err.constData();
     ASSERT_TRUE(readAll(binary).startsWith("bplist00"));
@@ -231,43 +230,41 @@ with open(sys.argv[2], 'wb') as f:
     for (const QString &file : {xml, binary}) {
         const QVariantMap map = PropertyList::readFile(file).toMap();
         ASSERT_FALSE(map.isEmpty()) << qPrintable(file);
-        EXPECT_EQ(map.value(QStringLiteral("Text")), QVariant(QStringLiteral("caf\u00e9 <&>")));
-        EXPECT_EQ(map.value(QStringLiteral("Negative")), QVariant(-1));
-        EXPECT_EQ(map.value(QStringLiteral("Negative")).typeId(), int(QMetaType::Int));
-        EXPECT_EQ(map.value(QStringLiteral("Big")), QVariant(qlonglong(1) << 40));
-        EXPECT_EQ(map.value(QStringLiteral("Real")), QVariant(0.25));
-        EXPECT_EQ(map.value(QStringLiteral("Yes")), QVariant(true));
-        EXPECT_EQ(map.value(QStringLiteral("No")), QVariant(false));
-        EXPECT_EQ(map.value(QStringLiteral("Bytes")), QVariant(QByteArray("\x00\xff", 2)));
-        EXPECT_EQ(map.value(QStringLiteral("When")), QVariant(utc("2023-05-06T07:08:09")));
+        EXPECT_EQ(map.value(u"Text"_s), QVariant(u"caf\u00e9 <&>"_s));
+        EXPECT_EQ(map.value(u"Negative"_s), QVariant(-1));
+        EXPECT_EQ(map.value(u"Negative"_s).typeId(), int(QMetaType::Int));
+        EXPECT_EQ(map.value(u"Big"_s), QVariant(qlonglong(1) << 40));
+        EXPECT_EQ(map.value(u"Real"_s), QVariant(0.25));
+        EXPECT_EQ(map.value(u"Yes"_s), QVariant(true));
+        EXPECT_EQ(map.value(u"No"_s), QVariant(false));
+        EXPECT_EQ(map.value(u"Bytes"_s), QVariant(QByteArray("\x00\xff", 2)));
+        EXPECT_EQ(map.value(u"When"_s), QVariant(utc("2023-05-06T07:08:09")));
         // Before the reference date too; only the binary form keeps the fraction.
-        EXPECT_EQ(map.value(QStringLiteral("Early")),
+        EXPECT_EQ(map.value(u"Early"_s),
                   QVariant(utc("1999-12-31T23:59:58").addMSecs(file == binary ? 250 : 0)))
             << qPrintable(file);
-        EXPECT_EQ(map.value(QStringLiteral("Far")), QVariant(utc("4001-01-01T00:00:00")));
-        EXPECT_EQ(map.value(QStringLiteral("Past")), QVariant(utc("0001-01-01T00:00:01")));
-        EXPECT_EQ(map.value(QStringLiteral("List")),
-                  QVariant(QVariantList{1, QStringLiteral("two"),
-                                        QVariantMap{{QStringLiteral("Three"), 3}}}));
-        EXPECT_EQ(map.value(QStringLiteral("Empty")), QVariant(QVariantMap{}));
+        EXPECT_EQ(map.value(u"Far"_s), QVariant(utc("4001-01-01T00:00:00")));
+        EXPECT_EQ(map.value(u"Past"_s), QVariant(utc("0001-01-01T00:00:01")));
+        EXPECT_EQ(map.value(u"List"_s),
+                  QVariant(QVariantList{1, u"two"_s, QVariantMap{{u"Three"_s, 3}}}));
+        EXPECT_EQ(map.value(u"Empty"_s), QVariant(QVariantMap{}));
     }
 }
 
 TEST_F(PropertyListFile, PlistlibReadsWhatIsWritten)
 {
-    const QString file = path(QStringLiteral("ours.plist"));
-    ASSERT_TRUE(PropertyList::writeFile(
-        file, QVariantMap{{QStringLiteral("Text"), QStringLiteral("\u4e2d & <x>")},
-                          {QStringLiteral("Negative"), -1},
-                          {QStringLiteral("Big"), qlonglong(1) << 40},
-                          {QStringLiteral("Yes"), true},
-                          {QStringLiteral("Real"), 0.5},
-                          {QStringLiteral("Bytes"), QByteArray("\x01\x02", 2)},
-                          {QStringLiteral("When"), utc("2023-05-06T07:08:09")},
-                          {QStringLiteral("Far"), utc("4001-01-01T00:00:00")},
-                          {QStringLiteral("Past"), utc("0001-01-01T00:00:01")},
-                          {QStringLiteral("List"), QVariantList{1, QStringLiteral("a")}}}));
-    const QString script = QStringLiteral(R"(
+    const QString file = path(u"ours.plist"_s);
+    ASSERT_TRUE(PropertyList::writeFile(file, QVariantMap{{u"Text"_s, u"\u4e2d & <x>"_s},
+                                                          {u"Negative"_s, -1},
+                                                          {u"Big"_s, qlonglong(1) << 40},
+                                                          {u"Yes"_s, true},
+                                                          {u"Real"_s, 0.5},
+                                                          {u"Bytes"_s, QByteArray("\x01\x02", 2)},
+                                                          {u"When"_s, utc("2023-05-06T07:08:09")},
+                                                          {u"Far"_s, utc("4001-01-01T00:00:00")},
+                                                          {u"Past"_s, utc("0001-01-01T00:00:01")},
+                                                          {u"List"_s, QVariantList{1, u"a"_s}}}));
+    const QString script = uR"(
 import datetime, plistlib, sys
 with open(sys.argv[1], 'rb') as f:
     v = plistlib.load(f)
@@ -281,7 +278,7 @@ assert v['When'] == datetime.datetime(2023, 5, 6, 7, 8, 9), v['When']
 assert v['Far'] == datetime.datetime(4001, 1, 1), v['Far']
 assert v['Past'] == datetime.datetime(1, 1, 1, 0, 0, 1), v['Past']
 assert v['List'] == [1, 'a']
-)");
+)"_s;
     const ProcessResult python = PythonSupport::runPython(script, {file});
     EXPECT_EQ(python.exitCode, 0) << python.err.constData();
 }
@@ -332,7 +329,7 @@ QByteArray nestedXml(int depth)
 // Files written by plistlib into `folder`, one per name of the script's table.
 QMap<QString, QByteArray> plistlibFixtures(const QString &folder, const QString &table)
 {
-    const QString script = QStringLiteral(R"(
+    const QString script = uR"(
 import os, plistlib, sys
 sys.setrecursionlimit(1000000)
 def nested(depth):
@@ -346,11 +343,11 @@ def shared(levels):
         value = [value, value]  # the same list twice: written once, referred to twice
     return value
 binary = plistlib.FMT_BINARY
-)") + table + QStringLiteral(R"(
+)"_s + table + uR"(
 for name, (value, fmt) in fixtures.items():
     with open(os.path.join(sys.argv[1], name), 'wb') as f:
         plistlib.dump(value, f, fmt=fmt)
-)");
+)"_s;
     QDir().mkpath(folder);
     const ProcessResult python = PythonSupport::runPython(script, {folder});
     EXPECT_EQ(python.exitCode, 0) << python.err.constData();
@@ -367,8 +364,7 @@ for name, (value, fmt) in fixtures.items():
 // read as invalid; none may crash or hang the reader.
 TEST_F(PropertyListFile, HostileListsReadAsInvalid)
 {
-    QMap<QString, QByteArray> lists =
-        plistlibFixtures(m_folder.path(), QStringLiteral(R"(
+    QMap<QString, QByteArray> lists = plistlibFixtures(m_folder.path(), uR"(
 fixtures = {
     'deep-binary': (nested(100000), binary),
     'too-deep-binary': (nested(%1), binary),
@@ -377,31 +373,30 @@ fixtures = {
     'deepest': (nested(%1 - 1), binary),
     'shared': ({'a': shared(3)}, binary),
 }
-)")
-                                              .arg(PropertyList::MaxDepth));
+)"_s.arg(PropertyList::MaxDepth));
     ASSERT_EQ(lists.size(), 6);
 
     // At the limit, lists read.
     const QVariant deepest = PropertyList::fromData(nestedXml(PropertyList::MaxDepth));
     ASSERT_TRUE(deepest.isValid());
-    EXPECT_EQ(PropertyList::fromData(lists.take(QStringLiteral("deepest"))), deepest);
-    const QVariant shared = PropertyList::fromData(lists.take(QStringLiteral("shared")));
-    EXPECT_EQ(shared.toMap().value(QStringLiteral("a")).toList().size(), 2);
+    EXPECT_EQ(PropertyList::fromData(lists.take(u"deepest"_s)), deepest);
+    const QVariant shared = PropertyList::fromData(lists.take(u"shared"_s));
+    EXPECT_EQ(shared.toMap().value(u"a"_s).toList().size(), 2);
     EXPECT_FALSE(PropertyList::toXml(shared).isNull());
 
-    lists.insert(QStringLiteral("deep-xml"), nestedXml(40000));
-    lists.insert(QStringLiteral("deeper-xml"), nestedXml(400000));
-    lists.insert(QStringLiteral("too-deep-xml"), nestedXml(PropertyList::MaxDepth + 1));
+    lists.insert(u"deep-xml"_s, nestedXml(40000));
+    lists.insert(u"deeper-xml"_s, nestedXml(400000));
+    lists.insert(u"too-deep-xml"_s, nestedXml(PropertyList::MaxDepth + 1));
     // Closing tags hidden where the reader does not see them do not hide the depth.
-    lists.insert(QStringLiteral("hidden-closes-xml"),
+    lists.insert(u"hidden-closes-xml"_s,
                  "<plist>" +
                      QByteArray("<array><!-- </array> --><array a=\"</array>\">")
                          .repeated(PropertyList::MaxDepth) +
                      QByteArray("</array>").repeated(2 * PropertyList::MaxDepth) + "</plist>");
     const char nul[] = "<plist><dict><key>a\0b</key><string>x</string></dict></plist>";
-    lists.insert(QStringLiteral("nul-xml"), QByteArray(nul, sizeof nul - 1));
-    lists.insert(QStringLiteral("cycle-binary"), binaryList({QByteArray("\xA1\x00", 2)}));
-    lists.insert(QStringLiteral("cycle-through-dict-binary"),
+    lists.insert(u"nul-xml"_s, QByteArray(nul, sizeof nul - 1));
+    lists.insert(u"cycle-binary"_s, binaryList({QByteArray("\xA1\x00", 2)}));
+    lists.insert(u"cycle-through-dict-binary"_s,
                  binaryList({QByteArray("\xD1\x01\x02", 3), QByteArray("\x51k", 2),
                              QByteArray("\xA1\x00", 2)}));
     for (auto it = lists.cbegin(); it != lists.cend(); ++it) {
@@ -414,40 +409,37 @@ fixtures = {
 // integers from 2^63 on, and texts holding U+0000 (written as U+FFFD).
 TEST_F(PropertyListFile, LargeIntegersAndTextsWithNulAreKept)
 {
-    const QMap<QString, QByteArray> lists = plistlibFixtures(m_folder.path(), QStringLiteral(R"(
+    const QMap<QString, QByteArray> lists = plistlibFixtures(m_folder.path(), uR"(
 numbers = {'Max': 2**64 - 1, 'Edge': 2**63, 'Min': -2**63, 'Minus': -1}
 fixtures = {
     'numbers.xml': (numbers, plistlib.FMT_XML),
     'numbers.bin': (numbers, binary),
     'nul.bin': (dict(numbers, Nul='\u00e9\0b'), binary),
 }
-)"));
+)"_s);
     ASSERT_EQ(lists.size(), 3);
     for (auto it = lists.cbegin(); it != lists.cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
         const QVariantMap map = PropertyList::fromData(it.value()).toMap();
-        EXPECT_EQ(map.value(QStringLiteral("Max")),
-                  QVariant(std::numeric_limits<qulonglong>::max()));
-        EXPECT_EQ(map.value(QStringLiteral("Edge")), QVariant(qulonglong(1) << 63));
-        EXPECT_EQ(map.value(QStringLiteral("Edge")).typeId(), int(QMetaType::ULongLong));
-        EXPECT_EQ(map.value(QStringLiteral("Min")),
-                  QVariant(std::numeric_limits<qlonglong>::min()));
-        EXPECT_EQ(map.value(QStringLiteral("Minus")), QVariant(-1));
-        if (it.key() == QStringLiteral("nul.bin")) {
-            EXPECT_EQ(map.value(QStringLiteral("Nul")),
-                      QVariant(QStringLiteral("\u00e9") + QChar(0) + QStringLiteral("b")));
+        EXPECT_EQ(map.value(u"Max"_s), QVariant(std::numeric_limits<qulonglong>::max()));
+        EXPECT_EQ(map.value(u"Edge"_s), QVariant(qulonglong(1) << 63));
+        EXPECT_EQ(map.value(u"Edge"_s).typeId(), int(QMetaType::ULongLong));
+        EXPECT_EQ(map.value(u"Min"_s), QVariant(std::numeric_limits<qlonglong>::min()));
+        EXPECT_EQ(map.value(u"Minus"_s), QVariant(-1));
+        if (it.key() == u"nul.bin"_s) {
+            EXPECT_EQ(map.value(u"Nul"_s), QVariant(u"\u00e9"_s + QChar(0) + u"b"_s));
         }
 
-        const QString file = path(QStringLiteral("back.plist"));
+        const QString file = path(u"back.plist"_s);
         ASSERT_TRUE(PropertyList::writeFile(file, map));
-        const QString script = QStringLiteral(R"(
+        const QString script = uR"(
 import plistlib, sys
 with open(sys.argv[1], 'rb') as f:
     v = plistlib.load(f)
 assert v['Max'] == 2**64 - 1 and v['Edge'] == 2**63, v
 assert v['Min'] == -2**63 and v['Minus'] == -1, v
 assert v.get('Nul', '\u00e9\ufffdb') == '\u00e9\ufffdb', v
-)");
+)"_s;
         const ProcessResult python = PythonSupport::runPython(script, {file});
         EXPECT_EQ(python.exitCode, 0) << python.err.constData();
     }
@@ -472,19 +464,16 @@ TEST(PropertyList, DatesBeyondTheWritableYearsReadAsTheNearestWritable)
 TEST_F(PropertyListFile, UidsReadAsTheirXmlForm)
 {
     const QMap<QString, QByteArray> lists = plistlibFixtures(
-        m_folder.path(), QStringLiteral("fixtures = {'uids': ({'Small': plistlib.UID(5), 'Large': "
-                                        "plistlib.UID(2**31 + 5)}, binary)}"));
-    const QVariantMap value = PropertyList::fromData(lists.value(QStringLiteral("uids"))).toMap();
-    const QVariant small =
-        value.value(QStringLiteral("Small")).toMap().value(QStringLiteral("CF$UID"));
-    const QVariant large =
-        value.value(QStringLiteral("Large")).toMap().value(QStringLiteral("CF$UID"));
+        m_folder.path(), u"fixtures = {'uids': ({'Small': plistlib.UID(5), 'Large': "
+                         "plistlib.UID(2**31 + 5)}, binary)}"_s);
+    const QVariantMap value = PropertyList::fromData(lists.value(u"uids"_s)).toMap();
+    const QVariant small = value.value(u"Small"_s).toMap().value(u"CF$UID"_s);
+    const QVariant large = value.value(u"Large"_s).toMap().value(u"CF$UID"_s);
     EXPECT_EQ(small, QVariant(5));
     EXPECT_EQ(small.typeId(), int(QMetaType::Int));
     EXPECT_EQ(large, QVariant((qlonglong(1) << 31) + 5));
     EXPECT_EQ(large.typeId(), int(QMetaType::LongLong));
     const QVariantMap back = roundTrip(value).toMap();
     EXPECT_EQ(back, value);
-    EXPECT_EQ(back.value(QStringLiteral("Small")).toMap().value(QStringLiteral("CF$UID")).typeId(),
-              int(QMetaType::Int));
+    EXPECT_EQ(back.value(u"Small"_s).toMap().value(u"CF$UID"_s).typeId(), int(QMetaType::Int));
 }

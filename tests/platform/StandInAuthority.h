@@ -10,6 +10,8 @@
 #include <QMutex>
 #include <QThread>
 
+using namespace Qt::StringLiterals;
+
 // A stand-in for polkit's authority (org.freedesktop.PolicyKit1 on a private
 // bus): it speaks the real CheckAuthorization interface but answers as the
 // test tells it, since the machine's polkitd cannot be made to refuse or
@@ -39,18 +41,18 @@ public:
     };
 
     explicit StandInAuthority(const QString &busAddress)
-        : m_bus(QDBusConnection::connectToBus(busAddress, QStringLiteral("stand-in authority")))
+        : m_bus(QDBusConnection::connectToBus(busAddress, u"stand-in authority"_s))
     {
         m_thread.start();
         moveToThread(&m_thread);
-        m_bus.registerVirtualObject(QStringLiteral("/org/freedesktop/PolicyKit1/Authority"), this);
-        m_bus.registerService(QStringLiteral("org.freedesktop.PolicyKit1"));
+        m_bus.registerVirtualObject(u"/org/freedesktop/PolicyKit1/Authority"_s, this);
+        m_bus.registerService(u"org.freedesktop.PolicyKit1"_s);
     }
 
     ~StandInAuthority() override
     {
-        m_bus.unregisterObject(QStringLiteral("/org/freedesktop/PolicyKit1/Authority"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("stand-in authority"));
+        m_bus.unregisterObject(u"/org/freedesktop/PolicyKit1/Authority"_s);
+        QDBusConnection::disconnectFromBus(u"stand-in authority"_s);
         m_thread.quit();
         m_thread.wait();
     }
@@ -76,15 +78,15 @@ public:
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
     {
         const QMutexLocker locker(&m_mutex);
-        if (message.member() == QStringLiteral("CancelCheckAuthorization")) {
+        if (message.member() == u"CancelCheckAuthorization"_s) {
             m_cancellations.append(message.arguments().value(0).toString());
             connection.send(message.createReply());
             return true;
         }
-        if (message.member() != QStringLiteral("CheckAuthorization") ||
-            message.signature() != QStringLiteral("(sa{sv})sa{ss}us")) {
-            connection.send(message.createErrorReply(
-                QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"), message.signature()));
+        if (message.member() != u"CheckAuthorization"_s ||
+            message.signature() != u"(sa{sv})sa{ss}us"_s) {
+            connection.send(message.createErrorReply(u"org.freedesktop.DBus.Error.InvalidArgs"_s,
+                                                     message.signature()));
             return true;
         }
         Call call;
@@ -102,16 +104,15 @@ public:
         case Answer::Silent:
             return true;
         case Answer::Error:
-            connection.send(
-                message.createErrorReply(QStringLiteral("org.freedesktop.PolicyKit1.Error.Failed"),
-                                         QStringLiteral("Action is not registered")));
+            connection.send(message.createErrorReply(u"org.freedesktop.PolicyKit1.Error.Failed"_s,
+                                                     u"Action is not registered"_s));
             return true;
         default:
             break;
         }
         QMap<QString, QString> details;
         if (m_answer == Answer::Dismissed)
-            details.insert(QStringLiteral("polkit.dismissed"), QStringLiteral("true"));
+            details.insert(u"polkit.dismissed"_s, u"true"_s);
         QDBusArgument result;
         result.beginStructure();
         result << (m_answer == Answer::Authorized) << (m_answer == Answer::Challenge) << details;

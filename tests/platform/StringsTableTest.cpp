@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/StringsTable.h>
 
 #include "TestSupport.h"
@@ -6,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -28,13 +33,13 @@ TEST(StringsTable, ReadsEntriesBetweenCommentsAndSpace)
         "\"empty\" = \"\";");
     ASSERT_TRUE(table.isValid()) << qPrintable(table.errorString());
     EXPECT_EQ(table.count(), 4);
-    EXPECT_EQ(table.value(QStringLiteral("IDS_COUNTRY_000")), QStringLiteral("Afghanistan"));
-    EXPECT_EQ(table.value(QStringLiteral("IDS_COUNTRY_001")), QStringLiteral("Albania"));
-    EXPECT_EQ(table.value(QStringLiteral("spread")), QStringLiteral("out"));
-    EXPECT_TRUE(table.contains(QStringLiteral("empty")));
-    EXPECT_EQ(table.value(QStringLiteral("empty")), QStringLiteral(""));
-    EXPECT_FALSE(table.value(QStringLiteral("empty")).isNull());
-    EXPECT_TRUE(table.value(QStringLiteral("missing")).isNull());
+    EXPECT_EQ(table.value(u"IDS_COUNTRY_000"_s), u"Afghanistan"_s);
+    EXPECT_EQ(table.value(u"IDS_COUNTRY_001"_s), u"Albania"_s);
+    EXPECT_EQ(table.value(u"spread"_s), u"out"_s);
+    EXPECT_TRUE(table.contains(u"empty"_s));
+    EXPECT_EQ(table.value(u"empty"_s), u""_s);
+    EXPECT_FALSE(table.value(u"empty"_s).isNull());
+    EXPECT_TRUE(table.value(u"missing"_s).isNull());
 }
 
 TEST(StringsTable, EmptyTextAndCommentsOnlyAreValidEmptyTables)
@@ -55,22 +60,22 @@ TEST(StringsTable, DecodesEscapes)
         QString expected;
     };
     const Case cases[] = {
-        {R"(say \"hi\")", QStringLiteral("say \"hi\"")},
-        {R"(back\\slash)", QStringLiteral("back\\slash")},
-        {R"(a\nb\tc\rd)", QStringLiteral("a\nb\tc\rd")},
-        {R"(\a\b\f\v\?\')", QStringLiteral("\a\b\f\v?'")},
-        {R"(caf\U00e9)", QStringLiteral("caf\u00e9")},
-        {R"(\u4E2D\u56FD)", QStringLiteral("\u4e2d\u56fd")},
+        {R"(say \"hi\")", u"say \"hi\""_s},
+        {R"(back\\slash)", u"back\\slash"_s},
+        {R"(a\nb\tc\rd)", u"a\nb\tc\rd"_s},
+        {R"(\a\b\f\v\?\')", u"\a\b\f\v?'"_s},
+        {R"(caf\U00e9)", u"caf\u00e9"_s},
+        {R"(\u4E2D\u56FD)", u"\u4e2d\u56fd"_s},
         {R"(\UD83D\UDE00)", QString::fromUtf8("\xF0\x9F\x98\x80")},
-        {R"(\101\102C)", QStringLiteral("ABC")},
+        {R"(\101\102C)", u"ABC"_s},
         {R"(\0)", QString(QChar(0))},
-        {"raw\nnewline", QStringLiteral("raw\nnewline")},
+        {"raw\nnewline", u"raw\nnewline"_s},
     };
     for (const Case &c : cases) {
         const StringsTable table =
             StringsTable::fromData(QByteArray("\"k\" = \"") + c.escaped + "\";");
         ASSERT_TRUE(table.isValid()) << c.escaped << ": " << qPrintable(table.errorString());
-        EXPECT_EQ(table.value(QStringLiteral("k")), c.expected) << c.escaped;
+        EXPECT_EQ(table.value(u"k"_s), c.expected) << c.escaped;
     }
 }
 
@@ -79,13 +84,12 @@ TEST(StringsTable, LaterEntryOfAKeyWins)
     const StringsTable table = StringsTable::fromData("\"k\" = \"first\";\n\"k\" = \"second\";");
     ASSERT_TRUE(table.isValid());
     EXPECT_EQ(table.count(), 1);
-    EXPECT_EQ(table.value(QStringLiteral("k")), QStringLiteral("second"));
+    EXPECT_EQ(table.value(u"k"_s), u"second"_s);
 }
 
 TEST(StringsTable, ReadsUtf8AndUtf16WithByteOrderMarks)
 {
-    const QString text =
-        QStringLiteral("/* \u4e2d */ \"IDS_STATE_000\" = \"\u4e0a\u6d77\u5e02 \u00e9\";");
+    const QString text = u"/* \u4e2d */ \"IDS_STATE_000\" = \"\u4e0a\u6d77\u5e02 \u00e9\";"_s;
     const QByteArray encodings[] = {
         text.toUtf8(),
         QByteArray("\xEF\xBB\xBF") + text.toUtf8(),
@@ -95,8 +99,7 @@ TEST(StringsTable, ReadsUtf8AndUtf16WithByteOrderMarks)
     for (const QByteArray &data : encodings) {
         const StringsTable table = StringsTable::fromData(data);
         ASSERT_TRUE(table.isValid()) << qPrintable(table.errorString());
-        EXPECT_EQ(table.value(QStringLiteral("IDS_STATE_000")),
-                  QStringLiteral("\u4e0a\u6d77\u5e02 \u00e9"));
+        EXPECT_EQ(table.value(u"IDS_STATE_000"_s), u"\u4e0a\u6d77\u5e02 \u00e9"_s);
     }
 }
 
@@ -107,7 +110,7 @@ TEST(StringsTable, RejectsMalformedTablesWholeWithTheLine)
         QByteArray data;
         int line;
     };
-    const QString text = QStringLiteral("\"k\" = \"v\";");
+    const QString text = u"\"k\" = \"v\";"_s;
     const Case cases[] = {
         {"\"a\" = \"1\";\n\"b\" = \"2\"\n\"c\" = \"3\";", 3}, // missing semicolon
         {"\"a\" \"1\";", 1},                                  // missing '='
@@ -124,8 +127,8 @@ TEST(StringsTable, RejectsMalformedTablesWholeWithTheLine)
         const StringsTable table = StringsTable::fromData(c.data);
         EXPECT_FALSE(table.isValid()) << c.data.constData();
         EXPECT_EQ(table.count(), 0) << c.data.constData();
-        EXPECT_TRUE(table.value(QStringLiteral("a")).isNull());
-        EXPECT_TRUE(table.errorString().startsWith(QStringLiteral("line %1:").arg(c.line)))
+        EXPECT_TRUE(table.value(u"a"_s).isNull());
+        EXPECT_TRUE(table.errorString().startsWith(u"line %1:"_s.arg(c.line)))
             << c.data.constData() << " -> " << qPrintable(table.errorString());
     }
     // Text that is not in a supported encoding.
@@ -142,7 +145,7 @@ TEST(StringsTable, RejectsMalformedTablesWholeWithTheLine)
 TEST(StringsTable, FromFileReportsAMissingFile)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Localizable.strings"));
+    const QString path = folder.filePath(u"Localizable.strings"_s);
     StringsTable table = StringsTable::fromFile(path);
     EXPECT_FALSE(table.isValid());
     EXPECT_TRUE(table.errorString().startsWith(path));
@@ -150,6 +153,6 @@ TEST(StringsTable, FromFileReportsAMissingFile)
     ASSERT_TRUE(TestSupport::writeAll(path, "\"k\" = \"v\";"));
     table = StringsTable::fromFile(path);
     EXPECT_TRUE(table.isValid());
-    EXPECT_EQ(table.value(QStringLiteral("k")), QStringLiteral("v"));
+    EXPECT_EQ(table.value(u"k"_s), u"v"_s);
     EXPECT_FALSE(StringsTable::fromFile(QString()).isValid());
 }

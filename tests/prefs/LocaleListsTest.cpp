@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/Bundle.h>
 #include <Quarvel/PairsTables.h>
 #include <Quarvel/StringsTable.h>
@@ -8,6 +11,8 @@
 
 #include <set>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -45,9 +50,8 @@ std::vector<qint32> table(const qint32 *pairs, int count)
 
 QString stringsPath(const char *localization)
 {
-    return Bundle::library().pathForResource(
-        QStringLiteral("Localizable"), QStringLiteral("strings"),
-        QString::fromLatin1(localization) + QStringLiteral(".lproj"));
+    return Bundle::library().pathForResource(u"Localizable"_s, u"strings"_s,
+                                             QString::fromLatin1(localization) + u".lproj"_s);
 }
 
 } // namespace
@@ -59,11 +63,11 @@ TEST(StringsTables, HoldEveryKeyWithAName)
         ASSERT_TRUE(strings.isValid())
             << language.name << ": " << qPrintable(strings.errorString());
         for (int id = 0; id < PManager::CountryCount; ++id) {
-            const QString key = QStringLiteral("IDS_COUNTRY_%1").arg(id, 3, 10, QLatin1Char('0'));
+            const QString key = u"IDS_COUNTRY_%1"_s.arg(id, 3, 10, QLatin1Char('0'));
             EXPECT_FALSE(strings.value(key).isEmpty()) << language.name << " " << qPrintable(key);
         }
         for (int id = 0; id < PManager::ProvinceCount; ++id) {
-            const QString key = QStringLiteral("IDS_STATE_%1").arg(id, 3, 10, QLatin1Char('0'));
+            const QString key = u"IDS_STATE_%1"_s.arg(id, 3, 10, QLatin1Char('0'));
             EXPECT_FALSE(strings.value(key).isEmpty()) << language.name << " " << qPrintable(key);
         }
         EXPECT_EQ(strings.count(), PManager::CountryCount + PManager::ProvinceCount);
@@ -141,7 +145,7 @@ TEST_P(LocaleLists, HoldEveryNameOnce)
                     list.size() == PManager::ProvinceCount);
         // The names are told apart by their text alone.
         EXPECT_EQ(QSet<QString>(list.begin(), list.end()).size(), list.size());
-        EXPECT_FALSE(list.contains(QStringLiteral("")));
+        EXPECT_FALSE(list.contains(u""_s));
     }
 }
 
@@ -185,7 +189,7 @@ TEST_P(LocaleLists, CountriesRoundTripThroughTheDisplayLanguage)
     for (int position = 0; position < PManager::CountryCount; ++position) {
         const int id = language.countryPairs ? language.countryPairs[position] : position;
         prefs->setCountry(shown.at(position));
-        EXPECT_EQ(prefs->userData().value(QStringLiteral("Country")).toString(), english.at(id));
+        EXPECT_EQ(prefs->userData().value(u"Country"_s).toString(), english.at(id));
         EXPECT_EQ(prefs->country(), shown.at(position));
     }
 }
@@ -200,7 +204,7 @@ TEST_P(LocaleLists, ProvincesRoundTripThroughTheDisplayLanguage)
     for (int position = 0; position < PManager::ProvinceCount; ++position) {
         const int id = language.provincePairs ? language.provincePairs[position] : position;
         prefs->setProvince(shown.at(position));
-        EXPECT_EQ(prefs->userData().value(QStringLiteral("Province")).toString(), english.at(id));
+        EXPECT_EQ(prefs->userData().value(u"Province"_s).toString(), english.at(id));
         EXPECT_EQ(prefs->province(), shown.at(position));
     }
 }
@@ -244,40 +248,36 @@ TEST_F(DisplayLanguage, StoredCountriesAndProvincesAreShownInIt)
     const QStringList englishProvinces = prefs->provinces();
 
     // Free text is kept in English and shown as typed in every language.
-    prefs->setCountry(QStringLiteral("Atlantis"));
+    prefs->setCountry(u"Atlantis"_s);
     for (const Language &language : kLanguages) {
         setDisplayLanguage(language.locale, language.territory);
-        EXPECT_EQ(prefs->country(), QStringLiteral("Atlantis")) << language.name;
+        EXPECT_EQ(prefs->country(), u"Atlantis"_s) << language.name;
     }
     setDisplayLanguage(QLocale::French, QLocale::France);
-    prefs->setCountry(QStringLiteral("Atlantis"));
-    EXPECT_EQ(prefs->userData().value(QStringLiteral("Country")), QVariant(QStringLiteral("")));
+    prefs->setCountry(u"Atlantis"_s);
+    EXPECT_EQ(prefs->userData().value(u"Country"_s), QVariant(u""_s));
 
     // The French name at position 22 is that of ID 199.
     prefs->setCountry(prefs->countries().at(22));
-    EXPECT_EQ(prefs->userData().value(QStringLiteral("Country")),
-              QVariant(englishCountries.at(199)));
+    EXPECT_EQ(prefs->userData().value(u"Country"_s), QVariant(englishCountries.at(199)));
     EXPECT_EQ(prefs->country(), prefs->countries().at(22));
 
     setDisplayLanguage(QLocale::Chinese, QLocale::China);
     prefs->setCountry(prefs->countries().at(42));
-    EXPECT_EQ(prefs->userData().value(QStringLiteral("Country")),
-              QVariant(englishCountries.at(42)));
+    EXPECT_EQ(prefs->userData().value(u"Country"_s), QVariant(englishCountries.at(42)));
     prefs->setProvince(prefs->provinces().at(72));
-    EXPECT_EQ(prefs->userData().value(QStringLiteral("Province")),
-              QVariant(englishProvinces.at(73)));
+    EXPECT_EQ(prefs->userData().value(u"Province"_s), QVariant(englishProvinces.at(73)));
     EXPECT_EQ(prefs->province(), prefs->provinces().at(72));
 
     // The empty text is stored as it is in every language; no text too, except
     // that English removes the key.
     for (const Language &language : kLanguages) {
         setDisplayLanguage(language.locale, language.territory);
-        prefs->setProvince(QStringLiteral("Ontario"));
-        prefs->setProvince(QStringLiteral(""));
-        EXPECT_EQ(prefs->userData().value(QStringLiteral("Province")), QVariant(QStringLiteral("")))
-            << language.name;
+        prefs->setProvince(u"Ontario"_s);
+        prefs->setProvince(u""_s);
+        EXPECT_EQ(prefs->userData().value(u"Province"_s), QVariant(u""_s)) << language.name;
         prefs->setCountry(QString());
-        EXPECT_EQ(prefs->userData().contains(QStringLiteral("Country")),
+        EXPECT_EQ(prefs->userData().contains(u"Country"_s),
                   language.countryPairs || language.locale == QLocale::Chinese)
             << language.name;
     }

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #pragma once
 
 #include <Quarvel/PManager.h>
@@ -13,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 // Switches the display language for the scope of a test.
 inline void setDisplayLanguage(QLocale::Language language, QLocale::Territory territory)
@@ -43,12 +48,9 @@ protected:
         setDisplayLanguage(QLocale::English, QLocale::UnitedStates);
     }
 
-    QString home() const { return m_folder.filePath(QStringLiteral("home")); }
-    QString userPath() const { return m_folder.filePath(QStringLiteral("user/Paperlyn.plist")); }
-    QString systemPath() const
-    {
-        return m_folder.filePath(QStringLiteral("system/Paperlyn.plist"));
-    }
+    QString home() const { return m_folder.filePath(u"home"_s); }
+    QString userPath() const { return m_folder.filePath(u"user/Paperlyn.plist"_s); }
+    QString systemPath() const { return m_folder.filePath(u"system/Paperlyn.plist"_s); }
 
     std::unique_ptr<PManager> manager() const
     {

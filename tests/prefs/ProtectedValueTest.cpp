@@ -1,14 +1,19 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/Translator.h>
 
 #include "PrefsFixture.h"
 
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool isProtectedForm(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^([0-9A-F]{16})+$"));
+    static const QRegularExpression form(u"^([0-9A-F]{16})+$"_s);
     return form.match(text).hasMatch();
 }
 
@@ -19,9 +24,8 @@ using ProtectedValue = Prefs;
 TEST_F(ProtectedValue, TextsRoundTripThroughUpperCaseHexadecimal)
 {
     const auto prefs = manager();
-    for (const QString &text :
-         {QStringLiteral("ABC-123"), QStringLiteral("x"), QStringLiteral("exactly8"),
-          QStringLiteral("Zo\u00eb \u4e2d\u6587"), QString(200, QLatin1Char('z'))}) {
+    for (const QString &text : {u"ABC-123"_s, u"x"_s, u"exactly8"_s, u"Zo\u00eb \u4e2d\u6587"_s,
+                                QString(200, QLatin1Char('z'))}) {
         const QString encoded = prefs->encodeString(text);
         EXPECT_TRUE(isProtectedForm(encoded)) << qPrintable(encoded);
         // n bytes encipher to whole 8-byte blocks: (n / 8 + 1) * 8.
@@ -48,30 +52,30 @@ TEST_F(ProtectedValue, EveryByteValueRoundTrips)
 TEST_F(ProtectedValue, NothingGivesTheEmptyText)
 {
     const auto prefs = manager();
-    EXPECT_EQ(prefs->encodeString(QString()), QStringLiteral(""));
+    EXPECT_EQ(prefs->encodeString(QString()), u""_s);
     EXPECT_FALSE(prefs->encodeString(QString()).isNull());
-    EXPECT_EQ(prefs->encodeString(QStringLiteral("")), QStringLiteral(""));
-    EXPECT_EQ(prefs->encodeData(QByteArray()), QStringLiteral(""));
-    EXPECT_EQ(prefs->decodeString(QStringLiteral("")), QStringLiteral(""));
+    EXPECT_EQ(prefs->encodeString(u""_s), u""_s);
+    EXPECT_EQ(prefs->encodeData(QByteArray()), u""_s);
+    EXPECT_EQ(prefs->decodeString(u""_s), u""_s);
 }
 
 TEST_F(ProtectedValue, DecodingFailsToAnEmptyNonNullBuffer)
 {
     const auto prefs = manager();
-    const QString valid = prefs->encodeString(QStringLiteral("ID-0001"));
+    const QString valid = prefs->encodeString(u"ID-0001"_s);
     const QString failing[] = {
-        QStringLiteral(""),
-        QStringLiteral("zz"),
-        QStringLiteral("z"),
-        valid.left(valid.size() - 2),                       // a block cut short
-        QString(valid).replace(4, 2, QStringLiteral("zz")), // a byte that is not hexadecimal
-        valid + QStringLiteral("00"),                       // a byte too many
+        u""_s,
+        u"zz"_s,
+        u"z"_s,
+        valid.left(valid.size() - 2),          // a block cut short
+        QString(valid).replace(4, 2, u"zz"_s), // a byte that is not hexadecimal
+        valid + u"00"_s,                       // a byte too many
     };
     for (const QString &text : failing) {
         const QByteArray bytes = prefs->decodeData(text);
         EXPECT_TRUE(bytes.isEmpty()) << qPrintable(text);
         EXPECT_FALSE(bytes.isNull()) << qPrintable(text);
-        EXPECT_EQ(prefs->decodeString(text), QStringLiteral(""));
+        EXPECT_EQ(prefs->decodeString(text), u""_s);
     }
 }
 
@@ -98,7 +102,7 @@ TEST_F(ProtectedValue, PairsAreReadAsStrtolReadsThem)
                 respelled += (changed ? QLatin1Char('+') : QLatin1Char(' ')) + pair.mid(1);
                 changed = true;
             } else if (pair == QLatin1String("FF")) {
-                respelled += QStringLiteral("-1");
+                respelled += u"-1"_s;
                 changed = true;
             } else {
                 respelled += pair;
@@ -116,19 +120,18 @@ TEST_F(ProtectedValue, PairsAreReadAsStrtolReadsThem)
 TEST_F(ProtectedValue, ThePassphraseIsASetting)
 {
     const auto prefs = manager();
-    EXPECT_EQ(prefs->protectionPassphrase(),
-              QStringLiteral("{5E8A31C2-0F47-4ab3-9D26-C71E04B85A69}"));
+    EXPECT_EQ(prefs->protectionPassphrase(), u"{5E8A31C2-0F47-4ab3-9D26-C71E04B85A69}"_s);
     EXPECT_EQ(PManager::defaultProtectionPassphrase().size(), 38);
-    const QString underDefault = prefs->encodeString(QStringLiteral("ID-0001"));
+    const QString underDefault = prefs->encodeString(u"ID-0001"_s);
 
-    prefs->setProtectionPassphrase(QStringLiteral("another passphrase"));
-    const QString underOther = prefs->encodeString(QStringLiteral("ID-0001"));
+    prefs->setProtectionPassphrase(u"another passphrase"_s);
+    const QString underOther = prefs->encodeString(u"ID-0001"_s);
     EXPECT_NE(underOther, underDefault);
-    EXPECT_EQ(prefs->decodeString(underOther), QStringLiteral("ID-0001"));
-    EXPECT_NE(prefs->decodeString(underDefault), QStringLiteral("ID-0001"));
+    EXPECT_EQ(prefs->decodeString(underOther), u"ID-0001"_s);
+    EXPECT_NE(prefs->decodeString(underDefault), u"ID-0001"_s);
 
-    prefs->setStringID(QStringLiteral("ID-0002"));
-    EXPECT_EQ(prefs->stringID(), QStringLiteral("ID-0002"));
+    prefs->setStringID(u"ID-0002"_s);
+    EXPECT_EQ(prefs->stringID(), u"ID-0002"_s);
     prefs->setProtectionPassphrase(PManager::defaultProtectionPassphrase());
-    EXPECT_NE(prefs->stringID(), QStringLiteral("ID-0002"));
+    EXPECT_NE(prefs->stringID(), u"ID-0002"_s);
 }

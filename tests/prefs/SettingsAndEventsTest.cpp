@@ -1,9 +1,14 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include "PrefsFixture.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 
 #include <limits>
+
+using namespace Qt::StringLiterals;
 
 using Settings = Prefs;
 
@@ -19,9 +24,9 @@ TEST_F(Settings, DefaultsOfAFreshStore)
     EXPECT_EQ(prefs->autoSaveInterval(), 1);
     EXPECT_TRUE(prefs->showTipsOfTheDay());
     EXPECT_TRUE(prefs->isAutoSaveEnabled());
-    EXPECT_EQ(prefs->stringID(), QStringLiteral(""));
-    EXPECT_EQ(prefs->spreadSheetSaveLocationPath(), QStringLiteral(""));
-    EXPECT_EQ(prefs->listInfo(), QStringLiteral(""));
+    EXPECT_EQ(prefs->stringID(), u""_s);
+    EXPECT_EQ(prefs->spreadSheetSaveLocationPath(), u""_s);
+    EXPECT_EQ(prefs->listInfo(), u""_s);
     EXPECT_FALSE(prefs->isListInfoExist());
     EXPECT_TRUE(prefs->userEvents().isEmpty());
 }
@@ -64,51 +69,48 @@ TEST_F(Settings, NumbersAndFlagsAreStoredWithTheirTypes)
     }
     EXPECT_FALSE(prefs->showTipsOfTheDay());
     EXPECT_FALSE(prefs->isAutoSaveEnabled());
-    EXPECT_EQ(prefs->userData().value(QStringLiteral("AutoSaveEnabled")).typeId(),
-              int(QMetaType::Bool));
+    EXPECT_EQ(prefs->userData().value(u"AutoSaveEnabled"_s).typeId(), int(QMetaType::Bool));
 }
 
 TEST_F(Settings, TheUserIdIsKeptInProtectedForm)
 {
     const auto prefs = manager();
-    prefs->setStringID(QStringLiteral("ID-0001"));
-    const QString stored = prefs->userData().value(QStringLiteral("UserID")).toString();
+    prefs->setStringID(u"ID-0001"_s);
+    const QString stored = prefs->userData().value(u"UserID"_s).toString();
     EXPECT_EQ(stored.size(), 16);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{16}$")).match(stored).hasMatch());
-    EXPECT_NE(stored, QStringLiteral("ID-0001"));
-    EXPECT_EQ(prefs->stringID(), QStringLiteral("ID-0001"));
+    EXPECT_TRUE(QRegularExpression(u"^[0-9A-F]{16}$"_s).match(stored).hasMatch());
+    EXPECT_NE(stored, u"ID-0001"_s);
+    EXPECT_EQ(prefs->stringID(), u"ID-0001"_s);
 
-    for (const QString &nothing : {QString(), QStringLiteral("")}) {
+    for (const QString &nothing : {QString(), u""_s}) {
         prefs->setStringID(nothing);
-        EXPECT_EQ(prefs->userData().value(QStringLiteral("UserID")), QVariant(QStringLiteral("")));
-        EXPECT_EQ(prefs->stringID(), QStringLiteral(""));
+        EXPECT_EQ(prefs->userData().value(u"UserID"_s), QVariant(u""_s));
+        EXPECT_EQ(prefs->stringID(), u""_s);
     }
 }
 
 TEST_F(Settings, TheSpreadsheetFolderIsStoredWithATilde)
 {
     const auto prefs = manager();
-    prefs->setSpreadSheetSaveLocationPath(home() + QStringLiteral("/Sheets"));
-    EXPECT_EQ(prefs->userData().value(QStringLiteral("SpreadSheetSaveLocationPath")),
-              QVariant(QStringLiteral("~/Sheets")));
-    EXPECT_EQ(prefs->spreadSheetSaveLocationPath(), home() + QStringLiteral("/Sheets"));
+    prefs->setSpreadSheetSaveLocationPath(home() + u"/Sheets"_s);
+    EXPECT_EQ(prefs->userData().value(u"SpreadSheetSaveLocationPath"_s), QVariant(u"~/Sheets"_s));
+    EXPECT_EQ(prefs->spreadSheetSaveLocationPath(), home() + u"/Sheets"_s);
     prefs->setSpreadSheetSaveLocationPath(QString());
-    EXPECT_FALSE(prefs->userData().contains(QStringLiteral("SpreadSheetSaveLocationPath")));
-    EXPECT_EQ(prefs->spreadSheetSaveLocationPath(), QStringLiteral(""));
+    EXPECT_FALSE(prefs->userData().contains(u"SpreadSheetSaveLocationPath"_s));
+    EXPECT_EQ(prefs->spreadSheetSaveLocationPath(), u""_s);
 }
 
 TEST_F(Settings, CacheIsWrittenToBothStoresAndReadMachineWideFirst)
 {
     {
         const auto prefs = manager();
-        prefs->setListInfo(QStringLiteral("x"));
-        EXPECT_EQ(prefs->listInfo(), QStringLiteral("x"));
+        prefs->setListInfo(u"x"_s);
+        EXPECT_EQ(prefs->listInfo(), u"x"_s);
         EXPECT_TRUE(prefs->isListInfoExist());
-        EXPECT_EQ(prefs->systemData().value(QStringLiteral("Cache")),
-                  QVariant(QStringLiteral("x")));
-        EXPECT_EQ(prefs->userData().value(QStringLiteral("Cache")), QVariant(QStringLiteral("x")));
+        EXPECT_EQ(prefs->systemData().value(u"Cache"_s), QVariant(u"x"_s));
+        EXPECT_EQ(prefs->userData().value(u"Cache"_s), QVariant(u"x"_s));
         prefs->setListInfo(QString());
-        EXPECT_EQ(prefs->systemData().value(QStringLiteral("Cache")), QVariant(QStringLiteral("")));
+        EXPECT_EQ(prefs->systemData().value(u"Cache"_s), QVariant(u""_s));
         EXPECT_FALSE(prefs->isListInfoExist());
     }
     struct Case
@@ -123,9 +125,9 @@ TEST_F(Settings, CacheIsWrittenToBothStoresAndReadMachineWideFirst)
         QVariantMap system;
         QVariantMap user;
         if (c.system)
-            system.insert(QStringLiteral("Cache"), QString::fromLatin1(c.system));
+            system.insert(u"Cache"_s, QString::fromLatin1(c.system));
         if (c.user)
-            user.insert(QStringLiteral("Cache"), QString::fromLatin1(c.user));
+            user.insert(u"Cache"_s, QString::fromLatin1(c.user));
         writeStore(systemPath(), system);
         writeStore(userPath(), user);
         const auto prefs = manager();
@@ -141,24 +143,20 @@ TEST_F(Events, AreRecordedInCallOrderWithTheirDate)
     const auto prefs = manager();
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
     prefs->logSessionEvent(3600);
-    prefs->logSearchEvent(QStringLiteral("invoice"), 0);
-    prefs->logDocumentEvent(QStringLiteral("Offer.rtf"), -5);
+    prefs->logSearchEvent(u"invoice"_s, 0);
+    prefs->logDocumentEvent(u"Offer.rtf"_s, -5);
     const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
 
     const QVariantList events = prefs->userEvents();
     ASSERT_EQ(events.size(), 3);
     const QList<QVariantMap> expected{
-        {{QStringLiteral("Name"), QStringLiteral("Session")}, {QStringLiteral("Duration"), 3600}},
-        {{QStringLiteral("Name"), QStringLiteral("DocSearch")},
-         {QStringLiteral("SearchQuery"), QStringLiteral("invoice")},
-         {QStringLiteral("SearchResult"), 0}},
-        {{QStringLiteral("Name"), QStringLiteral("DocOpen")},
-         {QStringLiteral("DocumentName"), QStringLiteral("Offer.rtf")},
-         {QStringLiteral("Duration"), -5}},
+        {{u"Name"_s, u"Session"_s}, {u"Duration"_s, 3600}},
+        {{u"Name"_s, u"DocSearch"_s}, {u"SearchQuery"_s, u"invoice"_s}, {u"SearchResult"_s, 0}},
+        {{u"Name"_s, u"DocOpen"_s}, {u"DocumentName"_s, u"Offer.rtf"_s}, {u"Duration"_s, -5}},
     };
     for (int i = 0; i < 3; ++i) {
         QVariantMap record = events.at(i).toMap();
-        const QVariant date = record.take(QStringLiteral("Date"));
+        const QVariant date = record.take(u"Date"_s);
         EXPECT_EQ(date.typeId(), int(QMetaType::QDateTime));
         EXPECT_TRUE(date.toDateTime() >= before && date.toDateTime() <= after);
         EXPECT_EQ(record, expected.at(i)) << i;
@@ -170,25 +168,20 @@ TEST_F(Events, ARecordWithoutItsTextKeepsOnlyNameAndDate)
     const auto prefs = manager();
     prefs->logSearchEvent(QString(), 4);
     prefs->logDocumentEvent(QString(), 9);
-    prefs->logSearchEvent(QStringLiteral(""), 2);
+    prefs->logSearchEvent(u""_s, 2);
     const QVariantList events = prefs->userEvents();
     ASSERT_EQ(events.size(), 3);
-    EXPECT_EQ(events.at(0).toMap().keys(),
-              (QStringList{QStringLiteral("Date"), QStringLiteral("Name")}));
-    EXPECT_EQ(events.at(1).toMap().keys(),
-              (QStringList{QStringLiteral("Date"), QStringLiteral("Name")}));
-    EXPECT_EQ(events.at(2).toMap().value(QStringLiteral("SearchResult")), QVariant(2));
+    EXPECT_EQ(events.at(0).toMap().keys(), (QStringList{u"Date"_s, u"Name"_s}));
+    EXPECT_EQ(events.at(1).toMap().keys(), (QStringList{u"Date"_s, u"Name"_s}));
+    EXPECT_EQ(events.at(2).toMap().value(u"SearchResult"_s), QVariant(2));
 }
 
 TEST_F(Events, FollowTheLoadedOnesAndSurviveSaving)
 {
-    const QDateTime old =
-        QDateTime::fromString(QStringLiteral("2020-01-01T00:00:00Z"), Qt::ISODate);
-    writeStore(userPath(),
-               {{QStringLiteral("Events"),
-                 QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Session")},
-                                          {QStringLiteral("Date"), old},
-                                          {QStringLiteral("Duration"), 1}}}}});
+    const QDateTime old = QDateTime::fromString(u"2020-01-01T00:00:00Z"_s, Qt::ISODate);
+    writeStore(userPath(), {{u"Events"_s, QVariantList{QVariantMap{{u"Name"_s, u"Session"_s},
+                                                                   {u"Date"_s, old},
+                                                                   {u"Duration"_s, 1}}}}});
     {
         const auto prefs = manager();
         const QVariantList held = prefs->userEvents(); // a copy the caller keeps
@@ -199,8 +192,8 @@ TEST_F(Events, FollowTheLoadedOnesAndSurviveSaving)
     const auto prefs = manager();
     const QVariantList events = prefs->userEvents();
     ASSERT_EQ(events.size(), 2);
-    EXPECT_EQ(events.at(0).toMap().value(QStringLiteral("Date")).toDateTime(), old);
-    EXPECT_EQ(events.at(1).toMap().value(QStringLiteral("Duration")), QVariant(2));
+    EXPECT_EQ(events.at(0).toMap().value(u"Date"_s).toDateTime(), old);
+    EXPECT_EQ(events.at(1).toMap().value(u"Duration"_s), QVariant(2));
 }
 
 TEST_F(Events, DeletingRemovesTheKeyFromTheSavedStore)
@@ -208,17 +201,17 @@ TEST_F(Events, DeletingRemovesTheKeyFromTheSavedStore)
     const auto prefs = manager();
     prefs->logSessionEvent(1);
     ASSERT_TRUE(prefs->save());
-    ASSERT_TRUE(readStore(userPath()).contains(QStringLiteral("Events")));
+    ASSERT_TRUE(readStore(userPath()).contains(u"Events"_s));
     prefs->deleteUserEvents();
     EXPECT_TRUE(prefs->userEvents().isEmpty());
     ASSERT_TRUE(prefs->save());
-    EXPECT_FALSE(readStore(userPath()).contains(QStringLiteral("Events")));
-    EXPECT_TRUE(readStore(userPath()).contains(QStringLiteral("FirstName")));
+    EXPECT_FALSE(readStore(userPath()).contains(u"Events"_s));
+    EXPECT_TRUE(readStore(userPath()).contains(u"FirstName"_s));
 }
 
 TEST_F(Events, AnEventsEntryThatIsNotAnArrayIsReplaced)
 {
-    writeStore(userPath(), {{QStringLiteral("Events"), QStringLiteral("garbage")}});
+    writeStore(userPath(), {{u"Events"_s, u"garbage"_s}});
     const auto prefs = manager();
     EXPECT_TRUE(prefs->userEvents().isEmpty());
     prefs->logSessionEvent(5);

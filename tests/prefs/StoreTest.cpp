@@ -1,7 +1,12 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include "PrefsFixture.h"
 #include "PythonSupport.h"
 
 #include <QDateTime>
+
+using namespace Qt::StringLiterals;
 
 using namespace TestSupport;
 
@@ -10,21 +15,21 @@ namespace {
 // Every user-store key that has a default, with it.
 QVariantMap userDefaults()
 {
-    const QString empty = QStringLiteral("");
+    const QString empty = u""_s;
     QVariantMap defaults;
     for (const char *key :
          {"FirstName", "LastName", "JobTitle", "Company", "Address1", "Address2", "City",
           "Province", "ProvinceExt", "ZIPCode", "Country", "EMail", "Phone", "PhoneExt", "Fax",
           "Website", "InstallDate", "SpreadSheetSaveLocationPath", "UserID"})
         defaults.insert(QString::fromLatin1(key), empty);
-    defaults.insert(QStringLiteral("MyFilesPath"), QStringLiteral("~/Documents/Paperlyn Files"));
+    defaults.insert(u"MyFilesPath"_s, u"~/Documents/Paperlyn Files"_s);
     for (const char *key : {"UsageCount", "DocumentOpenMode", "AutofillOnOpen",
                             "SpreadSheetOpenMode", "SpreadSheetSaveLocationID"})
         defaults.insert(QString::fromLatin1(key), 0);
-    defaults.insert(QStringLiteral("CurrentTipOfTheDayID"), -1);
-    defaults.insert(QStringLiteral("AutoSaveInterval"), 1);
-    defaults.insert(QStringLiteral("ShowTipsOfTheDay"), true);
-    defaults.insert(QStringLiteral("AutoSaveEnabled"), true);
+    defaults.insert(u"CurrentTipOfTheDayID"_s, -1);
+    defaults.insert(u"AutoSaveInterval"_s, 1);
+    defaults.insert(u"ShowTipsOfTheDay"_s, true);
+    defaults.insert(u"AutoSaveEnabled"_s, true);
     return defaults;
 }
 
@@ -45,30 +50,29 @@ TEST_F(Store, WithoutFilesHoldsTheDefaults)
 {
     const auto prefs = manager();
     expectSameStore(prefs->userData(), userDefaults());
-    EXPECT_FALSE(prefs->userData().contains(QStringLiteral("Cache")));
-    EXPECT_FALSE(prefs->userData().contains(QStringLiteral("Events")));
+    EXPECT_FALSE(prefs->userData().contains(u"Cache"_s));
+    EXPECT_FALSE(prefs->userData().contains(u"Events"_s));
     EXPECT_TRUE(prefs->systemData().isEmpty());
     EXPECT_EQ(prefs->userStorePath(), userPath());
     EXPECT_EQ(PManager::defaultUserStorePath(),
-              QStringLiteral("~/Library/Preferences/com.Quarvel.Paperlyn.plist"));
+              u"~/Library/Preferences/com.Quarvel.Paperlyn.plist"_s);
     EXPECT_EQ(PManager::defaultSystemStorePath(),
-              QStringLiteral("/Library/Preferences/com.Quarvel.Paperlyn.plist"));
+              u"/Library/Preferences/com.Quarvel.Paperlyn.plist"_s);
 }
 
 TEST_F(Store, FilesAreMergedOverTheDefaults)
 {
-    writeStore(userPath(), {{QStringLiteral("FirstName"), QStringLiteral("Sample")},
-                            {QStringLiteral("UsageCount"), QStringLiteral("not a number")}});
-    writeStore(systemPath(), {{QStringLiteral("Cache"), QStringLiteral("a")}});
+    writeStore(userPath(), {{u"FirstName"_s, u"Sample"_s}, {u"UsageCount"_s, u"not a number"_s}});
+    writeStore(systemPath(), {{u"Cache"_s, u"a"_s}});
     const auto prefs = manager();
 
     QVariantMap expected = userDefaults();
-    expected.insert(QStringLiteral("FirstName"), QStringLiteral("Sample"));
+    expected.insert(u"FirstName"_s, u"Sample"_s);
     // A file entry replaces the default whatever its type.
-    expected.insert(QStringLiteral("UsageCount"), QStringLiteral("not a number"));
+    expected.insert(u"UsageCount"_s, u"not a number"_s);
     expectSameStore(prefs->userData(), expected);
-    EXPECT_EQ(prefs->firstName(), QStringLiteral("Sample"));
-    expectSameStore(prefs->systemData(), {{QStringLiteral("Cache"), QStringLiteral("a")}});
+    EXPECT_EQ(prefs->firstName(), u"Sample"_s);
+    expectSameStore(prefs->systemData(), {{u"Cache"_s, u"a"_s}});
 }
 
 TEST_F(Store, FilesThatAreNotDictionariesAddNothing)
@@ -89,50 +93,47 @@ TEST_F(Store, SavingKeepsAStoreFileThatCouldNotBeRead)
 {
     QDir().mkpath(QFileInfo(userPath()).absolutePath());
     ASSERT_TRUE(writeAll(userPath(), "damaged, perhaps from another program"));
-    const QByteArray system = PropertyList::toXml(QVariantMap{{QStringLiteral("Cache"), 1}});
+    const QByteArray system = PropertyList::toXml(QVariantMap{{u"Cache"_s, 1}});
     ASSERT_TRUE(writeAll(systemPath(), system));
     const auto prefs = manager();
-    prefs->setFirstName(QStringLiteral("Sample"));
+    prefs->setFirstName(u"Sample"_s);
     ASSERT_TRUE(prefs->save()) << qPrintable(prefs->errorString());
-    EXPECT_EQ(readAll(userPath() + QStringLiteral(".unreadable")),
+    EXPECT_EQ(readAll(userPath() + u".unreadable"_s),
               QByteArray("damaged, perhaps from another program"));
-    EXPECT_EQ(readStore(userPath()).value(QStringLiteral("FirstName")),
-              QVariant(QStringLiteral("Sample")));
-    EXPECT_FALSE(QFileInfo::exists(systemPath() + QStringLiteral(".unreadable")));
+    EXPECT_EQ(readStore(userPath()).value(u"FirstName"_s), QVariant(u"Sample"_s));
+    EXPECT_FALSE(QFileInfo::exists(systemPath() + u".unreadable"_s));
 
     // Kept once: the next save replaces the file this object wrote.
-    prefs->setFirstName(QStringLiteral("Again"));
+    prefs->setFirstName(u"Again"_s);
     ASSERT_TRUE(prefs->save());
-    EXPECT_EQ(readAll(userPath() + QStringLiteral(".unreadable")),
+    EXPECT_EQ(readAll(userPath() + u".unreadable"_s),
               QByteArray("damaged, perhaps from another program"));
 
     // Damaged a second time: the first kept copy stays, the second goes beside it.
     ASSERT_TRUE(writeAll(userPath(), "damaged again"));
     const auto later = manager();
     ASSERT_TRUE(later->save()) << qPrintable(later->errorString());
-    EXPECT_EQ(readAll(userPath() + QStringLiteral(".unreadable")),
+    EXPECT_EQ(readAll(userPath() + u".unreadable"_s),
               QByteArray("damaged, perhaps from another program"));
-    EXPECT_EQ(readAll(userPath() + QStringLiteral(".unreadable.1")), QByteArray("damaged again"));
+    EXPECT_EQ(readAll(userPath() + u".unreadable.1"_s), QByteArray("damaged again"));
 }
 
 TEST_F(Store, UnknownKeysSurviveALoadAndSave)
 {
-    const QDateTime when =
-        QDateTime::fromString(QStringLiteral("2020-03-04T05:06:07Z"), Qt::ISODate);
+    const QDateTime when = QDateTime::fromString(u"2020-03-04T05:06:07Z"_s, Qt::ISODate);
     const QVariantMap extra{
-        {QStringLiteral("Window"), QVariantMap{{QStringLiteral("Width"), 800},
-                                               {QStringLiteral("Items"), QVariantList{-3, 1.5}}}},
-        {QStringLiteral("LastCheck"), when},
-        {QStringLiteral("Token"), QByteArray("\x00\x01", 2)},
-        {QStringLiteral("Offset"), -42},
-        {QStringLiteral("Huge"), qlonglong(1) << 40},
-        {QStringLiteral("Beta"), false},
+        {u"Window"_s, QVariantMap{{u"Width"_s, 800}, {u"Items"_s, QVariantList{-3, 1.5}}}},
+        {u"LastCheck"_s, when},
+        {u"Token"_s, QByteArray("\x00\x01", 2)},
+        {u"Offset"_s, -42},
+        {u"Huge"_s, qlonglong(1) << 40},
+        {u"Beta"_s, false},
     };
     writeStore(userPath(), extra);
-    writeStore(systemPath(), {{QStringLiteral("Licence"), QStringLiteral("site")}});
+    writeStore(systemPath(), {{u"Licence"_s, u"site"_s}});
     {
         const auto prefs = manager();
-        prefs->setFirstName(QStringLiteral("Ann"));
+        prefs->setFirstName(u"Ann"_s);
         ASSERT_TRUE(prefs->save()) << qPrintable(prefs->errorString());
     }
     const QVariantMap user = readStore(userPath());
@@ -140,27 +141,27 @@ TEST_F(Store, UnknownKeysSurviveALoadAndSave)
         EXPECT_EQ(user.value(it.key()), it.value()) << qPrintable(it.key());
         EXPECT_EQ(user.value(it.key()).typeId(), it.value().typeId()) << qPrintable(it.key());
     }
-    EXPECT_EQ(user.value(QStringLiteral("FirstName")), QVariant(QStringLiteral("Ann")));
-    expectSameStore(readStore(systemPath()), {{QStringLiteral("Licence"), QStringLiteral("site")}});
+    EXPECT_EQ(user.value(u"FirstName"_s), QVariant(u"Ann"_s));
+    expectSameStore(readStore(systemPath()), {{u"Licence"_s, u"site"_s}});
 }
 
 TEST_F(Store, SaveWritesTheUserFileWhenTheMachineWideOneCannotBeWritten)
 {
     // The machine-wide folder does not exist, and save() does not make it.
-    const QString unwritable = m_folder.filePath(QStringLiteral("no-such-folder/Paperlyn.plist"));
+    const QString unwritable = m_folder.filePath(u"no-such-folder/Paperlyn.plist"_s);
     PManager prefs(userPath(), unwritable);
-    prefs.setFirstName(QStringLiteral("Sample"));
-    prefs.setListInfo(QStringLiteral("x"));
+    prefs.setFirstName(u"Sample"_s);
+    prefs.setListInfo(u"x"_s);
     EXPECT_FALSE(prefs.save());
     EXPECT_TRUE(prefs.errorString().contains(unwritable)) << qPrintable(prefs.errorString());
     EXPECT_FALSE(QFileInfo::exists(unwritable));
 
     const QVariantMap user = readStore(userPath());
-    EXPECT_EQ(user.value(QStringLiteral("FirstName")), QVariant(QStringLiteral("Sample")));
-    EXPECT_EQ(user.value(QStringLiteral("Cache")), QVariant(QStringLiteral("x")));
+    EXPECT_EQ(user.value(u"FirstName"_s), QVariant(u"Sample"_s));
+    EXPECT_EQ(user.value(u"Cache"_s), QVariant(u"x"_s));
     EXPECT_EQ(permissionBits(userPath()), 0600);
     // The stores in memory are unchanged by the failure.
-    EXPECT_EQ(prefs.systemData().value(QStringLiteral("Cache")), QVariant(QStringLiteral("x")));
+    EXPECT_EQ(prefs.systemData().value(u"Cache"_s), QVariant(u"x"_s));
 
     EXPECT_TRUE(prefs.saveUserStore());
     EXPECT_TRUE(prefs.errorString().isEmpty());
@@ -169,7 +170,7 @@ TEST_F(Store, SaveWritesTheUserFileWhenTheMachineWideOneCannotBeWritten)
 
 TEST_F(Store, TheUserFileIsOwnerOnlyEvenWhenItWasNot)
 {
-    writeStore(userPath(), {{QStringLiteral("FirstName"), QStringLiteral("Sample")}});
+    writeStore(userPath(), {{u"FirstName"_s, u"Sample"_s}});
     ASSERT_EQ(::chmod(QFile::encodeName(userPath()).constData(), 0644), 0);
     const auto prefs = manager();
     ASSERT_TRUE(prefs->save());
@@ -178,27 +179,26 @@ TEST_F(Store, TheUserFileIsOwnerOnlyEvenWhenItWasNot)
 
 TEST_F(Store, ATildeStandsForTheHomeFolder)
 {
-    const QString relative = QStringLiteral("~/Library/Preferences/com.Quarvel.Paperlyn.plist");
-    const QString file = home() + QStringLiteral("/Library/Preferences/com.Quarvel.Paperlyn.plist");
+    const QString relative = u"~/Library/Preferences/com.Quarvel.Paperlyn.plist"_s;
+    const QString file = home() + u"/Library/Preferences/com.Quarvel.Paperlyn.plist"_s;
     {
         PManager prefs(relative, systemPath());
-        prefs.setCity(QStringLiteral("Springfield"));
+        prefs.setCity(u"Springfield"_s);
         ASSERT_TRUE(prefs.save()) << qPrintable(prefs.errorString());
     }
-    EXPECT_EQ(readStore(file).value(QStringLiteral("City")),
-              QVariant(QStringLiteral("Springfield")));
+    EXPECT_EQ(readStore(file).value(u"City"_s), QVariant(u"Springfield"_s));
     PManager again(relative, systemPath());
-    EXPECT_EQ(again.city(), QStringLiteral("Springfield"));
+    EXPECT_EQ(again.city(), u"Springfield"_s);
     EXPECT_EQ(again.userStorePath(), relative);
 }
 
 TEST_F(Store, MakeDefaultsRestoresOnlyTheUserStore)
 {
-    writeStore(systemPath(), {{QStringLiteral("Cache"), QStringLiteral("a")}});
+    writeStore(systemPath(), {{u"Cache"_s, u"a"_s}});
     const auto prefs = manager();
-    prefs->setFirstName(QStringLiteral("Sample"));
+    prefs->setFirstName(u"Sample"_s);
     prefs->setCurrentTipOfTheDayID(7);
-    prefs->setListInfo(QStringLiteral("b"));
+    prefs->setListInfo(u"b"_s);
     const QVariantMap user = prefs->userData();
     const QVariantMap system = prefs->systemData();
 
@@ -209,7 +209,7 @@ TEST_F(Store, MakeDefaultsRestoresOnlyTheUserStore)
     }
     prefs->makeDefaults(0);
     QVariantMap expected = userDefaults();
-    expected.insert(QStringLiteral("Cache"), QStringLiteral("b")); // not a defaulted key
+    expected.insert(u"Cache"_s, u"b"_s); // not a defaulted key
     expectSameStore(prefs->userData(), expected);
     EXPECT_EQ(prefs->systemData(), system);
 }
@@ -219,14 +219,14 @@ TEST_F(Store, PlistlibReadsTheSavedStoresWithTheirTypes)
 {
     {
         const auto prefs = manager();
-        prefs->setFirstName(QStringLiteral("Zo\u00eb"));
+        prefs->setFirstName(u"Zo\u00eb"_s);
         prefs->setUCount(12);
-        prefs->setStringID(QStringLiteral("ID-0001"));
-        prefs->logSearchEvent(QStringLiteral("invoice"), 0);
-        prefs->setListInfo(QStringLiteral("x"));
+        prefs->setStringID(u"ID-0001"_s);
+        prefs->logSearchEvent(u"invoice"_s, 0);
+        prefs->setListInfo(u"x"_s);
         ASSERT_TRUE(prefs->save()) << qPrintable(prefs->errorString());
     }
-    const QString script = QStringLiteral(R"(
+    const QString script = uR"(
 import datetime, plistlib, re, sys
 with open(sys.argv[1], 'rb') as f:
     user = plistlib.load(f)
@@ -245,7 +245,7 @@ assert event['SearchResult'] == 0 and type(event['SearchResult']) is int
 assert type(event['Date']) is datetime.datetime
 assert abs((datetime.datetime.utcnow() - event['Date']).total_seconds()) < 600
 assert user['Cache'] == 'x' and system == {'Cache': 'x'}
-)");
+)"_s;
     const ProcessResult python = PythonSupport::runPython(script, {userPath(), systemPath()});
     EXPECT_EQ(python.exitCode, 0) << python.err.constData();
 }
@@ -253,7 +253,7 @@ assert user['Cache'] == 'x' and system == {'Cache': 'x'}
 // Stores copied from the original platform are often binary property lists.
 TEST_F(Store, LoadsStoresThatPlistlibWritesInXmlAndBinary)
 {
-    const QString script = QStringLiteral(R"(
+    const QString script = uR"(
 import datetime, plistlib, sys
 user = {
     'FirstName': 'Sample', 'CurrentTipOfTheDayID': 3, 'ShowTipsOfTheDay': False,
@@ -265,8 +265,8 @@ with open(sys.argv[1], 'wb') as f:
     plistlib.dump(user, f, fmt=fmt)
 with open(sys.argv[2], 'wb') as f:
     plistlib.dump({'Cache': ''}, f, fmt=fmt)
-)");
-    for (const QString format : {QStringLiteral("xml"), QStringLiteral("binary")}) {
+)"_s;
+    for (const QString format : {u"xml"_s, u"binary"_s}) {
         QDir().mkpath(QFileInfo(userPath()).absolutePath());
         QDir().mkpath(QFileInfo(systemPath()).absolutePath());
         const ProcessResult python =
@@ -274,18 +274,18 @@ with open(sys.argv[2], 'wb') as f:
         ASSERT_EQ(python.exitCode, 0) << python.err.constData();
 
         const auto prefs = manager();
-        EXPECT_EQ(prefs->firstName(), QStringLiteral("Sample")) << qPrintable(format);
+        EXPECT_EQ(prefs->firstName(), u"Sample"_s) << qPrintable(format);
         EXPECT_EQ(prefs->currentTipOfTheDayID(), 3);
         EXPECT_FALSE(prefs->showTipsOfTheDay());
         EXPECT_EQ(prefs->autoSaveInterval(), -5);
-        EXPECT_EQ(prefs->listInfo(), QStringLiteral("b"));
+        EXPECT_EQ(prefs->listInfo(), u"b"_s);
         EXPECT_EQ(prefs->uCount(), 0);
         const QVariantList events = prefs->userEvents();
         ASSERT_EQ(events.size(), 1);
         const QVariantMap event = events.first().toMap();
-        EXPECT_EQ(event.value(QStringLiteral("Duration")), QVariant(60));
-        EXPECT_EQ(event.value(QStringLiteral("Date")).toDateTime(),
-                  QDateTime::fromString(QStringLiteral("2021-01-02T03:04:05Z"), Qt::ISODate));
+        EXPECT_EQ(event.value(u"Duration"_s), QVariant(60));
+        EXPECT_EQ(event.value(u"Date"_s).toDateTime(),
+                  QDateTime::fromString(u"2021-01-02T03:04:05Z"_s, Qt::ISODate));
     }
 }
 
@@ -293,9 +293,9 @@ with open(sys.argv[2], 'wb') as f:
 // defaults are used and the file is kept beside the new one. None may crash.
 TEST_F(Store, HostileStoresAreKeptAsUnreadable)
 {
-    const QString folder = m_folder.filePath(QStringLiteral("fixtures"));
+    const QString folder = m_folder.filePath(u"fixtures"_s);
     QDir().mkpath(folder);
-    const QString script = QStringLiteral(R"(
+    const QString script = uR"(
 import os, plistlib, sys
 sys.setrecursionlimit(1000000)
 nested, shared = [], ['leaf']
@@ -314,7 +314,7 @@ for name, value in fixtures.items():
 with open(os.path.join(sys.argv[1], 'deep-xml'), 'w') as f:
     f.write('<plist><dict><key>FirstName</key><string>x</string><key>Deep</key>'
             + '<array>' * 40000 + '</array>' * 40000 + '</dict></plist>')
-)");
+)"_s;
     const ProcessResult python = PythonSupport::runPython(script, {folder});
     ASSERT_EQ(python.exitCode, 0) << python.err.constData();
     const QStringList names = QDir(folder).entryList(QDir::Files);
@@ -323,17 +323,16 @@ with open(os.path.join(sys.argv[1], 'deep-xml'), 'w') as f:
         SCOPED_TRACE(name.toStdString());
         const QByteArray hostile = readAll(folder + QLatin1Char('/') + name);
         QDir().mkpath(QFileInfo(userPath()).absolutePath());
-        QFile::remove(userPath() + QStringLiteral(".unreadable"));
+        QFile::remove(userPath() + u".unreadable"_s);
         ASSERT_TRUE(writeAll(userPath(), hostile));
         ASSERT_TRUE(writeAll(systemPath(), hostile));
         const auto prefs = manager();
         expectSameStore(prefs->userData(), userDefaults());
         EXPECT_TRUE(prefs->systemData().isEmpty());
-        prefs->setCity(QStringLiteral("Springfield"));
+        prefs->setCity(u"Springfield"_s);
         ASSERT_TRUE(prefs->save()) << qPrintable(prefs->errorString());
-        EXPECT_EQ(readAll(userPath() + QStringLiteral(".unreadable")), hostile);
-        EXPECT_EQ(readStore(userPath()).value(QStringLiteral("City")),
-                  QVariant(QStringLiteral("Springfield")));
+        EXPECT_EQ(readAll(userPath() + u".unreadable"_s), hostile);
+        EXPECT_EQ(readStore(userPath()).value(u"City"_s), QVariant(u"Springfield"_s));
     }
 }
 
@@ -342,27 +341,27 @@ with open(os.path.join(sys.argv[1], 'deep-xml'), 'w') as f:
 // in its place, as are the other characters XML 1.0 cannot carry.
 TEST_F(Store, TextsHoldingNulOrControlCharactersAreSavedWithTheRest)
 {
-    const QString script = QStringLiteral(R"(
+    const QString script = uR"(
 import plistlib, sys
 with open(sys.argv[1], 'wb') as f:
     plistlib.dump({'FirstName': '\u00e9\0b'}, f, fmt=plistlib.FMT_BINARY)
-)");
+)"_s;
     QDir().mkpath(QFileInfo(userPath()).absolutePath());
     const ProcessResult written = PythonSupport::runPython(script, {userPath()});
     ASSERT_EQ(written.exitCode, 0) << written.err.constData();
     ASSERT_EQ(readAll(userPath()).size(), 63);
     {
         const auto prefs = manager();
-        EXPECT_EQ(prefs->firstName(), QStringLiteral("\u00e9") + QChar(0) + QStringLiteral("b"));
-        prefs->setLastName(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
-        prefs->setCity(QStringLiteral("\u0001Springfield\u001F"));
-        prefs->setCompany(QStringLiteral("Kept"));
+        EXPECT_EQ(prefs->firstName(), u"\u00e9"_s + QChar(0) + u"b"_s);
+        prefs->setLastName(u"a"_s + QChar(0) + u"b"_s);
+        prefs->setCity(u"\u0001Springfield\u001F"_s);
+        prefs->setCompany(u"Kept"_s);
         ASSERT_TRUE(prefs->save()) << qPrintable(prefs->errorString());
         // Every later save works too.
-        prefs->setJobTitle(QStringLiteral("Later"));
+        prefs->setJobTitle(u"Later"_s);
         ASSERT_TRUE(prefs->save()) << qPrintable(prefs->errorString());
     }
-    const QString check = QStringLiteral(R"(
+    const QString check = uR"(
 import plistlib, sys
 with open(sys.argv[1], 'rb') as f:
     user = plistlib.load(f)
@@ -370,7 +369,7 @@ assert user['FirstName'] == '\u00e9\ufffdb', user['FirstName']
 assert user['LastName'] == 'a\ufffdb', user['LastName']
 assert user['City'] == '\ufffdSpringfield\ufffd', user['City']
 assert user['Company'] == 'Kept' and user['JobTitle'] == 'Later', user
-)");
+)"_s;
     const ProcessResult python = PythonSupport::runPython(check, {userPath()});
     EXPECT_EQ(python.exitCode, 0) << python.err.constData();
 }
@@ -379,7 +378,7 @@ assert user['Company'] == 'Kept' and user['JobTitle'] == 'Later', user
 // back unchanged, from XML and from binary stores.
 TEST_F(Store, LargeIntegersInUnknownKeysSurviveALoadAndSave)
 {
-    const QString script = QStringLiteral(R"(
+    const QString script = uR"(
 import plistlib, sys
 values = {'Max': 2**64 - 1, 'Edge': 2**63, 'Min': -2**63, 'Below': 2**63 - 1}
 if sys.argv[2] == 'write':
@@ -390,20 +389,19 @@ else:
     with open(sys.argv[1], 'rb') as f:
         user = plistlib.load(f)
     assert {k: user[k] for k in values} == values, user
-)");
+)"_s;
     QDir().mkpath(QFileInfo(userPath()).absolutePath());
-    for (const QString format : {QStringLiteral("xml"), QStringLiteral("binary")}) {
+    for (const QString format : {u"xml"_s, u"binary"_s}) {
         SCOPED_TRACE(format.toStdString());
         const ProcessResult written =
-            PythonSupport::runPython(script, {userPath(), QStringLiteral("write"), format});
+            PythonSupport::runPython(script, {userPath(), u"write"_s, format});
         ASSERT_EQ(written.exitCode, 0) << written.err.constData();
         {
             const auto prefs = manager();
-            prefs->setFirstName(QStringLiteral("Ann"));
+            prefs->setFirstName(u"Ann"_s);
             ASSERT_TRUE(prefs->save()) << qPrintable(prefs->errorString());
         }
-        const ProcessResult read =
-            PythonSupport::runPython(script, {userPath(), QStringLiteral("read")});
+        const ProcessResult read = PythonSupport::runPython(script, {userPath(), u"read"_s});
         EXPECT_EQ(read.exitCode, 0) << read.err.constData();
     }
 }

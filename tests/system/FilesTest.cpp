@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/System.h>
 
 #include "TestSupport.h"
@@ -13,19 +16,21 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace TestSupport;
 
 TEST(Files, ExistenceAndFolderTests)
 {
     QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("letter.txt"));
+    const QString file = folder.filePath(u"letter.txt"_s);
     ASSERT_TRUE(writeAll(file, "text"));
-    const QString subfolder = folder.filePath(QStringLiteral("Templates"));
+    const QString subfolder = folder.filePath(u"Templates"_s);
     ASSERT_TRUE(QDir().mkdir(subfolder));
-    const QString linkToFolder = folder.filePath(QStringLiteral("link-to-folder"));
+    const QString linkToFolder = folder.filePath(u"link-to-folder"_s);
     ASSERT_TRUE(QFile::link(subfolder, linkToFolder));
-    const QString brokenLink = folder.filePath(QStringLiteral("broken-link"));
-    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("gone")), brokenLink));
+    const QString brokenLink = folder.filePath(u"broken-link"_s);
+    ASSERT_TRUE(QFile::link(folder.filePath(u"gone"_s), brokenLink));
 
     struct Case
     {
@@ -39,7 +44,7 @@ TEST(Files, ExistenceAndFolderTests)
         {subfolder + QLatin1Char('/'), true, true},
         {linkToFolder, true, true},
         {brokenLink, false, false},
-        {folder.filePath(QStringLiteral("nothing")), false, false},
+        {folder.filePath(u"nothing"_s), false, false},
         {QString(), false, false},
     };
     for (const Case &c : cases) {
@@ -52,7 +57,7 @@ TEST(Files, ExistenceAndFolderTests)
 TEST(Files, TemporaryNamesAreUniqueUpperCaseIdentifiersInTheTemporaryFolder)
 {
     const QRegularExpression identifier(
-        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+        u"^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"_s);
     const QString prefix = QDir::tempPath() + QLatin1Char('/');
 
     QSet<QString> seen;
@@ -65,12 +70,12 @@ TEST(Files, TemporaryNamesAreUniqueUpperCaseIdentifiersInTheTemporaryFolder)
         seen.insert(name);
     }
 
-    const QString pdf = System::getTempFileName(QStringLiteral("pdf"));
+    const QString pdf = System::getTempFileName(u"pdf"_s);
     EXPECT_TRUE(identifier.match(pdf.mid(prefix.size()).chopped(4)).hasMatch());
-    EXPECT_TRUE(pdf.endsWith(QStringLiteral(".pdf")));
+    EXPECT_TRUE(pdf.endsWith(u".pdf"_s));
     EXPECT_FALSE(QFile::exists(pdf));
-    EXPECT_EQ(System::getTempFileName(QStringLiteral("")).size(), prefix.size() + 36);
-    EXPECT_TRUE(System::getTempFileName(QStringLiteral("x/../../etc")).isNull());
+    EXPECT_EQ(System::getTempFileName(u""_s).size(), prefix.size() + 36);
+    EXPECT_TRUE(System::getTempFileName(u"x/../../etc"_s).isNull());
 }
 
 TEST(Files, TemporaryFolderFollowsTmpdir)
@@ -78,7 +83,7 @@ TEST(Files, TemporaryFolderFollowsTmpdir)
     QTemporaryDir folder;
     const QByteArray saved = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(folder.path()));
-    const QString name = System::getTempFileName(QStringLiteral("txt"));
+    const QString name = System::getTempFileName(u"txt"_s);
     qputenv("TMPDIR", saved);
     EXPECT_EQ(QFileInfo(name).path(), QDir(folder.path()).path());
 }
@@ -92,17 +97,15 @@ TEST(Files, ShortDocumentFileNameStartsAtTheSeparator)
         QString expected;
     };
     const QList<Case> cases = {
-        {QStringLiteral("Letters - Offer"), QStringLiteral(" - "), QStringLiteral(" - Offer")},
-        {QStringLiteral("Letters - Offer"), QStringLiteral("LETTERS"),
-         QStringLiteral("Letters - Offer")},
-        {QStringLiteral("Letters - Offer"), QStringLiteral("OFFER"), QStringLiteral("Offer")},
-        {QStringLiteral("Letters - Offer"), QStringLiteral(" / "),
-         QStringLiteral("Letters - Offer")},
-        {QStringLiteral("a-b-c"), QStringLiteral("-"), QStringLiteral("-b-c")},
-        {QStringLiteral("Letters"), QString(), QStringLiteral("Letters")},
-        {QStringLiteral("Letters"), QStringLiteral(""), QStringLiteral("Letters")},
-        {QStringLiteral(""), QStringLiteral(" - "), QStringLiteral("")},
-        {QStringLiteral("Lettres – Offre"), QStringLiteral("OFFRE"), QStringLiteral("Offre")},
+        {u"Letters - Offer"_s, u" - "_s, u" - Offer"_s},
+        {u"Letters - Offer"_s, u"LETTERS"_s, u"Letters - Offer"_s},
+        {u"Letters - Offer"_s, u"OFFER"_s, u"Offer"_s},
+        {u"Letters - Offer"_s, u" / "_s, u"Letters - Offer"_s},
+        {u"a-b-c"_s, u"-"_s, u"-b-c"_s},
+        {u"Letters"_s, QString(), u"Letters"_s},
+        {u"Letters"_s, u""_s, u"Letters"_s},
+        {u""_s, u" - "_s, u""_s},
+        {u"Lettres – Offre"_s, u"OFFRE"_s, u"Offre"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.name + QLatin1Char('|') + c.separator).toStdString());

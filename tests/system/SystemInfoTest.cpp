@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/MachineFacts.h>
 #include <Quarvel/SystemInfo.h>
 #include <Quarvel/SystemInfoRules.h>
@@ -13,6 +16,8 @@
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 using namespace TestSupport;
 
@@ -69,19 +74,19 @@ TEST(SystemInfoFormat, SerialNumberSplitsIntoTwoPartsAndSwapsThem)
         QString expected;
     };
     const QList<Case> cases = {
-        {"two parts", QByteArray("1234\0\0ABCD\0", 11), QStringLiteral("ABCD1234")},
-        {"trailing zeros", QByteArray("ABC123\0\0\0\0\0\0", 12), QStringLiteral("ABC123")},
+        {"two parts", QByteArray("1234\0\0ABCD\0", 11), u"ABCD1234"_s},
+        {"trailing zeros", QByteArray("ABC123\0\0\0\0\0\0", 12), u"ABC123"_s},
         {"no separator", printable, QString::fromLatin1(printable)},
-        {"leading zero", QByteArray("\0XY7", 4), QStringLiteral("XY7")},
+        {"leading zero", QByteArray("\0XY7", 4), u"XY7"_s},
         {"high bytes separate",
          QByteArray("AB\x80"
                     "CD\xff"
                     "EF"),
-         QStringLiteral("CDEFAB")},
+         u"CDEFAB"_s},
         {"300 bytes", QByteArray(300, 'X'), QString(299, QLatin1Char('X'))},
         {"B is full too", QByteArray(1, '\0') + QByteArray(300, 'Y'),
          QString(255, QLatin1Char('Y'))},
-        {"empty", QByteArray(""), QStringLiteral("")},
+        {"empty", QByteArray(""), u""_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,10 +104,9 @@ TEST(SystemInfoFormat, SerialNumberSplitsIntoTwoPartsAndSwapsThem)
 TEST(SystemInfoFormat, ClockSpeedIsScaledBy2ToTheMinus30InSinglePrecision)
 {
     const QList<std::pair<qint64, QString>> cases = {
-        {1073741824, QStringLiteral("1.0 GHz")}, {2000000000, QStringLiteral("1.9 GHz")},
-        {1830000000, QStringLiteral("1.7 GHz")}, {1833000000, QStringLiteral("1.7 GHz")},
-        {3000000000, QStringLiteral("2.8 GHz")}, // beyond 32 bits
-        {0, QStringLiteral("0.0 GHz")},
+        {1073741824, u"1.0 GHz"_s}, {2000000000, u"1.9 GHz"_s}, {1830000000, u"1.7 GHz"_s},
+        {1833000000, u"1.7 GHz"_s}, {3000000000, u"2.8 GHz"_s}, // beyond 32 bits
+        {0, u"0.0 GHz"_s},
     };
     for (const auto &[hertz, expected] : cases) {
         SCOPED_TRACE(hertz);
@@ -120,19 +124,15 @@ TEST(SystemInfoFormat, VolumeDateCountsFrom1904)
         QString expected;
     };
     const QList<Case> cases = {
-        {{0, 0, 0}, utc, QStringLiteral("")},
-        {{0, 0, 1}, utc, QStringLiteral("1904-01-01 00:00:00 +0000")},
-        {{0, 3000000000u, 0}, utc, QStringLiteral("1999-01-24 05:20:00 +0000")},
-        {{0, 3000000000u, 65535}, utc, QStringLiteral("1999-01-24 05:20:00 +0000")},
-        {{1, 0, 0}, utc, QStringLiteral("2040-02-06 06:28:16 +0000")},
-        {{1, 12345678u, 0}, utc, QStringLiteral("2040-06-28 03:49:34 +0000")},
-        {{0, 2082844800u, 0}, utc, QStringLiteral("1970-01-01 00:00:00 +0000")},
-        {{0, 3000000000u, 0},
-         QTimeZone(5 * 3600 + 1800),
-         QStringLiteral("1999-01-24 10:50:00 +0530")},
-        {{0, 3000000000u, 0},
-         QTimeZone(-(3 * 3600 + 1800)),
-         QStringLiteral("1999-01-24 01:50:00 -0330")},
+        {{0, 0, 0}, utc, u""_s},
+        {{0, 0, 1}, utc, u"1904-01-01 00:00:00 +0000"_s},
+        {{0, 3000000000u, 0}, utc, u"1999-01-24 05:20:00 +0000"_s},
+        {{0, 3000000000u, 65535}, utc, u"1999-01-24 05:20:00 +0000"_s},
+        {{1, 0, 0}, utc, u"2040-02-06 06:28:16 +0000"_s},
+        {{1, 12345678u, 0}, utc, u"2040-06-28 03:49:34 +0000"_s},
+        {{0, 2082844800u, 0}, utc, u"1970-01-01 00:00:00 +0000"_s},
+        {{0, 3000000000u, 0}, QTimeZone(5 * 3600 + 1800), u"1999-01-24 10:50:00 +0530"_s},
+        {{0, 3000000000u, 0}, QTimeZone(-(3 * 3600 + 1800)), u"1999-01-24 01:50:00 -0330"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expected.toStdString());
@@ -142,40 +142,38 @@ TEST(SystemInfoFormat, VolumeDateCountsFrom1904)
 
 TEST(SystemInfoFormat, ModelAndVersionTexts)
 {
-    EXPECT_EQ(SystemInfoRules::modelText("MacBookPro5,1"), QStringLiteral("MacBookPro5,1"));
-    EXPECT_EQ(SystemInfoRules::modelText(QByteArray("Pi 4\0junk", 9)), QStringLiteral("Pi 4"));
+    EXPECT_EQ(SystemInfoRules::modelText("MacBookPro5,1"), u"MacBookPro5,1"_s);
+    EXPECT_EQ(SystemInfoRules::modelText(QByteArray("Pi 4\0junk", 9)), u"Pi 4"_s);
     EXPECT_EQ(SystemInfoRules::modelText(QByteArray(300, 'M')), QString(255, QLatin1Char('M')));
-    EXPECT_EQ(SystemInfoRules::modelText(""), QStringLiteral(""));
-    EXPECT_EQ(SystemInfoRules::versionText(
-                  {QStringLiteral("Mac OS X"), QStringLiteral("10.4.11"), QStringLiteral("8S165")}),
-              QStringLiteral("Mac OS X 10.4.11 (8S165)"));
+    EXPECT_EQ(SystemInfoRules::modelText(""), u""_s);
+    EXPECT_EQ(SystemInfoRules::versionText({u"Mac OS X"_s, u"10.4.11"_s, u"8S165"_s}),
+              u"Mac OS X 10.4.11 (8S165)"_s);
 }
 
 TEST(SystemInfo, EachFactGoesThroughItsRule)
 {
     GivenFacts facts;
-    EXPECT_EQ(SystemInfoRules::cpuInfo(facts), QStringLiteral(""));
-    EXPECT_EQ(SystemInfoRules::cpuSpeed(facts), QStringLiteral(""));
-    EXPECT_EQ(SystemInfoRules::hdCreationDate(facts), QStringLiteral(""));
-    EXPECT_EQ(SystemInfoRules::osVersion(facts), QStringLiteral(""));
-    EXPECT_EQ(SystemInfoRules::serialNumber(facts), QStringLiteral(""));
+    EXPECT_EQ(SystemInfoRules::cpuInfo(facts), u""_s);
+    EXPECT_EQ(SystemInfoRules::cpuSpeed(facts), u""_s);
+    EXPECT_EQ(SystemInfoRules::hdCreationDate(facts), u""_s);
+    EXPECT_EQ(SystemInfoRules::osVersion(facts), u""_s);
+    EXPECT_EQ(SystemInfoRules::serialNumber(facts), u""_s);
     EXPECT_FALSE(SystemInfoRules::serialNumber(facts).isNull());
 
     facts.givenModel = QByteArray("iMac8,1\0", 8);
     facts.givenClock = 2000000000;
     facts.givenDate = VolumeDate{0, 3000000000u, 0};
-    facts.givenVersion = {QStringLiteral("Fedora Linux"), QStringLiteral("39"),
-                          QStringLiteral("6.5.6")};
+    facts.givenVersion = {u"Fedora Linux"_s, u"39"_s, u"6.5.6"_s};
     facts.givenSerial = QByteArray("1234\0\0ABCD\0", 11);
-    EXPECT_EQ(SystemInfoRules::cpuInfo(facts), QStringLiteral("iMac8,1"));
-    EXPECT_EQ(SystemInfoRules::cpuSpeed(facts), QStringLiteral("1.9 GHz"));
+    EXPECT_EQ(SystemInfoRules::cpuInfo(facts), u"iMac8,1"_s);
+    EXPECT_EQ(SystemInfoRules::cpuSpeed(facts), u"1.9 GHz"_s);
     EXPECT_EQ(SystemInfoRules::hdCreationDate(facts, QTimeZone::utc()),
-              QStringLiteral("1999-01-24 05:20:00 +0000"));
-    EXPECT_EQ(SystemInfoRules::osVersion(facts), QStringLiteral("Fedora Linux 39 (6.5.6)"));
-    EXPECT_EQ(SystemInfoRules::serialNumber(facts), QStringLiteral("ABCD1234"));
+              u"1999-01-24 05:20:00 +0000"_s);
+    EXPECT_EQ(SystemInfoRules::osVersion(facts), u"Fedora Linux 39 (6.5.6)"_s);
+    EXPECT_EQ(SystemInfoRules::serialNumber(facts), u"ABCD1234"_s);
 
     facts.givenDate = VolumeDate{0, 0, 0};
-    EXPECT_EQ(SystemInfoRules::hdCreationDate(facts), QStringLiteral(""));
+    EXPECT_EQ(SystemInfoRules::hdCreationDate(facts), u""_s);
 }
 
 TEST(MachineFacts, UnixTimeBecomesAVolumeDate)
@@ -203,69 +201,66 @@ TEST_F(FakeRoot, NothingThereAnswersNothing)
     EXPECT_FALSE(empty.clockHertz());
     EXPECT_FALSE(empty.systemVersion());
     EXPECT_FALSE(empty.serialNumber());
-    EXPECT_EQ(SystemInfoRules::osVersion(empty), QStringLiteral(""));
+    EXPECT_EQ(SystemInfoRules::osVersion(empty), u""_s);
 }
 
 TEST_F(FakeRoot, ModelPrefersDmiThenDeviceTreeThenProcessor)
 {
-    put(QStringLiteral("proc/cpuinfo"),
+    put(u"proc/cpuinfo"_s,
         "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Intel(R) Core(TM) i7-8565U\n"
         "cpu MHz\t\t: 1992.004\n\nprocessor\t: 1\nmodel name\t: other\n");
-    EXPECT_EQ(SystemInfoRules::cpuInfo(facts()), QStringLiteral("Intel(R) Core(TM) i7-8565U"));
+    EXPECT_EQ(SystemInfoRules::cpuInfo(facts()), u"Intel(R) Core(TM) i7-8565U"_s);
 
-    put(QStringLiteral("sys/firmware/devicetree/base/model"),
+    put(u"sys/firmware/devicetree/base/model"_s,
         QByteArray("Raspberry Pi 4 Model B Rev 1.4\0", 31));
-    EXPECT_EQ(SystemInfoRules::cpuInfo(facts()), QStringLiteral("Raspberry Pi 4 Model B Rev 1.4"));
+    EXPECT_EQ(SystemInfoRules::cpuInfo(facts()), u"Raspberry Pi 4 Model B Rev 1.4"_s);
 
-    put(QStringLiteral("sys/class/dmi/id/product_name"), "");
-    EXPECT_EQ(SystemInfoRules::cpuInfo(facts()), QStringLiteral("Raspberry Pi 4 Model B Rev 1.4"));
-    put(QStringLiteral("sys/class/dmi/id/product_name"), "20QDCTO1WW\n");
-    EXPECT_EQ(SystemInfoRules::cpuInfo(facts()), QStringLiteral("20QDCTO1WW"));
+    put(u"sys/class/dmi/id/product_name"_s, "");
+    EXPECT_EQ(SystemInfoRules::cpuInfo(facts()), u"Raspberry Pi 4 Model B Rev 1.4"_s);
+    put(u"sys/class/dmi/id/product_name"_s, "20QDCTO1WW\n");
+    EXPECT_EQ(SystemInfoRules::cpuInfo(facts()), u"20QDCTO1WW"_s);
 }
 
 TEST_F(FakeRoot, ClockPrefersCpufreqThenCpuinfo)
 {
-    put(QStringLiteral("proc/cpuinfo"),
-        "cpu\t\t: 7447A, altivec supported\nclock\t\t: 1833.000000MHz\n");
+    put(u"proc/cpuinfo"_s, "cpu\t\t: 7447A, altivec supported\nclock\t\t: 1833.000000MHz\n");
     EXPECT_EQ(facts().clockHertz(), 1833000000);
-    EXPECT_EQ(SystemInfoRules::cpuSpeed(facts()), QStringLiteral("1.7 GHz"));
+    EXPECT_EQ(SystemInfoRules::cpuSpeed(facts()), u"1.7 GHz"_s);
 
-    put(QStringLiteral("proc/cpuinfo"), "model name\t: AMD EPYC\ncpu MHz\t\t: 2096.015\n");
+    put(u"proc/cpuinfo"_s, "model name\t: AMD EPYC\ncpu MHz\t\t: 2096.015\n");
     EXPECT_EQ(facts().clockHertz(), 2096015000);
 
-    put(QStringLiteral("sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"), "3600000\n");
+    put(u"sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"_s, "3600000\n");
     EXPECT_EQ(facts().clockHertz(), 3600000000LL);
-    EXPECT_EQ(SystemInfoRules::cpuSpeed(facts()), QStringLiteral("3.4 GHz"));
+    EXPECT_EQ(SystemInfoRules::cpuSpeed(facts()), u"3.4 GHz"_s);
 }
 
 TEST_F(FakeRoot, OsVersionFromOsRelease)
 {
-    put(QStringLiteral("proc/sys/kernel/osrelease"), "6.1.0-18-amd64\n");
-    put(QStringLiteral("usr/lib/os-release"), "NAME=\"Fallback\"\nVERSION_ID=1\n");
-    EXPECT_EQ(SystemInfoRules::osVersion(facts()), QStringLiteral("Fallback 1 (6.1.0-18-amd64)"));
+    put(u"proc/sys/kernel/osrelease"_s, "6.1.0-18-amd64\n");
+    put(u"usr/lib/os-release"_s, "NAME=\"Fallback\"\nVERSION_ID=1\n");
+    EXPECT_EQ(SystemInfoRules::osVersion(facts()), u"Fallback 1 (6.1.0-18-amd64)"_s);
 
-    put(QStringLiteral("etc/os-release"),
+    put(u"etc/os-release"_s,
         "# comment\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"
         "NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\nVERSION=\"12 (bookworm)\"\nID=debian\n");
-    EXPECT_EQ(SystemInfoRules::osVersion(facts()),
-              QStringLiteral("Debian GNU/Linux 12 (6.1.0-18-amd64)"));
+    EXPECT_EQ(SystemInfoRules::osVersion(facts()), u"Debian GNU/Linux 12 (6.1.0-18-amd64)"_s);
 
-    put(QStringLiteral("etc/os-release"),
+    put(u"etc/os-release"_s,
         "NAME='Quoted \"Name\"'\nVERSION=\"rolling \\\"edge\\\"\"\nBUILD_ID=20240101 # nightly\n");
     EXPECT_EQ(SystemInfoRules::osVersion(facts()),
-              QStringLiteral("Quoted \"Name\" rolling \"edge\" (20240101)"));
+              u"Quoted \"Name\" rolling \"edge\" (20240101)"_s);
 
-    put(QStringLiteral("etc/os-release"), "ID=unknown\n");
-    EXPECT_EQ(SystemInfoRules::osVersion(facts()), QStringLiteral("Linux  (6.1.0-18-amd64)"));
+    put(u"etc/os-release"_s, "ID=unknown\n");
+    EXPECT_EQ(SystemInfoRules::osVersion(facts()), u"Linux  (6.1.0-18-amd64)"_s);
 }
 
 TEST_F(FakeRoot, SerialFromDmiOrDeviceTree)
 {
-    put(QStringLiteral("sys/firmware/devicetree/base/serial-number"),
-        QByteArray("10000000a3b1c2d4\0", 17));
-    EXPECT_EQ(SystemInfoRules::serialNumber(facts()), QStringLiteral("10000000a3b1c2d4"));
-    put(QStringLiteral("sys/class/dmi/id/product_serial"), "PF1XYZ42\n");
-    EXPECT_EQ(SystemInfoRules::serialNumber(facts()), QStringLiteral("PF1XYZ42"));
+    put(u"sys/firmware/devicetree/base/serial-number"_s, QByteArray("10000000a3b1c2d4\0", 17));
+    EXPECT_EQ(SystemInfoRules::serialNumber(facts()), u"10000000a3b1c2d4"_s);
+    put(u"sys/class/dmi/id/product_serial"_s, "PF1XYZ42\n");
+    EXPECT_EQ(SystemInfoRules::serialNumber(facts()), u"PF1XYZ42"_s);
 }
 
 TEST_F(FakeRoot, DiskDateIsTheRootsBirthTimeWhereRecorded)
@@ -275,7 +270,7 @@ TEST_F(FakeRoot, DiskDateIsTheRootsBirthTimeWhereRecorded)
         GTEST_SKIP() << "this file system does not record birth times";
     // The folder was made moments ago.
     const QString text = SystemInfoRules::volumeDateText(*date, QTimeZone::utc());
-    QDateTime made = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QDateTime made = QDateTime::fromString(text.left(19), u"yyyy-MM-dd HH:mm:ss"_s);
     made.setTimeZone(QTimeZone::utc());
     EXPECT_LE(qAbs(made.secsTo(QDateTime::currentDateTimeUtc())), 600) << text.toStdString();
 }
@@ -284,14 +279,13 @@ TEST(SystemInfo, ThisMachinesFactsHaveTheirForms)
 {
     const QString speed = SystemInfo::cpuSpeed();
     EXPECT_TRUE(speed.isEmpty() ||
-                QRegularExpression(QStringLiteral("^\\d+\\.\\d GHz$")).match(speed).hasMatch())
+                QRegularExpression(u"^\\d+\\.\\d GHz$"_s).match(speed).hasMatch())
         << speed.toStdString();
     const QString date = SystemInfo::hdCreationDate();
-    EXPECT_TRUE(
-        date.isEmpty() ||
-        QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}$"))
-            .match(date)
-            .hasMatch())
+    EXPECT_TRUE(date.isEmpty() ||
+                QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}$"_s)
+                    .match(date)
+                    .hasMatch())
         << date.toStdString();
     const QString version = SystemInfo::osVersion();
     EXPECT_TRUE(version.isEmpty() || version.endsWith(QLatin1Char(')'))) << version.toStdString();

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/System.h>
 
 #include <QRandomGenerator>
@@ -9,10 +12,12 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The 21 characters that are escaped although they are printable ASCII.
-const QString kEscapeSet = QStringLiteral("\"<>%\\^[]'+$,@:;/!#?=&");
+const QString kEscapeSet = u"\"<>%\\^[]'+$,@:;/!#?=&"_s;
 
 // The same escapes from Qt: everything but letters, digits, "-._~" and the
 // four characters excluded here.
@@ -51,21 +56,21 @@ QString randomWord(QRandomGenerator &random, int maxLength, const char *alphabet
 TEST(Text, EMailShape)
 {
     const QList<std::pair<QString, bool>> cases = {
-        {QStringLiteral("user@example.com"), true},
-        {QStringLiteral("first.last@example.com"), true},
-        {QStringLiteral("a@b.cc"), true},                 // exactly 6 characters
-        {QStringLiteral("a b!@c.de"), true},              // no character is tested
-        {QStringLiteral("a@b.z"), false},                 // 5 characters
-        {QStringLiteral("ab@c.z"), false},                // suffix of one character
-        {QStringLiteral("user@mail.example.com"), false}, // two dots after the '@'
-        {QStringLiteral("a@@b.zzz"), false},
-        {QStringLiteral("a@b@c.zzz"), false},
-        {QStringLiteral("@abc.zz"), false},   // empty local part
-        {QStringLiteral("abc@.zz"), false},   // empty name
-        {QStringLiteral("abc@defzz"), false}, // no dot
-        {QStringLiteral("user@example."), false},
-        {QStringLiteral("user.example.com"), false},
-        {QStringLiteral(""), false},
+        {u"user@example.com"_s, true},
+        {u"first.last@example.com"_s, true},
+        {u"a@b.cc"_s, true},                 // exactly 6 characters
+        {u"a b!@c.de"_s, true},              // no character is tested
+        {u"a@b.z"_s, false},                 // 5 characters
+        {u"ab@c.z"_s, false},                // suffix of one character
+        {u"user@mail.example.com"_s, false}, // two dots after the '@'
+        {u"a@@b.zzz"_s, false},
+        {u"a@b@c.zzz"_s, false},
+        {u"@abc.zz"_s, false},   // empty local part
+        {u"abc@.zz"_s, false},   // empty name
+        {u"abc@defzz"_s, false}, // no dot
+        {u"user@example."_s, false},
+        {u"user.example.com"_s, false},
+        {u""_s, false},
         {QString(), false},
     };
     for (const auto &[text, expected] : cases) {
@@ -77,29 +82,29 @@ TEST(Text, EMailShape)
 TEST(Text, UrlEncodeTable)
 {
     const QList<std::pair<QString, QString>> cases = {
-        {QStringLiteral("a b&c"), QStringLiteral("a%20b%26c")},
-        {QStringLiteral("Test-file_1.txt"), QStringLiteral("Test-file_1.txt")},
-        {QStringLiteral("/"), QStringLiteral("%2F")},
-        {QStringLiteral("?"), QStringLiteral("%3F")},
-        {QStringLiteral("é"), QStringLiteral("%C3%A9")},
-        {QStringLiteral("~"), QStringLiteral("~")},
-        {QStringLiteral("()*`"), QStringLiteral("()*`")},
-        {QStringLiteral("{|}"), QStringLiteral("%7B%7C%7D")},
-        {QStringLiteral("\t\n\x7f"), QStringLiteral("%09%0A%7F")},
-        {QString(QChar(0)), QStringLiteral("%00")},
-        {QStringLiteral("€"), QStringLiteral("%E2%82%AC")},
-        {QStringLiteral("ß\u07FF\u0800"), QStringLiteral("%C3%9F%DF%BF%E0%A0%80")},
-        {QStringLiteral("\U0001F600"), QStringLiteral("%F0%9F%98%80")}, // a surrogate pair
-        {QString(QChar(0xD83D)), QStringLiteral("%EF%BF%BD")},          // a lone high surrogate
-        {QString(QChar(0xDE00)) + QLatin1Char('x'), QStringLiteral("%EF%BF%BDx")},
-        {QString(QChar(0xD83D)) + QString(QChar(0xD83D)) + QStringLiteral("\U0001F600"),
-         QStringLiteral("%EF%BF%BD%EF%BF%BD%F0%9F%98%80")},
+        {u"a b&c"_s, u"a%20b%26c"_s},
+        {u"Test-file_1.txt"_s, u"Test-file_1.txt"_s},
+        {u"/"_s, u"%2F"_s},
+        {u"?"_s, u"%3F"_s},
+        {u"é"_s, u"%C3%A9"_s},
+        {u"~"_s, u"~"_s},
+        {u"()*`"_s, u"()*`"_s},
+        {u"{|}"_s, u"%7B%7C%7D"_s},
+        {u"\t\n\x7f"_s, u"%09%0A%7F"_s},
+        {QString(QChar(0)), u"%00"_s},
+        {u"€"_s, u"%E2%82%AC"_s},
+        {u"ß\u07FF\u0800"_s, u"%C3%9F%DF%BF%E0%A0%80"_s},
+        {u"\U0001F600"_s, u"%F0%9F%98%80"_s},     // a surrogate pair
+        {QString(QChar(0xD83D)), u"%EF%BF%BD"_s}, // a lone high surrogate
+        {QString(QChar(0xDE00)) + QLatin1Char('x'), u"%EF%BF%BDx"_s},
+        {QString(QChar(0xD83D)) + QString(QChar(0xD83D)) + u"\U0001F600"_s,
+         u"%EF%BF%BD%EF%BF%BD%F0%9F%98%80"_s},
     };
     for (const auto &[text, expected] : cases) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(System::URLEncode(text), expected);
     }
-    const QString empty = System::URLEncode(QStringLiteral(""));
+    const QString empty = System::URLEncode(u""_s);
     EXPECT_TRUE(empty.isEmpty());
     EXPECT_FALSE(empty.isNull());
 }
@@ -110,7 +115,7 @@ TEST(Text, UrlEncodeEscapesTheWholeSetInUpperCaseHex)
     for (const QChar c : kEscapeSet) {
         SCOPED_TRACE(QString(c).toStdString());
         EXPECT_EQ(System::URLEncode(QString(c)),
-                  QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper());
+                  u"%%1"_s.arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper());
     }
 }
 
@@ -125,8 +130,7 @@ TEST(Text, UrlEncodeAgreesWithQtOnEveryCharacter)
         ASSERT_EQ(System::URLEncode(text), qtPercentEncoding(text))
             << "U+" << std::hex << quint32(unit);
     }
-    const QString mixed =
-        QStringLiteral("Offre spéciale: 50% de rabais! → café & crème 😀 [YOUR NAME]");
+    const QString mixed = u"Offre spéciale: 50% de rabais! → café & crème 😀 [YOUR NAME]"_s;
     EXPECT_EQ(System::URLEncode(mixed), qtPercentEncoding(mixed));
 }
 
@@ -138,11 +142,11 @@ TEST(Text, ModifyStringUnscramblesWithTheKey)
         byte = char(byte ^ 0x3D);
     EXPECT_EQ(System::modifyString(scrambled.constData(), qint32(scrambled.size())),
               QString::fromLatin1(plain));
-    EXPECT_EQ(System::modifyString(scrambled.constData(), 5), QStringLiteral("Quarv"));
+    EXPECT_EQ(System::modifyString(scrambled.constData(), 5), u"Quarv"_s);
 
     // Bytes above 127 come out as the Latin-1 character of the same code.
     const char high[] = {char(0xFF ^ 0x3D), char(0xE9 ^ 0x3D)};
-    EXPECT_EQ(System::modifyString(high, 2), QStringLiteral("ÿé"));
+    EXPECT_EQ(System::modifyString(high, 2), u"ÿé"_s);
 
     for (const QString &empty :
          {System::modifyString(scrambled.constData(), 0),
@@ -162,28 +166,22 @@ TEST(Text, ReplaceOccurrencesTable)
         QString expected;
     };
     const QList<Case> cases = {
-        {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("xax"), QStringLiteral("yay")},
+        {u"x"_s, u"y"_s, u"xax"_s, u"yay"_s},
         // Occurrences that a replacement forms with its surroundings are replaced too.
-        {QStringLiteral("ab"), QStringLiteral("a"), QStringLiteral("abb"), QStringLiteral("a")},
-        {QStringLiteral("ab"), QStringLiteral("a"), QStringLiteral("abbbbx"), QStringLiteral("ax")},
-        {QStringLiteral("ab"), QStringLiteral(""), QStringLiteral("aaabbb"), QStringLiteral("")},
-        {QStringLiteral("ab"), QStringLiteral("b"), QStringLiteral("aaab"), QStringLiteral("b")},
-        {QStringLiteral("ba"), QStringLiteral("ab"), QStringLiteral("bbbaaa"),
-         QStringLiteral("aaabbb")},
-        {QStringLiteral("[NAME]"), QStringLiteral("Ann"), QStringLiteral("[NAME], [NAME]!"),
-         QStringLiteral("Ann, Ann!")},
-        {QStringLiteral("[[NAME]]"), QStringLiteral("[NAME]"), QStringLiteral("[[[NAME]]]"),
-         QStringLiteral("[NAME]")},
-        {QStringLiteral("aa"), QStringLiteral("b"), QStringLiteral("aaaaa"), QStringLiteral("bba")},
-        {QStringLiteral("abc"), QStringLiteral("x"), QStringLiteral("ab"), QStringLiteral("ab")},
+        {u"ab"_s, u"a"_s, u"abb"_s, u"a"_s},
+        {u"ab"_s, u"a"_s, u"abbbbx"_s, u"ax"_s},
+        {u"ab"_s, u""_s, u"aaabbb"_s, u""_s},
+        {u"ab"_s, u"b"_s, u"aaab"_s, u"b"_s},
+        {u"ba"_s, u"ab"_s, u"bbbaaa"_s, u"aaabbb"_s},
+        {u"[NAME]"_s, u"Ann"_s, u"[NAME], [NAME]!"_s, u"Ann, Ann!"_s},
+        {u"[[NAME]]"_s, u"[NAME]"_s, u"[[[NAME]]]"_s, u"[NAME]"_s},
+        {u"aa"_s, u"b"_s, u"aaaaa"_s, u"bba"_s},
+        {u"abc"_s, u"x"_s, u"ab"_s, u"ab"_s},
         // The replacement contains the target: one left-to-right pass.
-        {QStringLiteral("a"), QStringLiteral("aa"), QStringLiteral("banana"),
-         QStringLiteral("baanaanaa")},
-        {QStringLiteral("ab"), QStringLiteral("aab"), QStringLiteral("abab"),
-         QStringLiteral("aabaab")},
+        {u"a"_s, u"aa"_s, u"banana"_s, u"baanaanaa"_s},
+        {u"ab"_s, u"aab"_s, u"abab"_s, u"aabaab"_s},
         // Never settles although the replacement does not contain the target.
-        {QStringLiteral("aba"), QStringLiteral("baab"), QStringLiteral("aaba"),
-         QStringLiteral("abaab")},
+        {u"aba"_s, u"baab"_s, u"aaba"_s, u"abaab"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.target + QLatin1Char('>') + c.replacement + QLatin1Char('|') + c.text)
@@ -196,16 +194,13 @@ TEST(Text, ReplaceOccurrencesTable)
 
 TEST(Text, ReplaceOccurrencesReturnsTheSameTextWhenNothingMatches)
 {
-    const QString text = QStringLiteral("Dear [YOUR NAME],");
+    const QString text = u"Dear [YOUR NAME],"_s;
     for (const QString &target :
-         {QStringLiteral("[NAME]"), QStringLiteral("[your name]"), QStringLiteral(""), QString(),
-          QStringLiteral("Dear [YOUR NAME], and more")}) {
-        const QString result =
-            System::replaceOccurrencesOfString(target, QStringLiteral("x"), text);
+         {u"[NAME]"_s, u"[your name]"_s, u""_s, QString(), u"Dear [YOUR NAME], and more"_s}) {
+        const QString result = System::replaceOccurrencesOfString(target, u"x"_s, text);
         EXPECT_EQ(result.constData(), text.constData()) << target.toStdString();
     }
-    const QString replaced =
-        System::replaceOccurrencesOfString(QStringLiteral("Dear"), QStringLiteral("Dear"), text);
+    const QString replaced = System::replaceOccurrencesOfString(u"Dear"_s, u"Dear"_s, text);
     EXPECT_EQ(replaced, text);
 }
 
@@ -219,7 +214,7 @@ TEST(Text, ReplaceOccurrencesMatchesTheRepeatedSearch)
         const QString text = randomWord(random, 14);
         QString target = randomWord(random, 3);
         if (target.isEmpty())
-            target = QStringLiteral("a");
+            target = u"a"_s;
         const QString replacement = randomWord(random, 4);
         const QString result = System::replaceOccurrencesOfString(target, replacement, text);
         const std::optional<QString> expected =
@@ -240,16 +235,13 @@ TEST(Text, ReplaceOccurrencesInALongTemplate)
     QString text;
     QString expected;
     for (int i = 0; i < 20000; ++i) {
-        text += QStringLiteral("line %1 [YOUR NAME] at [COMPANY]; ").arg(i);
-        expected += QStringLiteral("line %1 Ann Lee at [COMPANY]; ").arg(i);
+        text += u"line %1 [YOUR NAME] at [COMPANY]; "_s.arg(i);
+        expected += u"line %1 Ann Lee at [COMPANY]; "_s.arg(i);
     }
-    EXPECT_EQ(System::replaceOccurrencesOfString(QStringLiteral("[YOUR NAME]"),
-                                                 QStringLiteral("Ann Lee"), text),
-              expected);
+    EXPECT_EQ(System::replaceOccurrencesOfString(u"[YOUR NAME]"_s, u"Ann Lee"_s, text), expected);
     // A long cascade: every "ab" that the removal brings together goes too.
     const QString nested = QString(50000, QLatin1Char('a')) + QString(50000, QLatin1Char('b'));
-    EXPECT_EQ(System::replaceOccurrencesOfString(QStringLiteral("ab"), QString(), nested),
-              QStringLiteral(""));
+    EXPECT_EQ(System::replaceOccurrencesOfString(u"ab"_s, QString(), nested), u""_s);
 }
 
 TEST(Text, ReplaceCharactersInRange)
@@ -263,14 +255,14 @@ TEST(Text, ReplaceCharactersInRange)
         QString expected; // null: the range is not within the text
     };
     const QList<Case> cases = {
-        {2, 3, QStringLiteral("Z"), QStringLiteral("abcdefg"), QStringLiteral("abZfg")},
-        {2, 0, QStringLiteral("Z"), QStringLiteral("abc"), QStringLiteral("abZc")},
-        {3, 0, QStringLiteral("Z"), QStringLiteral("abc"), QStringLiteral("abcZ")},
-        {0, 3, QStringLiteral(""), QStringLiteral("abc"), QStringLiteral("")},
-        {0, 0, QStringLiteral(""), QStringLiteral(""), QStringLiteral("")},
-        {4, 0, QStringLiteral("Z"), QStringLiteral("abc"), QString()},
-        {2, 2, QStringLiteral("Z"), QStringLiteral("abc"), QString()},
-        {1, 0xFFFFFFFFu, QStringLiteral("Z"), QStringLiteral("abc"), QString()},
+        {2, 3, u"Z"_s, u"abcdefg"_s, u"abZfg"_s},
+        {2, 0, u"Z"_s, u"abc"_s, u"abZc"_s},
+        {3, 0, u"Z"_s, u"abc"_s, u"abcZ"_s},
+        {0, 3, u""_s, u"abc"_s, u""_s},
+        {0, 0, u""_s, u""_s, u""_s},
+        {4, 0, u"Z"_s, u"abc"_s, QString()},
+        {2, 2, u"Z"_s, u"abc"_s, QString()},
+        {1, 0xFFFFFFFFu, u"Z"_s, u"abc"_s, QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString() + " " + std::to_string(c.location) + "," +

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/System.h>
 
 #include <QRecursiveMutex>
@@ -16,6 +19,8 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+
+using namespace Qt::StringLiterals;
 
 using namespace std::chrono_literals;
 
@@ -71,7 +76,7 @@ struct WorkerState
 {
     std::atomic<bool> done = false;
     std::atomic<bool> gotToken = false;
-    QVariantMap seen{{QStringLiteral("unset"), true}};
+    QVariantMap seen{{u"unset"_s, true}};
     QSemaphore finished;
 };
 
@@ -123,7 +128,7 @@ TEST(ThreadRunner, WithoutATokenReturnsAfterTheHeadStartAlone)
 TEST(ThreadRunner, RunsASlotOnItsOwnThreadWithTheCallersArgument)
 {
     Worker worker;
-    const QVariantMap argument = withToken({{QStringLiteral("documentID"), 42}});
+    const QVariantMap argument = withToken({{u"documentID"_s, 42}});
     QElapsedTimer timer;
     timer.start();
     System::runThreadSelectorAndWait("work", &worker, argument);
@@ -132,7 +137,7 @@ TEST(ThreadRunner, RunsASlotOnItsOwnThreadWithTheCallersArgument)
     EXPECT_TRUE(worker.done);
     EXPECT_GE(elapsed, 1000);
     EXPECT_NE(worker.thread, QThread::currentThreadId());
-    EXPECT_EQ(worker.received.value(QStringLiteral("documentID")).toInt(), 42);
+    EXPECT_EQ(worker.received.value(u"documentID"_s).toInt(), 42);
     EXPECT_EQ(System::threadSyncObject(worker.received), System::threadSyncObject(argument));
     // The worker object must outlive the slot running on the other thread.
     ASSERT_TRUE(worker.finished.tryAcquire(1, 10000));
@@ -177,9 +182,9 @@ TEST(ThreadRunner, CallerHoldingTheTokenReturnsAfterTheHeadStart)
 
 TEST(ThreadRunner, TokenIsFoundOnlyUnderItsKey)
 {
-    EXPECT_EQ(System::threadSyncKey(), QStringLiteral("QVThreadSyncObject"));
+    EXPECT_EQ(System::threadSyncKey(), u"QVThreadSyncObject"_s);
     EXPECT_FALSE(System::threadSyncObject({}));
-    EXPECT_FALSE(System::threadSyncObject({{System::threadSyncKey(), QStringLiteral("text")}}));
+    EXPECT_FALSE(System::threadSyncObject({{System::threadSyncKey(), u"text"_s}}));
     EXPECT_TRUE(System::threadSyncObject(withToken()));
     EXPECT_NE(System::threadSyncObject(withToken()), System::threadSyncObject(withToken()));
 }

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/XMLManager.h>
 
 #include "TestSupport.h"
@@ -17,6 +20,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 using namespace TestSupport;
 
@@ -140,7 +145,7 @@ TEST(XMLManager, KindsOfEveryNodeTheTreeHolds)
         EXPECT_EQ(XMLManager::numberOfChildren(c.parent, c.kind), c.count);
     }
 
-    const auto id = XMLManager::findNodes(root, QStringLiteral("@id"));
+    const auto id = XMLManager::findNodes(root, u"@id"_s);
     ASSERT_TRUE(id && id->size() == 1);
     EXPECT_EQ(XMLManager::kind(id->first()), XMLManager::AttributeKind);
     // Attributes are leaves, although libxml2 keeps their text as a child.
@@ -149,27 +154,27 @@ TEST(XMLManager, KindsOfEveryNodeTheTreeHolds)
 
 TEST(XMLManager, FindNodesDistinguishesErrorsFromNoMatch)
 {
-    const XMLDocument document = XMLManager::parseFile(kData + QStringLiteral("/catalogue.xml"));
+    const XMLDocument document = XMLManager::parseFile(kData + u"/catalogue.xml"_s);
     ASSERT_TRUE(document);
     xmlNode *root = xmlDocGetRootElement(document.get());
 
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(XMLManager::findNodes(root, QStringLiteral("//template[")));
-    EXPECT_FALSE(XMLManager::findNodes(root, QStringLiteral("count(//template)")));
-    EXPECT_FALSE(XMLManager::findNodes(root, QStringLiteral("//undeclared:name")));
-    EXPECT_FALSE(XMLManager::findNodes(root, QStringLiteral("frobnicate(//template)")));
-    EXPECT_FALSE(XMLManager::findNodes(root, QStringLiteral("")));
-    EXPECT_FALSE(XMLManager::findNodes(nullptr, QStringLiteral("//template")));
+    EXPECT_FALSE(XMLManager::findNodes(root, u"//template["_s));
+    EXPECT_FALSE(XMLManager::findNodes(root, u"count(//template)"_s));
+    EXPECT_FALSE(XMLManager::findNodes(root, u"//undeclared:name"_s));
+    EXPECT_FALSE(XMLManager::findNodes(root, u"frobnicate(//template)"_s));
+    EXPECT_FALSE(XMLManager::findNodes(root, u""_s));
+    EXPECT_FALSE(XMLManager::findNodes(nullptr, u"//template"_s));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // nothing printed
 
-    const auto none = XMLManager::findNodes(root, QStringLiteral("//invoice"));
+    const auto none = XMLManager::findNodes(root, u"//invoice"_s);
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->isEmpty());
 }
 
 TEST(XMLManager, EvaluateGivesNumbersTextsAndTruthValues)
 {
-    const XMLDocument document = XMLManager::parseFile(kData + QStringLiteral("/catalogue.xml"));
+    const XMLDocument document = XMLManager::parseFile(kData + u"/catalogue.xml"_s);
     ASSERT_TRUE(document);
     xmlNode *root = xmlDocGetRootElement(document.get());
     struct Case
@@ -180,8 +185,8 @@ TEST(XMLManager, EvaluateGivesNumbersTextsAndTruthValues)
     const Case cases[] = {
         {"count(//template)", 4.0},
         {"count(template)", 0.0}, // the root is the context node
-        {"string(category[2]/@name)", QStringLiteral("Spreadsheets")},
-        {"string(//invoice)", QStringLiteral("")},
+        {"string(category[2]/@name)", u"Spreadsheets"_s},
+        {"string(//invoice)", u""_s},
         {"count(//template) > 3", true},
         {"boolean(//invoice)", false},
         {"//template", QVariant()},             // nodes: findNodes() gives them
@@ -196,7 +201,7 @@ TEST(XMLManager, EvaluateGivesNumbersTextsAndTruthValues)
         EXPECT_EQ(value.typeId(), c.value.typeId());
         EXPECT_EQ(value, c.value);
     }
-    EXPECT_FALSE(XMLManager::evaluate(nullptr, QStringLiteral("1")).isValid());
+    EXPECT_FALSE(XMLManager::evaluate(nullptr, u"1"_s).isValid());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // nothing printed
 }
 
@@ -213,15 +218,14 @@ TEST(XMLManager, IsValidExpressionLooksAtTheSyntaxOnly)
 
 TEST(XMLManager, FindNodesUsesTheNodeAsContext)
 {
-    const XMLDocument document = XMLManager::parseFile(kData + QStringLiteral("/catalogue.xml"));
+    const XMLDocument document = XMLManager::parseFile(kData + u"/catalogue.xml"_s);
     ASSERT_TRUE(document);
     xmlNode *root = xmlDocGetRootElement(document.get());
 
-    const auto categories = XMLManager::findNodes(root, QStringLiteral("category"));
+    const auto categories = XMLManager::findNodes(root, u"category"_s);
     ASSERT_TRUE(categories);
     ASSERT_EQ(categories->size(), 3);
-    const auto templates =
-        XMLManager::findNodes(categories->at(0), QStringLiteral("template/name"));
+    const auto templates = XMLManager::findNodes(categories->at(0), u"template/name"_s);
     ASSERT_TRUE(templates);
     ASSERT_EQ(templates->size(), 2);
     EXPECT_EQ(content(templates->at(0)), "Offer to a New Customer");
@@ -230,7 +234,7 @@ TEST(XMLManager, FindNodesUsesTheNodeAsContext)
     EXPECT_EQ(templates->at(0)->parent->parent, categories->at(0));
 
     // A union comes in document order.
-    const auto ordered = XMLManager::findNodes(root, QStringLiteral("//notes | //keywords"));
+    const auto ordered = XMLManager::findNodes(root, u"//notes | //keywords"_s);
     ASSERT_TRUE(ordered);
     ASSERT_EQ(ordered->size(), 4);
     EXPECT_EQ(name(ordered->last()), "notes");
@@ -238,17 +242,17 @@ TEST(XMLManager, FindNodesUsesTheNodeAsContext)
 
 TEST(XMLManager, PrefixesInScopeResolveAndNamespaceNodesAreTheDeclarations)
 {
-    const XMLDocument feed = XMLManager::parseFile(kData + QStringLiteral("/feed.xml"));
+    const XMLDocument feed = XMLManager::parseFile(kData + u"/feed.xml"_s);
     ASSERT_TRUE(feed);
-    const auto creators = XMLManager::findNodes(asNode(feed), QStringLiteral("//dc:creator"));
+    const auto creators = XMLManager::findNodes(asNode(feed), u"//dc:creator"_s);
     ASSERT_TRUE(creators);
     ASSERT_EQ(creators->size(), 2);
     EXPECT_EQ(content(creators->at(1)), "Template Studio");
 
-    const XMLDocument drawing = XMLManager::parseFile(kData + QStringLiteral("/drawing.svg"));
+    const XMLDocument drawing = XMLManager::parseFile(kData + u"/drawing.svg"_s);
     ASSERT_TRUE(drawing);
     xmlNode *svg = xmlDocGetRootElement(drawing.get());
-    const auto namespaces = XMLManager::findNodes(svg, QStringLiteral("namespace::*"));
+    const auto namespaces = XMLManager::findNodes(svg, u"namespace::*"_s);
     ASSERT_TRUE(namespaces);
     ASSERT_EQ(namespaces->size(), 2); // the implicit xml namespace is left out
     for (xmlNode *node : *namespaces) {
@@ -295,8 +299,7 @@ TEST(XMLManager, FindNodesAgreesWithXmllint)
         const auto nodes = XMLManager::findNodes(asNode(document), QLatin1String(expression));
         ASSERT_TRUE(nodes);
         const ProcessResult xmllint =
-            run(QStringLiteral("xmllint"),
-                {QStringLiteral("--xpath"), QLatin1String(expression), path});
+            run(u"xmllint"_s, {u"--xpath"_s, QLatin1String(expression), path});
         ASSERT_NE(xmllint.exitCode, -1) << "xmllint (libxml2-utils) is needed";
         EXPECT_EQ(dump(document.get(), *nodes), xmllint.out);
         EXPECT_EQ(nodes->isEmpty(), xmllint.out.isEmpty());
@@ -306,9 +309,9 @@ TEST(XMLManager, FindNodesAgreesWithXmllint)
 TEST(XMLManager, ParsingLoadsNoExternalEntityOrDtd)
 {
     QTemporaryDir folder;
-    const QString secret = folder.filePath(QStringLiteral("secret.txt"));
+    const QString secret = folder.filePath(u"secret.txt"_s);
     ASSERT_TRUE(writeAll(secret, "TOP-SECRET"));
-    const QString dtd = folder.filePath(QStringLiteral("external.dtd"));
+    const QString dtd = folder.filePath(u"external.dtd"_s);
     ASSERT_TRUE(writeAll(dtd, "<!ENTITY leak SYSTEM \"file://" + secret.toUtf8() + "\">"));
 
     const QList<QByteArray> documents = {
@@ -417,7 +420,7 @@ TEST(XMLManager, InternalEntitiesAreSubstituted)
     // An attribute's value is one text node, as if the entity had not been used.
     const XMLDocument attributes = XMLManager::parseData(QByteArray(dtd) + "<r t=\"&ltd;!\"/>");
     ASSERT_TRUE(attributes);
-    const auto t = XMLManager::findNodes(asNode(attributes), QStringLiteral("//@t"));
+    const auto t = XMLManager::findNodes(asNode(attributes), u"//@t"_s);
     ASSERT_TRUE(t && t->size() == 1);
     const xmlNode *text = t->first()->children;
     ASSERT_NE(text, nullptr);
@@ -467,7 +470,7 @@ TEST(XMLManager, ParsingFailuresAreNull)
     EXPECT_FALSE(XMLManager::parseData("<r><a></r>"));
     EXPECT_FALSE(XMLManager::parseData(""));
     EXPECT_FALSE(XMLManager::parseData("not xml"));
-    EXPECT_FALSE(XMLManager::parseFile(QStringLiteral("/nonexistent/file.xml")));
+    EXPECT_FALSE(XMLManager::parseFile(u"/nonexistent/file.xml"_s));
     EXPECT_FALSE(XMLManager::parseFile(QDir::tempPath()));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }

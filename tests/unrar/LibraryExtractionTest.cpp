@@ -65,9 +65,9 @@ TEST_P(LibraryExtraction, UnpacksIntoAFolderWithANonAsciiName)
 
 TEST_P(LibraryExtraction, ADamagedArchiveIsAFailure)
 {
-    const QString archive = writeArchive(
-        u"damaged.rar"_s, u"rar4"_s,
-        {with(file(u"damaged.txt"_s, u"damaged content\n"_s), u"badCrc"_s, true)});
+    const QString archive =
+        writeArchive(u"damaged.rar"_s, u"rar4"_s,
+                     {with(file(u"damaged.txt"_s, u"damaged content\n"_s), u"badCrc"_s, true)});
 
     EXPECT_FALSE(extract(archive, destination(), QString()));
     EXPECT_FALSE(QFileInfo::exists(inDestination(u"damaged.txt"_s)));

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include <Quarvel/AttributedText.h>
 #include <Quarvel/System.h>
 
@@ -8,6 +11,8 @@
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 TEST(Fonts, FiveInterfaceFontsAreOneFamilyAtTheirSizes)
 {
@@ -40,17 +45,16 @@ TEST(Fonts, SizeOfStringIsOneLineInTheFont)
 {
     const QFont font = System::mediumFont();
     const QFontMetricsF metrics(font);
-    const QString text = QStringLiteral("Business Letters");
+    const QString text = u"Business Letters"_s;
 
     const QSizeF size = System::sizeOfString(text, font);
     EXPECT_DOUBLE_EQ(size.width(), metrics.horizontalAdvance(text));
     EXPECT_DOUBLE_EQ(size.height(), metrics.height());
 
-    EXPECT_DOUBLE_EQ(System::sizeOfString(QStringLiteral(""), font).width(), 0.0);
-    EXPECT_DOUBLE_EQ(System::sizeOfString(QStringLiteral(""), font).height(), metrics.height());
+    EXPECT_DOUBLE_EQ(System::sizeOfString(u""_s, font).width(), 0.0);
+    EXPECT_DOUBLE_EQ(System::sizeOfString(u""_s, font).height(), metrics.height());
     // A line break does not make a second line.
-    EXPECT_DOUBLE_EQ(System::sizeOfString(QStringLiteral("one\ntwo"), font).height(),
-                     metrics.height());
+    EXPECT_DOUBLE_EQ(System::sizeOfString(u"one\ntwo"_s, font).height(), metrics.height());
     EXPECT_GT(System::sizeOfString(text + text, font).width(), size.width());
     EXPECT_GT(System::sizeOfString(text, System::largeFont()).width(), size.width());
     EXPECT_GT(System::sizeOfString(text, System::boldFont()).width(),
@@ -60,12 +64,12 @@ TEST(Fonts, SizeOfStringIsOneLineInTheFont)
 TEST(Fonts, HyperlinkCarriesFontColourUnderlineCursorAndLinkOverTheWholeText)
 {
     const QFont font = System::smallBoldFont();
-    const QUrl target(QStringLiteral("https://example.com/templates"));
-    const AttributedText link = System::hyperlink(QStringLiteral("Templates"), font, target);
+    const QUrl target(u"https://example.com/templates"_s);
+    const AttributedText link = System::hyperlink(u"Templates"_s, font, target);
 
     QFont underlined = font; // a format's font carries its underline
     underlined.setUnderline(true);
-    EXPECT_EQ(link.text(), QStringLiteral("Templates"));
+    EXPECT_EQ(link.text(), u"Templates"_s);
     ASSERT_EQ(link.formats().size(), 1);
     EXPECT_EQ(link.formats().first().start, 0);
     EXPECT_EQ(link.formats().first().length, 9);
@@ -83,18 +87,17 @@ TEST(Fonts, HyperlinkCarriesFontColourUnderlineCursorAndLinkOverTheWholeText)
 
     // Any value can be the link's target, an object too.
     QObject receiver;
-    const AttributedText toObject =
-        System::hyperlink(QStringLiteral("x"), font, QVariant::fromValue(&receiver));
+    const AttributedText toObject = System::hyperlink(u"x"_s, font, QVariant::fromValue(&receiver));
     EXPECT_EQ(toObject.link(0).value<QObject *>(), &receiver);
 
-    const AttributedText empty = System::hyperlink(QStringLiteral(""), font, target);
+    const AttributedText empty = System::hyperlink(u""_s, font, target);
     EXPECT_TRUE(empty.isEmpty());
     EXPECT_TRUE(empty.formats().isEmpty());
 }
 
 TEST(Fonts, SettingAFormatReplacesWhatWasThere)
 {
-    AttributedText text(QStringLiteral("abcdefgh"));
+    AttributedText text(u"abcdefgh"_s);
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
     QTextCharFormat italic;

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include "AtomicOutput.h"
 
 #include "CommandLine.h"
@@ -10,6 +13,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+using namespace Qt::StringLiterals;
 
 AtomicOutput::AtomicOutput(const QString &destination) : m_destination(destination) {}
 
@@ -25,12 +30,11 @@ bool AtomicOutput::prepare(QString *error)
     if (!error->isEmpty())
         return false;
     const QFileInfo info(m_destination);
-    QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                        QStringLiteral(".XXXXXX"));
+    QTemporaryFile file(info.absolutePath() + u"/."_s + info.fileName() + u".XXXXXX"_s);
     file.setAutoRemove(false);
     if (!file.open()) {
-        *error = QStringLiteral("cannot create a file in %1: %2")
-                     .arg(info.absolutePath(), CommandLine::messageStyle(file.errorString()));
+        *error = u"cannot create a file in %1: %2"_s.arg(
+            info.absolutePath(), CommandLine::messageStyle(file.errorString()));
         return false;
     }
     m_temporaryPath = file.fileName();
@@ -41,9 +45,8 @@ bool AtomicOutput::commit(QString *error)
 {
     if (std::rename(QFile::encodeName(m_temporaryPath).constData(),
                     QFile::encodeName(m_destination).constData()) != 0) {
-        *error = QStringLiteral("cannot write %1: %2")
-                     .arg(m_destination,
-                          CommandLine::messageStyle(QString::fromLocal8Bit(std::strerror(errno))));
+        *error = u"cannot write %1: %2"_s.arg(
+            m_destination, CommandLine::messageStyle(QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
     m_temporaryPath.clear();

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include "CommandLine.h"
 
 #include <QCoreApplication>
@@ -109,20 +112,19 @@ Parsed parse(QCommandLineParser &parser, const QStringList &arguments, const QSt
              const QString &description, const QStringList &positionalNames)
 {
     parser.setApplicationDescription(wrapped(description));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption help({u"h"_s, u"help"_s}, u"Show this help and exit."_s);
     parser.addOption(help);
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
 
     // QCommandLineParser names the program in its usage line; name the command too.
     QStringList forParser = arguments;
     forParser.removeAt(1);
-    forParser[0] = QStringLiteral("quarvel ") + command;
+    forParser[0] = u"quarvel "_s + command;
 
     Parsed result;
     if (!parser.parse(forParser)) {
-        printError(command + QStringLiteral(": ") + messageStyle(parser.errorText()) +
-                   QStringLiteral(" (see quarvel ") + command + QStringLiteral(" --help)"));
+        printError(command + u": "_s + messageStyle(parser.errorText()) + u" (see quarvel "_s +
+                   command + u" --help)"_s);
         result.exitCode = UsageError;
         return result;
     }
@@ -130,18 +132,17 @@ Parsed parse(QCommandLineParser &parser, const QStringList &arguments, const QSt
         QString text = rewrappedDescriptions(plainValueNames(parser.helpText()));
         // The usage line names the program as it was started; show the command.
         const QString started = QCoreApplication::arguments().value(0);
-        text.replace(QStringLiteral("Usage: ") + started, QStringLiteral("Usage: quarvel ") + command);
+        text.replace(u"Usage: "_s + started, u"Usage: quarvel "_s + command);
         print(text);
         result.exitCode = Success;
         return result;
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != positionalNames.size()) {
-        const QString expected = positionalNames.isEmpty()
-                                     ? QStringLiteral("no arguments")
-                                     : positionalNames.join(QLatin1Char(' '));
-        printError(command + QStringLiteral(": expected ") + expected +
-                   QStringLiteral(" (see quarvel ") + command + QStringLiteral(" --help)"));
+        const QString expected =
+            positionalNames.isEmpty() ? u"no arguments"_s : positionalNames.join(QLatin1Char(' '));
+        printError(command + u": expected "_s + expected + u" (see quarvel "_s + command +
+                   u" --help)"_s);
         result.exitCode = UsageError;
         return result;
     }
@@ -174,12 +175,12 @@ QString describeReadFailure(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return QStringLiteral("%1: no such file").arg(path);
+        return u"%1: no such file"_s.arg(path);
     if (info.isDir())
-        return QStringLiteral("%1: is a folder").arg(path);
+        return u"%1: is a folder"_s.arg(path);
     if (!info.isReadable())
-        return QStringLiteral("%1: permission denied").arg(path);
-    return QStringLiteral("%1: cannot be read").arg(path);
+        return u"%1: permission denied"_s.arg(path);
+    return u"%1: cannot be read"_s.arg(path);
 }
 
 bool requireReadableFile(const QString &path)

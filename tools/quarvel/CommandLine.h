@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #pragma once
 
 #include <QCommandLineParser>
@@ -7,7 +10,12 @@
 // What the tool's commands share: exit codes, messages and argument parsing.
 namespace CommandLine {
 
-enum ExitCode { Success = 0, Failure = 1, UsageError = 2 };
+enum ExitCode
+{
+    Success = 0,
+    Failure = 1,
+    UsageError = 2
+};
 
 // Messages are lower-case and end without a full stop: "quarvel: letter.qvd:
 // no such file". printError writes one such line on stderr, prefixed with
@@ -31,7 +39,7 @@ QString wrapped(const QString &text, qsizetype width = 79, const QString &indent
 // Result of parsing a command's arguments.
 struct Parsed
 {
-    bool ok = false;      // continue with the command
+    bool ok = false;        // continue with the command
     int exitCode = Success; // when !ok: Success after --help, UsageError otherwise
 };
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include "CommandLine.h"
 #include "Commands.h"
 
@@ -22,29 +25,31 @@ namespace {
 
 // The demo's own passphrase: it seals a sample in a throw-away folder, so it
 // protects nothing.
-const QString kDemoPassphrase = QStringLiteral("demo passphrase");
+const QString kDemoPassphrase = u"demo passphrase"_s;
 
 QString sizeText(qint64 bytes)
 {
-    return QStringLiteral("%1 bytes").arg(bytes);
+    return u"%1 bytes"_s.arg(bytes);
 }
 
 QString modeText(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return QStringLiteral("unknown");
-    return QStringLiteral("0") + QString::number(status.st_mode & 0777, 8);
+        return u"unknown"_s;
+    return u"0"_s + QString::number(status.st_mode & 0777, 8);
 }
 
 void step(int number, const QString &title, const QString &detail)
 {
-    print(QStringLiteral("%1. %2\n%3").arg(number).arg(title, detail));
+    print(u"%1. %2\n%3"_s.arg(number).arg(title, detail));
 }
 
 int fail(const QString &message)
 {
-    printError(QStringLiteral("demo: ") + message);
+    printError(u"demo: "_s + message);
     return Failure;
 }
 
@@ -53,78 +58,74 @@ int fail(const QString &message)
 int runDemo(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    const Parsed parsed = parse(
-        parser, arguments, QStringLiteral("demo"),
-        QStringLiteral("Seals the sample business letter with a metadata record into a "
-                       "temporary folder, checks it, reads the record back, opens it and "
-                       "fills its placeholders from a sample profile kept in the same "
-                       "folder."),
-        {});
+    const Parsed parsed = parse(parser, arguments, u"demo"_s,
+                                u"Seals the sample business letter with a metadata record into a "
+                                "temporary folder, checks it, reads the record back, opens it and "
+                                "fills its placeholders from a sample profile kept in the same "
+                                "folder."_s,
+                                {});
     if (!parsed.ok)
         return parsed.exitCode;
 
     const QString sample =
-        Bundle::library().pathForResource(QStringLiteral("business-letter"),
-                                          QStringLiteral("txt"), QStringLiteral("samples"));
+        Bundle::library().pathForResource(u"business-letter"_s, u"txt"_s, u"samples"_s);
     if (sample.isEmpty())
-        return fail(QStringLiteral("the sample letter is missing from the library's resources"));
+        return fail(u"the sample letter is missing from the library's resources"_s);
     QFile sampleFile(sample);
     if (!sampleFile.open(QIODevice::ReadOnly))
         return fail(describeReadFailure(sample));
     const QByteArray original = sampleFile.readAll();
 
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quarvel-demo-XXXXXX"));
+    QTemporaryDir folder(QDir::tempPath() + u"/quarvel-demo-XXXXXX"_s);
     if (!folder.isValid())
-        return fail(QStringLiteral("cannot create a temporary folder: ") +
-                    messageStyle(folder.errorString()));
-    const QString envelope = folder.filePath(QStringLiteral("business-letter.qvd"));
-    const QString opened = folder.filePath(QStringLiteral("business-letter.txt"));
+        return fail(u"cannot create a temporary folder: "_s + messageStyle(folder.errorString()));
+    const QString envelope = folder.filePath(u"business-letter.qvd"_s);
+    const QString opened = folder.filePath(u"business-letter.txt"_s);
 
-    print(QStringLiteral("Quarvel demo: an encrypted business-letter template\n"
-                         "Sample:  %1 (%2)\nFolder:  %3 (removed at the end)\n\n")
-              .arg(sample, sizeText(original.size()), folder.path()));
+    print(u"Quarvel demo: an encrypted business-letter template\n"
+          "Sample:  %1 (%2)\nFolder:  %3 (removed at the end)\n\n"_s.arg(
+              sample, sizeText(original.size()), folder.path()));
 
     QVContainer record;
     record.setType(2);
-    record.setFileExtension(QStringLiteral("txt"));
-    record.setDocumentFileName(QStringLiteral("business-letter.txt"));
-    record.setKeyWords(QStringLiteral("letter, proposal, supplier"));
-    record.setDocumentCategory(QStringLiteral("Business Letters"));
+    record.setFileExtension(u"txt"_s);
+    record.setDocumentFileName(u"business-letter.txt"_s);
+    record.setKeyWords(u"letter, proposal, supplier"_s);
+    record.setDocumentCategory(u"Business Letters"_s);
     if (!Translator::etranslate(sample, envelope, kDemoPassphrase, &record))
-        return fail(QStringLiteral("sealing the sample failed"));
-    step(1, QStringLiteral("Seal"),
-         QStringLiteral("   %1: %2, mode %3, DES-encrypted with a metadata record\n")
-             .arg(QFileInfo(envelope).fileName(), sizeText(QFileInfo(envelope).size()),
-                  modeText(envelope)));
+        return fail(u"sealing the sample failed"_s);
+    step(1, u"Seal"_s,
+         u"   %1: %2, mode %3, DES-encrypted with a metadata record\n"_s.arg(
+             QFileInfo(envelope).fileName(), sizeText(QFileInfo(envelope).size()),
+             modeText(envelope)));
 
     const bool opens = Translator::dtranslate(envelope, QString(), kDemoPassphrase, nullptr);
-    const bool wrongOpens = Translator::dtranslate(envelope, QString(),
-                                                   QStringLiteral("not the passphrase"), nullptr);
+    const bool wrongOpens =
+        Translator::dtranslate(envelope, QString(), u"not the passphrase"_s, nullptr);
     if (!opens || wrongOpens)
-        return fail(QStringLiteral("checking the passphrase gave the wrong answer"));
-    step(2, QStringLiteral("Check"),
-         QStringLiteral("   the passphrase opens it; a wrong passphrase does not\n"));
+        return fail(u"checking the passphrase gave the wrong answer"_s);
+    step(2, u"Check"_s, u"   the passphrase opens it; a wrong passphrase does not\n"_s);
 
     QVContainer readBack;
     QVContainer *reference = &readBack;
     if (!Translator::dtranslate(envelope, QString(), kDemoPassphrase, &reference))
-        return fail(QStringLiteral("the metadata record could not be read back"));
-    step(3, QStringLiteral("Read the record"), describeContainer(readBack, QStringLiteral("   ")));
+        return fail(u"the metadata record could not be read back"_s);
+    step(3, u"Read the record"_s, describeContainer(readBack, u"   "_s));
 
     if (!Translator::dtranslate(envelope, opened, kDemoPassphrase, nullptr))
-        return fail(QStringLiteral("opening the envelope failed"));
+        return fail(u"opening the envelope failed"_s);
     QFile openedFile(opened);
     if (!openedFile.open(QIODevice::ReadOnly))
         return fail(describeReadFailure(opened));
     const QByteArray payload = openedFile.readAll();
     if (payload != original)
-        return fail(QStringLiteral("the opened letter differs from the sample"));
-    step(4, QStringLiteral("Open"),
-         QStringLiteral("   %1: %2, identical to the sample\n")
-             .arg(QFileInfo(opened).fileName(), sizeText(payload.size())));
+        return fail(u"the opened letter differs from the sample"_s);
+    step(4, u"Open"_s,
+         u"   %1: %2, identical to the sample\n"_s.arg(QFileInfo(opened).fileName(),
+                                                       sizeText(payload.size())));
 
     QStringList placeholders;
-    const QRegularExpression placeholder(QStringLiteral("\\[[A-Z0-9 /.\\-@]+\\]"));
+    const QRegularExpression placeholder(u"\\[[A-Z0-9 /.\\-@]+\\]"_s);
     for (const QRegularExpressionMatch &match :
          placeholder.globalMatch(QString::fromUtf8(payload))) {
         if (!placeholders.contains(match.captured()))
@@ -134,39 +135,37 @@ int runDemo(const QStringList &arguments)
     // A sample profile in stores of the demo's own, never the user's. The
     // letter is in English, so the demo shows places in English too.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    PManager prefs(folder.filePath(QStringLiteral("user.plist")),
-                   folder.filePath(QStringLiteral("system.plist")));
-    prefs.setFirstName(QStringLiteral("Sample"));
-    prefs.setLastName(QStringLiteral("Person"));
-    prefs.setJobTitle(QStringLiteral("Purchasing Manager"));
-    prefs.setCompany(QStringLiteral("Example Supplies Inc."));
-    prefs.setAddress1(QStringLiteral("1 Main St"));
-    prefs.setAddress2(QStringLiteral("Suite 5"));
-    prefs.setCity(QStringLiteral("Springfield"));
-    prefs.setZipCode(QStringLiteral("97000"));
-    prefs.setPhone(QStringLiteral("555 0100"));
-    prefs.setPhoneExt(QStringLiteral("12"));
-    prefs.setFax(QStringLiteral("555 0101"));
-    prefs.setEMail(QStringLiteral("sample.person@example.com"));
-    prefs.setWebsite(QStringLiteral("www.example.com"));
-    prefs.setProvince(QStringLiteral("Oregon"));
-    prefs.setCountry(QStringLiteral("United States"));
+    PManager prefs(folder.filePath(u"user.plist"_s), folder.filePath(u"system.plist"_s));
+    prefs.setFirstName(u"Sample"_s);
+    prefs.setLastName(u"Person"_s);
+    prefs.setJobTitle(u"Purchasing Manager"_s);
+    prefs.setCompany(u"Example Supplies Inc."_s);
+    prefs.setAddress1(u"1 Main St"_s);
+    prefs.setAddress2(u"Suite 5"_s);
+    prefs.setCity(u"Springfield"_s);
+    prefs.setZipCode(u"97000"_s);
+    prefs.setPhone(u"555 0100"_s);
+    prefs.setPhoneExt(u"12"_s);
+    prefs.setFax(u"555 0101"_s);
+    prefs.setEMail(u"sample.person@example.com"_s);
+    prefs.setWebsite(u"www.example.com"_s);
+    prefs.setProvince(u"Oregon"_s);
+    prefs.setCountry(u"United States"_s);
     if (!prefs.save())
-        return fail(QStringLiteral("the sample profile could not be saved: ") +
+        return fail(u"the sample profile could not be saved: "_s +
                     messageStyle(prefs.errorString()));
-    step(5, QStringLiteral("Fill"),
-         QStringLiteral("   sample profile saved in %1 (mode %2), ready: %3\n")
-             .arg(QFileInfo(prefs.userStorePath()).fileName(), modeText(prefs.userStorePath()),
-                  prefs.isReady() ? QStringLiteral("yes") : QStringLiteral("no")));
+    step(5, u"Fill"_s,
+         u"   sample profile saved in %1 (mode %2), ready: %3\n"_s.arg(
+             QFileInfo(prefs.userStorePath()).fileName(), modeText(prefs.userStorePath()),
+             prefs.isReady() ? u"yes"_s : u"no"_s));
 
     int filled = 0;
     const QString letter =
-        fillPlaceholders(QString::fromUtf8(payload), prefs, QStringLiteral("English"), &filled);
-    print(QStringLiteral("\nResult: the letter, its %1 placeholders (%2 kinds: %3) filled from "
-                         "the sample profile:\n\n%4")
-              .arg(filled)
+        fillPlaceholders(QString::fromUtf8(payload), prefs, u"English"_s, &filled);
+    print(u"\nResult: the letter, its %1 placeholders (%2 kinds: %3) filled from "
+          "the sample profile:\n\n%4"_s.arg(filled)
               .arg(placeholders.size())
-              .arg(placeholders.join(QStringLiteral(", ")), letter));
+              .arg(placeholders.join(u", "_s), letter));
     // Where a new user goes from here: the same letter, from their own profile.
     print(u"\nNext, fill the letter from your own profile (see quarvel help profile):\n"
           u"  quarvel profile set FirstName YOUR-FIRST-NAME\n"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include "AtomicOutput.h"
 #include "CommandLine.h"
 #include "Commands.h"
@@ -131,7 +134,7 @@ QString describeOpenFailure(const QString &envelope)
     const QString sizeProblem = envelopeSizeProblem(info);
     if (!sizeProblem.isEmpty())
         return sizeProblem;
-    return QStringLiteral("%1: wrong passphrase, or a damaged document envelope").arg(envelope);
+    return u"%1: wrong passphrase, or a damaged document envelope"_s.arg(envelope);
 }
 
 bool requireEnvelope(const QString &path)
@@ -149,29 +152,26 @@ bool requireEnvelope(const QString &path)
 int runSeal(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The document to seal."));
-    parser.addPositionalArgument(QStringLiteral("OUTPUT"),
-                                 QStringLiteral("The envelope to write (mode 0600)."));
+    parser.addPositionalArgument(u"INPUT"_s, u"The document to seal."_s);
+    parser.addPositionalArgument(u"OUTPUT"_s, u"The envelope to write (mode 0600)."_s);
     const QCommandLineOption type =
-        QCommandLineOption(QStringLiteral("type"),
-                           QStringLiteral("Document type, a signed 32-bit number."), u"TYPE"_s);
+        QCommandLineOption(u"type"_s, u"Document type, a signed 32-bit number."_s, u"TYPE"_s);
     const QCommandLineOption extension =
-        QCommandLineOption(QStringLiteral("extension"),
-                           QStringLiteral("The document's file extension."), u"EXTENSION"_s);
-    const QCommandLineOption name = QCommandLineOption(
-        QStringLiteral("name"), QStringLiteral("The document's file name."), u"NAME"_s);
-    const QCommandLineOption keywords = QCommandLineOption(
-        QStringLiteral("keywords"), QStringLiteral("The document's keywords."), u"KEYWORDS"_s);
-    const QCommandLineOption category = QCommandLineOption(
-        QStringLiteral("category"), QStringLiteral("The document's category."), u"CATEGORY"_s);
+        QCommandLineOption(u"extension"_s, u"The document's file extension."_s, u"EXTENSION"_s);
+    const QCommandLineOption name =
+        QCommandLineOption(u"name"_s, u"The document's file name."_s, u"NAME"_s);
+    const QCommandLineOption keywords =
+        QCommandLineOption(u"keywords"_s, u"The document's keywords."_s, u"KEYWORDS"_s);
+    const QCommandLineOption category =
+        QCommandLineOption(u"category"_s, u"The document's category."_s, u"CATEGORY"_s);
     parser.addOptions({type, extension, name, keywords, category});
     Passphrase::addOptions(parser);
-    const Parsed parsed = parse(
-        parser, arguments, QStringLiteral("seal"),
-        QStringLiteral("Seals a document into an encrypted document envelope. A metadata record "
-                       "is added when any of --type, --extension, --name, --keywords or "
-                       "--category is given."),
-        {QStringLiteral("INPUT"), QStringLiteral("OUTPUT")});
+    const Parsed parsed =
+        parse(parser, arguments, u"seal"_s,
+              u"Seals a document into an encrypted document envelope. A metadata record "
+              "is added when any of --type, --extension, --name, --keywords or "
+              "--category is given."_s,
+              {u"INPUT"_s, u"OUTPUT"_s});
     if (!parsed.ok)
         return parsed.exitCode;
     const QString input = parser.positionalArguments().at(0);
@@ -182,8 +182,7 @@ int runSeal(const QStringList &arguments)
     if (parser.isSet(type)) {
         qint32 value = 0;
         if (!toInt32(parser.value(type), value)) {
-            printError(QStringLiteral("seal: --type takes a 32-bit number, not \"%1\"")
-                           .arg(parser.value(type)));
+            printError(u"seal: --type takes a 32-bit number, not \"%1\""_s.arg(parser.value(type)));
             return UsageError;
         }
         container.setType(value);
@@ -217,7 +216,7 @@ int runSeal(const QStringList &arguments)
     }
     if (!Translator::etranslate(input, out.temporaryPath(), *passphrase.passphrase,
                                 withRecord ? &container : nullptr)) {
-        printError(QStringLiteral("cannot seal %1 into %2").arg(input, output));
+        printError(u"cannot seal %1 into %2"_s.arg(input, output));
         return Failure;
     }
     if (!out.commit(&error)) {
@@ -230,15 +229,12 @@ int runSeal(const QStringList &arguments)
 int runOpen(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("ENVELOPE"),
-                                 QStringLiteral("The document envelope to open."));
-    parser.addPositionalArgument(QStringLiteral("OUTPUT"),
-                                 QStringLiteral("Where to write the document (mode 0600)."));
+    parser.addPositionalArgument(u"ENVELOPE"_s, u"The document envelope to open."_s);
+    parser.addPositionalArgument(u"OUTPUT"_s, u"Where to write the document (mode 0600)."_s);
     Passphrase::addOptions(parser);
-    const Parsed parsed =
-        parse(parser, arguments, QStringLiteral("open"),
-              QStringLiteral("Writes the document held in an encrypted document envelope."),
-              {QStringLiteral("ENVELOPE"), QStringLiteral("OUTPUT")});
+    const Parsed parsed = parse(parser, arguments, u"open"_s,
+                                u"Writes the document held in an encrypted document envelope."_s,
+                                {u"ENVELOPE"_s, u"OUTPUT"_s});
     if (!parsed.ok)
         return parsed.exitCode;
     const QString envelope = parser.positionalArguments().at(0);
@@ -260,14 +256,15 @@ int runOpen(const QStringList &arguments)
     }
     // Opened in memory first, so a failed write is told apart from a
     // passphrase that does not open the envelope.
-    const QByteArray payload = Translator::dtranslateData(envelope, *passphrase.passphrase, nullptr);
+    const QByteArray payload =
+        Translator::dtranslateData(envelope, *passphrase.passphrase, nullptr);
     if (payload.isNull()) {
         printError(describeOpenFailure(envelope));
         return Failure;
     }
     if (writeFile(QFile::encodeName(out.temporaryPath()).constData(), payload.constData(),
                   uint32_t(payload.size())) != 1) {
-        printError(QStringLiteral("cannot write %1").arg(output));
+        printError(u"cannot write %1"_s.arg(output));
         return Failure;
     }
     if (!out.commit(&error)) {
@@ -280,17 +277,15 @@ int runOpen(const QStringList &arguments)
 int runInfo(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("ENVELOPE"),
-                                 QStringLiteral("The document envelope to read."));
-    const QCommandLineOption json(QStringLiteral("json"),
-                                  QStringLiteral("Print the record as one JSON object."));
+    parser.addPositionalArgument(u"ENVELOPE"_s, u"The document envelope to read."_s);
+    const QCommandLineOption json(u"json"_s, u"Print the record as one JSON object."_s);
     parser.addOption(json);
     Passphrase::addOptions(parser);
     const Parsed parsed =
-        parse(parser, arguments, QStringLiteral("info"),
+        parse(parser, arguments, u"info"_s,
               u"Shows the metadata record of an encrypted document envelope. A damaged record "
               u"is shown as far as it could be read, with exit status 1."_s,
-              {QStringLiteral("ENVELOPE")});
+              {u"ENVELOPE"_s});
     if (!parsed.ok)
         return parsed.exitCode;
     const QString envelope = parser.positionalArguments().at(0);
@@ -310,7 +305,7 @@ int runInfo(const QStringList &arguments)
         return Failure;
     }
     if (reference == nullptr) {
-        printError(QStringLiteral("%1: the envelope carries no metadata record").arg(envelope));
+        printError(u"%1: the envelope carries no metadata record"_s.arg(envelope));
         return Failure;
     }
     // The record's own bytes tell a sound record from a damaged one, which
@@ -339,14 +334,13 @@ int runInfo(const QStringList &arguments)
 int runCheck(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("ENVELOPE"),
-                                 QStringLiteral("The document envelope to check."));
+    parser.addPositionalArgument(u"ENVELOPE"_s, u"The document envelope to check."_s);
     Passphrase::addOptions(parser);
-    const Parsed parsed = parse(
-        parser, arguments, QStringLiteral("check"),
-        QStringLiteral("Checks that the passphrase opens a document envelope: exit status 0 "
-                       "when it does, 1 when it does not."),
-        {QStringLiteral("ENVELOPE")});
+    const Parsed parsed =
+        parse(parser, arguments, u"check"_s,
+              u"Checks that the passphrase opens a document envelope: exit status 0 "
+              "when it does, 1 when it does not."_s,
+              {u"ENVELOPE"_s});
     if (!parsed.ok)
         return parsed.exitCode;
     const QString envelope = parser.positionalArguments().at(0);
@@ -359,6 +353,6 @@ int runCheck(const QStringList &arguments)
         printError(describeOpenFailure(envelope));
         return Failure;
     }
-    print(QStringLiteral("%1: the passphrase opens it\n").arg(envelope));
+    print(u"%1: the passphrase opens it\n"_s.arg(envelope));
     return Success;
 }

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include "CommandLine.h"
 #include "Commands.h"
 
@@ -11,6 +14,8 @@
 
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace CommandLine;
 
 namespace {
@@ -23,8 +28,8 @@ QString byteText(double bytes)
         bytes /= 1024.0;
         ++unit;
     }
-    return unit == 0 ? QStringLiteral("%1 B").arg(qint64(bytes))
-                     : QStringLiteral("%1 %2").arg(bytes, 0, 'f', 1).arg(QLatin1String(kUnits[unit]));
+    return unit == 0 ? u"%1 B"_s.arg(qint64(bytes))
+                     : u"%1 %2"_s.arg(bytes, 0, 'f', 1).arg(QLatin1String(kUnits[unit]));
 }
 
 // One line on stderr, redrawn in place: the bytes received, the rate and,
@@ -66,20 +71,20 @@ private:
         if (!always && elapsed - m_lastDraw < 100)
             return;
         m_lastDraw = elapsed;
-        const QString rate =
-            elapsed > 0 ? byteText(double(m_received) * 1000.0 / double(elapsed)) + QStringLiteral("/s")
-                        : QString();
+        const QString rate = elapsed > 0
+                                 ? byteText(double(m_received) * 1000.0 / double(elapsed)) + u"/s"_s
+                                 : QString();
         QString line;
         if (m_expected > 0) {
             const double fraction = std::min(1.0, double(m_received) / double(m_expected));
             const int width = 24;
             const int filled = int(fraction * width);
-            line = QStringLiteral("%1% [%2%3] %4 of %5  %6")
-                       .arg(int(fraction * 100.0), 3)
-                       .arg(QString(filled, QLatin1Char('#')), QString(width - filled, QLatin1Char(' ')),
-                            byteText(double(m_received)), byteText(double(m_expected)), rate);
+            line = u"%1% [%2%3] %4 of %5  %6"_s.arg(int(fraction * 100.0), 3)
+                       .arg(QString(filled, QLatin1Char('#')),
+                            QString(width - filled, QLatin1Char(' ')), byteText(double(m_received)),
+                            byteText(double(m_expected)), rate);
         } else {
-            line = QStringLiteral("%1  %2").arg(byteText(double(m_received)), rate);
+            line = u"%1  %2"_s.arg(byteText(double(m_received)), rate);
         }
         // Clears what a longer previous line left.
         std::fprintf(stderr, "\r%s\033[K", line.toLocal8Bit().constData());
@@ -100,37 +105,31 @@ private:
 extern "C" Q_DECL_EXPORT int quarvelRunDownload(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("URL"),
-                                 QStringLiteral("The http, https or file URL to download."));
-    parser.addPositionalArgument(
-        QStringLiteral("OUTPUT"),
-        QStringLiteral("The file to write. An existing file is replaced only when the "
-                       "download succeeds."));
-    const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
-                                   QStringLiteral("Show no progress."));
+    parser.addPositionalArgument(u"URL"_s, u"The http, https or file URL to download."_s);
+    parser.addPositionalArgument(u"OUTPUT"_s,
+                                 u"The file to write. An existing file is replaced only when the "
+                                 "download succeeds."_s);
+    const QCommandLineOption quiet({u"q"_s, u"quiet"_s}, u"Show no progress."_s);
     parser.addOption(quiet);
-    const Parsed parsed = parse(
-        parser, arguments, QStringLiteral("download"),
-        QStringLiteral("Downloads a URL into a file, stored exactly as the server sends it. A "
-                       "status of 400 or more, a dropped connection or 30 seconds without data "
-                       "is a failure. Progress is shown on stderr when it is a terminal."),
-        {QStringLiteral("URL"), QStringLiteral("OUTPUT")});
+    const Parsed parsed =
+        parse(parser, arguments, u"download"_s,
+              u"Downloads a URL into a file, stored exactly as the server sends it. A "
+              "status of 400 or more, a dropped connection or 30 seconds without data "
+              "is a failure. Progress is shown on stderr when it is a terminal."_s,
+              {u"URL"_s, u"OUTPUT"_s});
     if (!parsed.ok)
         return parsed.exitCode;
     const QString urlText = parser.positionalArguments().at(0);
     const QString output = parser.positionalArguments().at(1);
 
     const QUrl url(urlText, QUrl::StrictMode);
-    const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"),
-                                 QStringLiteral("file")};
+    const QStringList schemes = {u"http"_s, u"https"_s, u"file"_s};
     if (!url.isValid() || !schemes.contains(url.scheme().toLower())) {
-        printError(QStringLiteral("download: \"%1\" is not an http, https or file URL "
-                                  "(see quarvel download --help)")
-                       .arg(shortened(urlText)));
+        printError(u"download: \"%1\" is not an http, https or file URL "
+                   "(see quarvel download --help)"_s.arg(shortened(urlText)));
         return UsageError;
     }
-    if (const ExitCode outputCheck = checkOutput(QStringLiteral("download"), output);
-        outputCheck != Success)
+    if (const ExitCode outputCheck = checkOutput(u"download"_s, output); outputCheck != Success)
         return outputCheck;
 
     ProgressLine progress(!parser.isSet(quiet) && isatty(STDERR_FILENO));
@@ -157,7 +156,7 @@ extern "C" Q_DECL_EXPORT int quarvelRunDownload(const QStringList &arguments)
         // Qt names the URL in some messages only.
         const QString shown = url.toDisplayString();
         const QString reason = messageStyle(failure);
-        printError(reason.contains(shown) ? reason : QStringLiteral("%1: %2").arg(shown, reason));
+        printError(reason.contains(shown) ? reason : u"%1: %2"_s.arg(shown, reason));
         return Failure;
     }
     return Success;

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include "AtomicOutput.h"
 #include "CommandLine.h"
 #include "Commands.h"
@@ -13,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+
+using namespace Qt::StringLiterals;
 
 using namespace CommandLine;
 
@@ -31,7 +36,8 @@ QString fillPlaceholders(const QString &text, const PManager &prefs, const QStri
             continue;
         if (filled)
             *filled += int(result.count(placeholder));
-        result = System::replaceOccurrencesOfString(placeholder, prefs.autoFillField(index), result);
+        result =
+            System::replaceOccurrencesOfString(placeholder, prefs.autoFillField(index), result);
     }
     return result;
 }
@@ -53,27 +59,24 @@ bool decodeText(const QByteArray &bytes, QString &text)
 int runFill(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("TEMPLATE"),
-                                 QStringLiteral("A UTF-8 text template, or a document envelope "
-                                                "holding one."));
-    parser.addPositionalArgument(QStringLiteral("OUTPUT"),
-                                 QStringLiteral("The filled document (mode 0600): text for a text "
-                                                "template, an envelope for an envelope."));
-    const QCommandLineOption language(
-        QStringLiteral("language"),
-        QStringLiteral("The template's language, English (default) or French."),
-        QStringLiteral("LANGUAGE"), QStringLiteral("English"));
+    parser.addPositionalArgument(u"TEMPLATE"_s, u"A UTF-8 text template, or a document envelope "
+                                                "holding one."_s);
+    parser.addPositionalArgument(u"OUTPUT"_s, u"The filled document (mode 0600): text for a text "
+                                              "template, an envelope for an envelope."_s);
+    const QCommandLineOption language(u"language"_s,
+                                      u"The template's language, English (default) or French."_s,
+                                      u"LANGUAGE"_s, u"English"_s);
     parser.addOption(language);
     StoreOptions::addOptions(parser);
     Passphrase::addOptions(parser);
     const Parsed parsed =
-        parse(parser, arguments, QStringLiteral("fill"),
-              QStringLiteral("Replaces the template's auto-fill placeholders (\"[YOUR NAME]\", "
-                             "\"[VOTRE VILLE]\", ...) with the values of the user profile. A file "
-                             "that is not UTF-8 text is opened as a document envelope with the "
-                             "passphrase, and the output is sealed again under the same passphrase "
-                             "with the same metadata record."),
-              {QStringLiteral("TEMPLATE"), QStringLiteral("OUTPUT")});
+        parse(parser, arguments, u"fill"_s,
+              u"Replaces the template's auto-fill placeholders (\"[YOUR NAME]\", "
+              "\"[VOTRE VILLE]\", ...) with the values of the user profile. A file "
+              "that is not UTF-8 text is opened as a document envelope with the "
+              "passphrase, and the output is sealed again under the same passphrase "
+              "with the same metadata record."_s,
+              {u"TEMPLATE"_s, u"OUTPUT"_s});
     if (!parsed.ok)
         return parsed.exitCode;
     const QString input = parser.positionalArguments().at(0);
@@ -81,8 +84,7 @@ int runFill(const QStringList &arguments)
     const QString languageName = parser.value(language);
     if (languageName.compare(QLatin1String("English"), Qt::CaseInsensitive) != 0 &&
         languageName.compare(QLatin1String("French"), Qt::CaseInsensitive) != 0) {
-        printError(QStringLiteral("fill: --language takes English or French, not \"%1\"")
-                       .arg(languageName));
+        printError(u"fill: --language takes English or French, not \"%1\""_s.arg(languageName));
         return UsageError;
     }
 
@@ -93,12 +95,11 @@ int runFill(const QStringList &arguments)
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    if (const ExitCode outputCheck = checkOutput(QStringLiteral("fill"), output);
-        outputCheck != Success)
+    if (const ExitCode outputCheck = checkOutput(u"fill"_s, output); outputCheck != Success)
         return outputCheck;
     const PManager prefs(StoreOptions::userStore(parser), StoreOptions::systemStore(parser));
     for (const QString &warning : StoreOptions::unreadableWarnings(prefs))
-        printError(QStringLiteral("fill: warning: ") + warning);
+        printError(u"fill: warning: "_s + warning);
 
     QString text;
     std::optional<QString> passphrase;
@@ -106,7 +107,7 @@ int runFill(const QStringList &arguments)
     QVContainer *recordReference = &record;
     if (!decodeText(bytes, text)) {
         if (bytes.isEmpty() || bytes.size() % 8 != 0) {
-            printError(QStringLiteral("%1: neither UTF-8 text nor a document envelope").arg(input));
+            printError(u"%1: neither UTF-8 text nor a document envelope"_s.arg(input));
             return Failure;
         }
         const Passphrase::Result obtained = Passphrase::obtain(parser, Passphrase::Purpose::Open);
@@ -119,8 +120,7 @@ int runFill(const QStringList &arguments)
             return Failure;
         }
         if (!decodeText(payload, text)) {
-            printError(
-                QStringLiteral("%1: the document in the envelope is not UTF-8 text").arg(input));
+            printError(u"%1: the document in the envelope is not UTF-8 text"_s.arg(input));
             return Failure;
         }
     }
@@ -143,19 +143,16 @@ int runFill(const QStringList &arguments)
                             uint32_t(result.size())) == 1;
     }
     if (!written) {
-        printError(QStringLiteral("cannot write %1").arg(output));
+        printError(u"cannot write %1"_s.arg(output));
         return Failure;
     }
     if (!out.commit(&error)) {
         printError(error);
         return Failure;
     }
-    print(QStringLiteral("%1: %2 placeholder%3 filled%4\n")
-              .arg(output)
-              .arg(filled)
-              .arg(filled == 1 ? QString() : QStringLiteral("s"),
-                   prefs.isReady() ? QString()
-                                   : QStringLiteral(" (the profile is not complete: see "
-                                                    "quarvel profile ready)")));
+    print(u"%1: %2 placeholder%3 filled%4\n"_s.arg(output).arg(filled).arg(
+        filled == 1 ? QString() : u"s"_s, prefs.isReady() ? QString()
+                                                          : u" (the profile is not complete: see "
+                                                            "quarvel profile ready)"_s));
     return Success;
 }

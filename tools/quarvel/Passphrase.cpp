@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include "Passphrase.h"
 
 #include "CommandLine.h"
@@ -10,6 +13,8 @@
 
 #include <termios.h>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 using CommandLine::printError;
 
@@ -34,11 +39,11 @@ QString firstLine(const QByteArray &bytes)
 std::optional<QString> readFromFile(const QString &path)
 {
     QFile file(path);
-    const bool opened = path == QStringLiteral("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                    : file.open(QIODevice::ReadOnly);
+    const bool opened =
+        path == u"-"_s ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
     if (!opened) {
-        printError(QStringLiteral("cannot read the passphrase file %1: %2")
-                       .arg(path, CommandLine::messageStyle(file.errorString())));
+        printError(u"cannot read the passphrase file %1: %2"_s.arg(
+            path, CommandLine::messageStyle(file.errorString())));
         return std::nullopt;
     }
     return firstLine(file.readAll());
@@ -70,12 +75,12 @@ std::optional<QString> prompt(const char *question)
 
 QCommandLineOption fileOption()
 {
-    return QCommandLineOption(QStringLiteral("passphrase-file"),
-                              QStringLiteral("Read the passphrase from the first line of FILE "
-                                             "(\"-\" for standard input). Without it the "
-                                             "passphrase comes from QUARVEL_PASSPHRASE or a "
-                                             "prompt."),
-                              QStringLiteral("FILE"));
+    return QCommandLineOption(u"passphrase-file"_s,
+                              u"Read the passphrase from the first line of FILE "
+                              "(\"-\" for standard input). Without it the "
+                              "passphrase comes from QUARVEL_PASSPHRASE or a "
+                              "prompt."_s,
+                              u"FILE"_s);
 }
 
 void addOptions(QCommandLineParser &parser)
@@ -96,14 +101,14 @@ Result obtain(const QCommandLineParser &parser, Purpose purpose)
         if (result.passphrase && purpose == Purpose::Seal) {
             const std::optional<QString> again = prompt("Repeat the passphrase: ");
             if (again != result.passphrase) {
-                printError(QStringLiteral("the two passphrases differ"));
+                printError(u"the two passphrases differ"_s);
                 result.passphrase.reset();
             }
         }
         result.exitCode = CommandLine::Failure;
     } else {
-        printError(QStringLiteral("no passphrase: use --passphrase-file FILE or set %1")
-                       .arg(QLatin1String(kEnvironmentVariable)));
+        printError(u"no passphrase: use --passphrase-file FILE or set %1"_s.arg(
+            QLatin1String(kEnvironmentVariable)));
         result.exitCode = CommandLine::UsageError;
         return result;
     }
@@ -111,7 +116,7 @@ Result obtain(const QCommandLineParser &parser, Purpose purpose)
     // An envelope sealed with an empty passphrase opens for anyone; opening
     // one that was made so elsewhere stays possible.
     if (result.passphrase && purpose == Purpose::Seal && result.passphrase->isEmpty()) {
-        printError(QStringLiteral("cannot seal with an empty passphrase"));
+        printError(u"cannot seal with an empty passphrase"_s);
         result.passphrase.reset();
         result.exitCode = CommandLine::Failure;
         return result;
@@ -119,7 +124,7 @@ Result obtain(const QCommandLineParser &parser, Purpose purpose)
     if (result.passphrase) {
         for (const QChar c : *result.passphrase) {
             if (c.unicode() > 0x7f) {
-                printError(QStringLiteral("the passphrase must be made of ASCII characters"));
+                printError(u"the passphrase must be made of ASCII characters"_s);
                 result.passphrase.reset();
                 result.exitCode = CommandLine::Failure;
                 break;

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include "CommandLine.h"
 #include "Commands.h"
 #include "StoreOptions.h"
@@ -9,6 +12,8 @@
 #include <QRegularExpression>
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 using namespace CommandLine;
 
@@ -104,7 +109,7 @@ QString keyNames()
     QStringList names;
     for (const Key &key : keys())
         names.append(QString::fromLatin1(key.name));
-    return names.join(QStringLiteral(", "));
+    return names.join(u", "_s);
 }
 
 QString displayValue(const PManager &prefs, const Key &key)
@@ -115,7 +120,7 @@ QString displayValue(const PManager &prefs, const Key &key)
     case Key::Number:
         return QString::number((prefs.*key.getNumber)());
     case Key::Flag:
-        return (prefs.*key.getFlag)() ? QStringLiteral("true") : QStringLiteral("false");
+        return (prefs.*key.getFlag)() ? u"true"_s : u"false"_s;
     }
     return QString();
 }
@@ -178,9 +183,9 @@ Parsed parseSubcommand(QCommandLineParser &parser, const QStringList &arguments,
     StoreOptions::addOptions(parser);
     // A negative number ("-1") is a value, never an option: it is hidden from
     // the parser behind a marker and given back as the argument it is.
-    static const QRegularExpression negative(QStringLiteral("^-[0-9]+$"));
-    const QString marker = QStringLiteral("\x01");
-    QStringList forParser{arguments.value(0), QStringLiteral("profile ") + subcommand};
+    static const QRegularExpression negative(u"^-[0-9]+$"_s);
+    const QString marker = u"\x01"_s;
+    QStringList forParser{arguments.value(0), u"profile "_s + subcommand};
     QStringList hidden;
     for (const QString &argument : arguments.mid(3)) {
         if (negative.match(argument).hasMatch()) {
@@ -190,8 +195,8 @@ Parsed parseSubcommand(QCommandLineParser &parser, const QStringList &arguments,
             forParser.append(argument);
         }
     }
-    const Parsed parsed = parse(parser, forParser, QStringLiteral("profile ") + subcommand,
-                                description, positionalNames);
+    const Parsed parsed =
+        parse(parser, forParser, u"profile "_s + subcommand, description, positionalNames);
     if (parsed.ok && positional) {
         for (const QString &argument : parser.positionalArguments())
             positional->append(argument.startsWith(marker) ? hidden.value(argument.mid(1).toInt())
@@ -207,22 +212,21 @@ std::unique_ptr<PManager> openStores(const QCommandLineParser &parser)
     auto prefs = std::make_unique<PManager>(StoreOptions::userStore(parser),
                                             StoreOptions::systemStore(parser));
     for (const QString &warning : StoreOptions::unreadableWarnings(*prefs))
-        printError(QStringLiteral("profile: warning: ") + warning);
+        printError(u"profile: warning: "_s + warning);
     return prefs;
 }
 
 int runShow(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    const QCommandLineOption json(QStringLiteral("json"),
-                                  QStringLiteral("Print the values as one JSON object."));
+    const QCommandLineOption json(u"json"_s, u"Print the values as one JSON object."_s);
     parser.addOption(json);
-    const Parsed parsed = parseSubcommand(
-        parser, arguments, QStringLiteral("show"),
-        QStringLiteral("Shows every profile value and setting, countries and provinces in the "
-                       "display language, then the number of logged events, the display "
-                       "language and whether the profile is ready."),
-        {});
+    const Parsed parsed =
+        parseSubcommand(parser, arguments, u"show"_s,
+                        u"Shows every profile value and setting, countries and provinces in the "
+                        "display language, then the number of logged events, the display "
+                        "language and whether the profile is ready."_s,
+                        {});
     if (!parsed.ok)
         return parsed.exitCode;
     const std::unique_ptr<PManager> stores = openStores(parser);
@@ -232,9 +236,9 @@ int runShow(const QStringList &arguments)
         QJsonObject object;
         for (const Key &key : keys())
             object.insert(QString::fromLatin1(key.name), jsonValue(prefs, key));
-        object.insert(QStringLiteral("Events"), int(prefs.userEvents().size()));
-        object.insert(QStringLiteral("language"), prefs.language());
-        object.insert(QStringLiteral("ready"), prefs.isReady());
+        object.insert(u"Events"_s, int(prefs.userEvents().size()));
+        object.insert(u"language"_s, prefs.language());
+        object.insert(u"ready"_s, prefs.isReady());
         print(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) +
               QLatin1Char('\n'));
         return Success;
@@ -245,13 +249,10 @@ int runShow(const QStringList &arguments)
     };
     for (const Key &key : keys())
         row(QString::fromLatin1(key.name), displayValue(prefs, key));
-    row(QStringLiteral("Events"), QStringLiteral("%1 logged").arg(prefs.userEvents().size()));
-    row(QStringLiteral("Display language"), prefs.language());
+    row(u"Events"_s, u"%1 logged"_s.arg(prefs.userEvents().size()));
+    row(u"Display language"_s, prefs.language());
     const QStringList missing = missingForReady(prefs);
-    row(QStringLiteral("Ready"),
-        prefs.isReady()
-            ? QStringLiteral("yes")
-            : QStringLiteral("no (missing %1)").arg(missing.join(QStringLiteral(", "))));
+    row(u"Ready"_s, prefs.isReady() ? u"yes"_s : u"no (missing %1)"_s.arg(missing.join(u", "_s)));
     print(out);
     return Success;
 }
@@ -260,22 +261,18 @@ int runGet(const QStringList &arguments)
 {
     QCommandLineParser parser;
     QStringList positional;
-    parser.addPositionalArgument(QStringLiteral("KEY"),
-                                 QStringLiteral("A store key: %1.").arg(keyNames()));
-    const Parsed parsed =
-        parseSubcommand(parser, arguments, QStringLiteral("get"),
-                        QStringLiteral("Prints one profile value or setting, as its accessor "
-                                       "gives it (countries and provinces in the display "
-                                       "language, UserID deciphered)."),
-                        {QStringLiteral("KEY")}, &positional);
+    parser.addPositionalArgument(u"KEY"_s, u"A store key: %1."_s.arg(keyNames()));
+    const Parsed parsed = parseSubcommand(parser, arguments, u"get"_s,
+                                          u"Prints one profile value or setting, as its accessor "
+                                          "gives it (countries and provinces in the display "
+                                          "language, UserID deciphered)."_s,
+                                          {u"KEY"_s}, &positional);
     if (!parsed.ok)
         return parsed.exitCode;
     const QString name = positional.at(0);
     const Key *key = findKey(name);
     if (!key) {
-        printError(
-            QStringLiteral("profile get: unknown key \"%1\" (see quarvel profile get --help)")
-                .arg(name));
+        printError(u"profile get: unknown key \"%1\" (see quarvel profile get --help)"_s.arg(name));
         return UsageError;
     }
     const std::unique_ptr<PManager> stores = openStores(parser);
@@ -288,27 +285,23 @@ int runSet(const QStringList &arguments)
 {
     QCommandLineParser parser;
     QStringList positional;
-    parser.addPositionalArgument(QStringLiteral("KEY"),
-                                 QStringLiteral("A store key: %1.").arg(keyNames()));
-    parser.addPositionalArgument(QStringLiteral("VALUE"),
-                                 QStringLiteral("The new value: a text, a 32-bit number, or "
-                                                "true/false, as the key takes."));
-    const Parsed parsed = parseSubcommand(
-        parser, arguments, QStringLiteral("set"),
-        QStringLiteral("Sets one profile value or setting through its accessor and saves the "
-                       "stores. A country or province is given in the display language and "
-                       "stored in English; UserID is stored in protected form; Cache is "
-                       "written to both stores."),
-        {QStringLiteral("KEY"), QStringLiteral("VALUE")}, &positional);
+    parser.addPositionalArgument(u"KEY"_s, u"A store key: %1."_s.arg(keyNames()));
+    parser.addPositionalArgument(u"VALUE"_s, u"The new value: a text, a 32-bit number, or "
+                                             "true/false, as the key takes."_s);
+    const Parsed parsed =
+        parseSubcommand(parser, arguments, u"set"_s,
+                        u"Sets one profile value or setting through its accessor and saves the "
+                        "stores. A country or province is given in the display language and "
+                        "stored in English; UserID is stored in protected form; Cache is "
+                        "written to both stores."_s,
+                        {u"KEY"_s, u"VALUE"_s}, &positional);
     if (!parsed.ok)
         return parsed.exitCode;
     const QString name = positional.at(0);
     const QString value = positional.at(1);
     const Key *key = findKey(name);
     if (!key) {
-        printError(
-            QStringLiteral("profile set: unknown key \"%1\" (see quarvel profile set --help)")
-                .arg(name));
+        printError(u"profile set: unknown key \"%1\" (see quarvel profile set --help)"_s.arg(name));
         return UsageError;
     }
     const std::unique_ptr<PManager> stores = openStores(parser);
@@ -323,11 +316,9 @@ int runSet(const QStringList &arguments)
             const QStringList &names =
                 name == QLatin1String("Country") ? prefs.countries() : prefs.provinces();
             if (!names.contains(value)) {
-                printError(QStringLiteral("profile set: \"%1\" is not in the %2 list of %3")
-                               .arg(value, prefs.language(),
-                                    name == QLatin1String("Country")
-                                        ? QStringLiteral("countries")
-                                        : QStringLiteral("states and provinces")));
+                printError(u"profile set: \"%1\" is not in the %2 list of %3"_s.arg(
+                    value, prefs.language(),
+                    name == QLatin1String("Country") ? u"countries"_s : u"states and provinces"_s));
                 return Failure;
             }
         }
@@ -337,8 +328,7 @@ int runSet(const QStringList &arguments)
     case Key::Number: {
         qint32 number = 0;
         if (!toInt32(value, number)) {
-            printError(QStringLiteral("profile set: %1 takes a 32-bit number, not \"%2\"")
-                           .arg(name, value));
+            printError(u"profile set: %1 takes a 32-bit number, not \"%2\""_s.arg(name, value));
             return UsageError;
         }
         (prefs.*key->setNumber)(number);
@@ -347,8 +337,7 @@ int runSet(const QStringList &arguments)
     case Key::Flag: {
         bool flagValue = false;
         if (!parseFlag(value, flagValue)) {
-            printError(
-                QStringLiteral("profile set: %1 takes true or false, not \"%2\"").arg(name, value));
+            printError(u"profile set: %1 takes true or false, not \"%2\""_s.arg(name, value));
             return UsageError;
         }
         (prefs.*key->setFlag)(flagValue);
@@ -360,7 +349,7 @@ int runSet(const QStringList &arguments)
     // file alone (ordinary users usually cannot write it).
     const bool saved = name == QLatin1String("Cache") ? prefs.save() : prefs.saveUserStore();
     if (!saved) {
-        printError(QStringLiteral("profile set: not saved: ") + messageStyle(prefs.errorString()));
+        printError(u"profile set: not saved: "_s + messageStyle(prefs.errorString()));
         return Failure;
     }
     return Success;
@@ -369,35 +358,35 @@ int runSet(const QStringList &arguments)
 int runReady(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    const Parsed parsed = parseSubcommand(
-        parser, arguments, QStringLiteral("ready"),
-        QStringLiteral("Tells whether the profile is ready for auto-fill: exit status 0 when "
-                       "the first and last names, job title, company, an address line, the "
-                       "city and the country are filled, 1 otherwise."),
-        {});
+    const Parsed parsed =
+        parseSubcommand(parser, arguments, u"ready"_s,
+                        u"Tells whether the profile is ready for auto-fill: exit status 0 when "
+                        "the first and last names, job title, company, an address line, the "
+                        "city and the country are filled, 1 otherwise."_s,
+                        {});
     if (!parsed.ok)
         return parsed.exitCode;
     const std::unique_ptr<PManager> stores = openStores(parser);
     const PManager &prefs = *stores;
     if (!prefs.isReady()) {
-        printError(QStringLiteral("the profile is not ready: %1 missing")
-                       .arg(missingForReady(prefs).join(QStringLiteral(", "))));
+        printError(
+            u"the profile is not ready: %1 missing"_s.arg(missingForReady(prefs).join(u", "_s)));
         return Failure;
     }
-    print(QStringLiteral("the profile is ready\n"));
+    print(u"the profile is ready\n"_s);
     return Success;
 }
 
 QString profileUsage()
 {
     // The key names, wrapped to the width of the rest of the text.
-    QString keyLines = QStringLiteral("  ");
+    QString keyLines = u"  "_s;
     int width = 2;
-    const QStringList names = keyNames().split(QStringLiteral(", "));
+    const QStringList names = keyNames().split(u", "_s);
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString item = names.at(i) + (i + 1 < names.size() ? QStringLiteral(",") : QString());
+        const QString item = names.at(i) + (i + 1 < names.size() ? u","_s : QString());
         if (width + item.size() + 1 > 78) {
-            keyLines += QStringLiteral("\n  ");
+            keyLines += u"\n  "_s;
             width = 2;
         } else if (width > 2) {
             keyLines += QLatin1Char(' ');
@@ -406,20 +395,19 @@ QString profileUsage()
         keyLines += item;
         width += int(item.size());
     }
-    return QStringLiteral(
-               "Usage: quarvel profile SUBCOMMAND [options] [arguments]\n\n"
-               "Reads and changes the user profile and the application settings.\n\n"
-               "Subcommands:\n"
-               "  show [--json]    Show every value\n"
-               "  get KEY          Print one value\n"
-               "  set KEY VALUE    Change one value and save\n"
-               "  ready            Exit status 0 when the profile is ready for auto-fill\n\n"
-               "Each takes --user-store PATH and --system-store PATH, by default\n"
-               "  %1\n  %2\n"
-               "Keys:\n%3\n"
-               "Countries and provinces are shown and given in the display language, taken "
-               "from\nthe LANGUAGE, LC_ALL, LC_MESSAGES or LANG environment variable.\n")
-        .arg(PManager::defaultUserStorePath(), PManager::defaultSystemStorePath(), keyLines);
+    return u"Usage: quarvel profile SUBCOMMAND [options] [arguments]\n\n"
+           "Reads and changes the user profile and the application settings.\n\n"
+           "Subcommands:\n"
+           "  show [--json]    Show every value\n"
+           "  get KEY          Print one value\n"
+           "  set KEY VALUE    Change one value and save\n"
+           "  ready            Exit status 0 when the profile is ready for auto-fill\n\n"
+           "Each takes --user-store PATH and --system-store PATH, by default\n"
+           "  %1\n  %2\n"
+           "Keys:\n%3\n"
+           "Countries and provinces are shown and given in the display language, taken "
+           "from\nthe LANGUAGE, LC_ALL, LC_MESSAGES or LANG environment variable.\n"_s.arg(
+               PManager::defaultUserStorePath(), PManager::defaultSystemStorePath(), keyLines);
 }
 
 } // namespace
@@ -428,7 +416,7 @@ int runProfile(const QStringList &arguments)
 {
     const QString subcommand = arguments.value(2);
     if (subcommand.isEmpty()) {
-        printError(QStringLiteral("profile: no subcommand given (see quarvel profile --help)"));
+        printError(u"profile: no subcommand given (see quarvel profile --help)"_s);
         return UsageError;
     }
     if (subcommand == QLatin1String("--help") || subcommand == QLatin1String("-h") ||
@@ -442,7 +430,7 @@ int runProfile(const QStringList &arguments)
         if (subcommand == QLatin1String(name))
             return run(arguments);
     }
-    printError(QStringLiteral("profile: unknown subcommand \"%1\" (see quarvel profile --help)")
-                   .arg(subcommand));
+    printError(
+        u"profile: unknown subcommand \"%1\" (see quarvel profile --help)"_s.arg(subcommand));
     return UsageError;
 }

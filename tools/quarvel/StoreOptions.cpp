@@ -1,9 +1,14 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include "StoreOptions.h"
 
 #include <Quarvel/PManager.h>
 
 #include <QDir>
 #include <QFileInfo>
+
+using namespace Qt::StringLiterals;
 
 namespace StoreOptions {
 
@@ -12,17 +17,16 @@ namespace {
 QCommandLineOption userOption()
 {
     return QCommandLineOption(
-        QStringLiteral("user-store"),
-        QStringLiteral("The per-user store (default %1).").arg(PManager::defaultUserStorePath()),
-        QStringLiteral("PATH"));
+        u"user-store"_s,
+        u"The per-user store (default %1)."_s.arg(PManager::defaultUserStorePath()), u"PATH"_s);
 }
 
 QCommandLineOption systemOption()
 {
-    return QCommandLineOption(QStringLiteral("system-store"),
-                              QStringLiteral("The machine-wide store (default %1).")
-                                  .arg(PManager::defaultSystemStorePath()),
-                              QStringLiteral("PATH"));
+    return QCommandLineOption(
+        u"system-store"_s,
+        u"The machine-wide store (default %1)."_s.arg(PManager::defaultSystemStorePath()),
+        u"PATH"_s);
 }
 
 } // namespace
@@ -52,8 +56,7 @@ QStringList unreadableWarnings(const PManager &prefs)
         if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
             path = QDir::homePath() + path.mid(1);
         warnings.append(
-            QStringLiteral("%1: not a readable property-list store; its values are not used")
-                .arg(path));
+            u"%1: not a readable property-list store; its values are not used"_s.arg(path));
     };
     if (prefs.isUserStoreUnreadable())
         warn(prefs.userStorePath());

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include "CommandLine.h"
 #include "Commands.h"
 
@@ -72,25 +75,24 @@ QString describeParseFailure(const QString &file)
 int runSysinfo(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    const QCommandLineOption json(QStringLiteral("json"),
-                                  QStringLiteral("Print the facts as one JSON object."));
+    const QCommandLineOption json(u"json"_s, u"Print the facts as one JSON object."_s);
     parser.addOption(json);
     const Parsed parsed =
-        parse(parser, arguments, QStringLiteral("sysinfo"),
-              QStringLiteral("Shows what the library knows of this machine: its model, processor "
-                             "clock, when the system disk was made, the system's version and the "
-                             "serial number (readable by root only on most machines). A fact the "
-                             "system does not tell is shown as \"unknown\" (\"\" in JSON)."),
+        parse(parser, arguments, u"sysinfo"_s,
+              u"Shows what the library knows of this machine: its model, processor "
+              "clock, when the system disk was made, the system's version and the "
+              "serial number (readable by root only on most machines). A fact the "
+              "system does not tell is shown as \"unknown\" (\"\" in JSON)."_s,
               {});
     if (!parsed.ok)
         return parsed.exitCode;
 
     const QList<std::pair<QString, QString>> facts = {
-        {QStringLiteral("cpuInfo"), SystemInfo::cpuInfo()},
-        {QStringLiteral("cpuSpeed"), SystemInfo::cpuSpeed()},
-        {QStringLiteral("hdCreationDate"), SystemInfo::hdCreationDate()},
-        {QStringLiteral("osVersion"), SystemInfo::osVersion()},
-        {QStringLiteral("serialNumber"), SystemInfo::serialNumber()},
+        {u"cpuInfo"_s, SystemInfo::cpuInfo()},
+        {u"cpuSpeed"_s, SystemInfo::cpuSpeed()},
+        {u"hdCreationDate"_s, SystemInfo::hdCreationDate()},
+        {u"osVersion"_s, SystemInfo::osVersion()},
+        {u"serialNumber"_s, SystemInfo::serialNumber()},
     };
     if (parser.isSet(json)) {
         QJsonObject object;
@@ -100,14 +102,13 @@ int runSysinfo(const QStringList &arguments)
               QLatin1Char('\n'));
         return Success;
     }
-    const QStringList labels = {QStringLiteral("Machine model"), QStringLiteral("Clock speed"),
-                                QStringLiteral("Disk created"), QStringLiteral("System"),
-                                QStringLiteral("Serial number")};
+    const QStringList labels = {u"Machine model"_s, u"Clock speed"_s, u"Disk created"_s,
+                                u"System"_s, u"Serial number"_s};
     QString text;
     for (qsizetype i = 0; i < facts.size(); ++i) {
         const QString &value = facts.at(i).second;
         text += (labels.at(i) + QLatin1Char(':')).leftJustified(15) +
-                (value.isEmpty() ? QStringLiteral("unknown") : value) + QLatin1Char('\n');
+                (value.isEmpty() ? u"unknown"_s : value) + QLatin1Char('\n');
     }
     print(text);
     return Success;
@@ -116,17 +117,16 @@ int runSysinfo(const QStringList &arguments)
 int runXpath(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The XML document."));
-    parser.addPositionalArgument(QStringLiteral("EXPRESSION"),
-                                 QStringLiteral("An XPath 1.0 expression."));
+    parser.addPositionalArgument(u"FILE"_s, u"The XML document."_s);
+    parser.addPositionalArgument(u"EXPRESSION"_s, u"An XPath 1.0 expression."_s);
     const Parsed parsed = parse(
-        parser, arguments, QStringLiteral("xpath"),
+        parser, arguments, u"xpath"_s,
         u"Prints the nodes of an XML document that an XPath expression selects, one per line, "
         u"as xmllint --xpath does; nothing when none matches. An expression that gives a "
         u"number, a text or a truth value (count(), string(), ...) prints that value, as "
         u"xmllint does, on a line of its own. Prefixes declared on the root element may be "
         u"used. The document is read without network access and without external entities."_s,
-        {QStringLiteral("FILE"), QStringLiteral("EXPRESSION")});
+        {u"FILE"_s, u"EXPRESSION"_s});
     if (!parsed.ok)
         return parsed.exitCode;
     const QString file = parser.positionalArguments().at(0);

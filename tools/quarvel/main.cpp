@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 #include "CommandLine.h"
 #include "CommandModule.h"
 #include "Commands.h"
@@ -29,26 +32,17 @@ struct Command
 const QList<Command> &commands()
 {
     static const QList<Command> list = {
-        {QStringLiteral("seal"), QStringLiteral("Seal a document into an encrypted envelope"),
-         runSeal},
-        {QStringLiteral("open"), QStringLiteral("Write the document held in an envelope"),
-         runOpen},
-        {QStringLiteral("info"), QStringLiteral("Show the metadata record of an envelope"),
-         runInfo},
-        {QStringLiteral("check"), QStringLiteral("Check that the passphrase opens an envelope"),
-         runCheck},
-        {QStringLiteral("profile"),
-         QStringLiteral("Show or change the user profile and settings"), runProfile},
-        {QStringLiteral("fill"),
-         QStringLiteral("Fill a template's placeholders from the user profile"), runFill},
-        {QStringLiteral("demo"),
-         QStringLiteral("Seal, open and fill the sample business letter"), runDemo},
-        {QStringLiteral("download"), QStringLiteral("Download a URL into a file"),
+        {u"seal"_s, u"Seal a document into an encrypted envelope"_s, runSeal},
+        {u"open"_s, u"Write the document held in an envelope"_s, runOpen},
+        {u"info"_s, u"Show the metadata record of an envelope"_s, runInfo},
+        {u"check"_s, u"Check that the passphrase opens an envelope"_s, runCheck},
+        {u"profile"_s, u"Show or change the user profile and settings"_s, runProfile},
+        {u"fill"_s, u"Fill a template's placeholders from the user profile"_s, runFill},
+        {u"demo"_s, u"Seal, open and fill the sample business letter"_s, runDemo},
+        {u"download"_s, u"Download a URL into a file"_s,
          moduleCommand("network", "quarvelRunDownload")},
-        {QStringLiteral("sysinfo"), QStringLiteral("Show this machine's model, clock, system and serial"),
-         runSysinfo},
-        {QStringLiteral("xpath"), QStringLiteral("Print the nodes an XPath expression selects"),
-         runXpath},
+        {u"sysinfo"_s, u"Show this machine's model, clock, system and serial"_s, runSysinfo},
+        {u"xpath"_s, u"Print the nodes an XPath expression selects"_s, runXpath},
         {u"extract"_s, u"Unpack an archive, with administrator rights if asked"_s,
          moduleCommand("desktop", "quarvelRunExtract")},
         {u"mail"_s, u"Open a new message in the desktop's mail program"_s,
@@ -63,21 +57,18 @@ const QList<Command> &commands()
 
 QString usage()
 {
-    QString text = QStringLiteral(
-        "Usage: quarvel COMMAND [options] [arguments]\n\n"
-        "Works with the encrypted document envelopes, the user profile and the\n"
-        "template auto-fill of the Quarvel library; reads machine facts and XML,\n"
-        "downloads files, unpacks archives, opens mail messages, quits applications\n"
-        "and runs scripts.\n\n"
-        "Commands:\n");
+    QString text = u"Usage: quarvel COMMAND [options] [arguments]\n\n"
+                   "Works with the encrypted document envelopes, the user profile and the\n"
+                   "template auto-fill of the Quarvel library; reads machine facts and XML,\n"
+                   "downloads files, unpacks archives, opens mail messages, quits applications\n"
+                   "and runs scripts.\n\n"
+                   "Commands:\n"_s;
     for (const Command &command : commands())
-        text += QStringLiteral("  ") + command.name.leftJustified(10) + command.summary +
-                QLatin1Char('\n');
-    text += QStringLiteral(
-        "\nRun \"quarvel help COMMAND\" for a command's options and arguments.\n"
-        "Passphrases come from --passphrase-file FILE (\"-\" for standard input), the\n"
-        "QUARVEL_PASSPHRASE environment variable, or a prompt; never from an argument.\n"
-        "Exit status: 0 success, 1 failure, 2 usage error.\n");
+        text += u"  "_s + command.name.leftJustified(10) + command.summary + QLatin1Char('\n');
+    text += u"\nRun \"quarvel help COMMAND\" for a command's options and arguments.\n"
+            "Passphrases come from --passphrase-file FILE (\"-\" for standard input), the\n"
+            "QUARVEL_PASSPHRASE environment variable, or a prompt; never from an argument.\n"
+            "Exit status: 0 success, 1 failure, 2 usage error.\n"_s;
     return text;
 }
 
@@ -86,12 +77,12 @@ QString usage()
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("quarvel"));
+    QCoreApplication::setApplicationName(u"quarvel"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(QUARVEL_VERSION));
 
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 2) {
-        printError(QStringLiteral("no command given (see quarvel --help)"));
+        printError(u"no command given (see quarvel --help)"_s);
         return UsageError;
     }
     QStringList commandArguments = arguments;
@@ -99,13 +90,12 @@ int main(int argc, char *argv[])
     if (name == u"help"_s && arguments.size() > 2) {
         // "quarvel help seal" is "quarvel seal --help".
         commandArguments = arguments.mid(0, 1) + arguments.mid(2) + QStringList{u"--help"_s};
-    } else if (name == QStringLiteral("--help") || name == QStringLiteral("-h") ||
-               name == QStringLiteral("help")) {
+    } else if (name == u"--help"_s || name == u"-h"_s || name == u"help"_s) {
         print(usage());
         return Success;
     }
-    if (name == QStringLiteral("--version")) {
-        print(QStringLiteral("quarvel %1\n").arg(QCoreApplication::applicationVersion()));
+    if (name == u"--version"_s) {
+        print(u"quarvel %1\n"_s.arg(QCoreApplication::applicationVersion()));
         return Success;
     }
     const QString commandName = commandArguments.at(1);
@@ -113,7 +103,6 @@ int main(int argc, char *argv[])
         if (command.name == commandName)
             return command.run(commandArguments);
     }
-    printError(
-        QStringLiteral("unknown command \"%1\" (see quarvel --help)").arg(shortened(commandName)));
+    printError(u"unknown command \"%1\" (see quarvel --help)"_s.arg(shortened(commandName)));
     return UsageError;
 }

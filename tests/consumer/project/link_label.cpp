@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
 // Uses the widgets component: a link label in the interface's bold font.
 #include <Quarvel/AttributedText.h>
 #include <Quarvel/QVHyperlink.h>
@@ -9,14 +12,16 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QVHyperlink label;
-    label.setText(QStringLiteral("Paperlyn"));
+    label.setText(u"Paperlyn"_s);
     label.setFont(System::boldFont());
-    const AttributedText link = System::hyperlink(label.text(), label.font(),
-                                                  QUrl(QStringLiteral("https://example.org")));
+    const AttributedText link =
+        System::hyperlink(label.text(), label.font(), QUrl(u"https://example.org"_s));
     std::printf("%s\n", qPrintable(link.text()));
     return link.link(0).isValid() && !label.isVisited() ? 0 : 1;
 }
