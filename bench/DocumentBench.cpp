@@ -1,7 +1,7 @@
 // Document envelope throughput against raw EVP DES-ECB and plain file I/O,
 // and the peak memory of opening an envelope into memory.
 //
-//   build/release/bin/quarvel_document_bench
+//   build/bench/bin/quarvel_document_bench
 //
 // Reference rows (Raw*) are measured in the same run as the library's rows.
 

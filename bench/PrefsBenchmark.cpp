@@ -10,6 +10,7 @@
 //   LogAndSave/N        logging N events, then saving
 
 #include <Quarvel/Bundle.h>
+#include <Quarvel/LocaleLists.h>
 #include <Quarvel/PairsTables.h>
 #include <Quarvel/PManager.h>
 #include <Quarvel/PropertyList.h>
@@ -78,9 +79,9 @@ void BuildLocaleLists(benchmark::State &state)
     for (auto _ : state) {
         for (int i = 0; i < 4; ++i) {
             benchmark::DoNotOptimize(
-                PManager::loadStringArray(countryPairs[i], tables[i], countries, 0, 238));
+                LocaleLists::loadStringArray(countryPairs[i], tables[i], countries, 0, 238));
             benchmark::DoNotOptimize(
-                PManager::loadStringArray(provincePairs[i], tables[i], provinces, 0, 155));
+                LocaleLists::loadStringArray(provincePairs[i], tables[i], provinces, 0, 155));
         }
     }
 }

@@ -3,7 +3,7 @@
 // turn in the same run, so that both see the same machine. The medians of
 // the runs are reported as counters, in milliseconds, with their ratio.
 //
-//   build/release/bin/quarvel_startup_bench
+//   build/bench/bin/quarvel_startup_bench
 
 #include <Quarvel/QVContainer.h>
 #include <Quarvel/Translator.h>

@@ -81,7 +81,11 @@ class QVURLHandle::Private
 public:
     enum class Stage { Created, Begun, Responded, Ended };
 
-    QPointer<QProgressBar> m_ProgressIndicator;
+    // The bar, and a guard that tells whether it still exists. Kept apart
+    // so that nothing here casts down to QProgressBar, whose type
+    // information lives in Qt Widgets.
+    QProgressBar *m_ProgressIndicator = nullptr;
+    QPointer<QObject> m_progressGuard;
     QString m_strDestinationFile;
     QVDownloadTarget *m_DownloadTarget = nullptr;
     qint32 m_nTag = 0;
@@ -263,12 +267,13 @@ void QVURLHandle::setDestinationFile(const QString &path)
 
 QProgressBar *QVURLHandle::progressIndicator() const
 {
-    return d->m_ProgressIndicator;
+    return d->m_progressGuard.isNull() ? nullptr : d->m_ProgressIndicator;
 }
 
 void QVURLHandle::setProgressIndicator(QProgressBar *progressBar)
 {
     d->m_ProgressIndicator = progressBar;
+    d->m_progressGuard = progressBar;
     updateProgressBar();
 }
 
@@ -467,14 +472,14 @@ void QVURLHandle::complete(QNetworkReply::NetworkError error, const QString &err
 
 void QVURLHandle::updateProgressBar()
 {
-    if (d->m_ProgressIndicator.isNull() || d->m_stage == Private::Stage::Created)
+    if (d->m_progressGuard.isNull() || d->m_stage == Private::Stage::Created)
         return;
     const BarRange range =
         barRange(d->m_dMinimum, d->m_dMaximum, d->m_dValue, d->m_bIndeterminate, d->m_bAnimating);
     // Through the bar's slots, so that downloads do not link Qt Widgets:
     // only a program that shows a bar has it loaded.
-    QMetaObject::invokeMethod(d->m_ProgressIndicator.data(), "setRange", Qt::DirectConnection,
+    QMetaObject::invokeMethod(d->m_progressGuard.data(), "setRange", Qt::DirectConnection,
                               Q_ARG(int, range.minimum), Q_ARG(int, range.maximum));
-    QMetaObject::invokeMethod(d->m_ProgressIndicator.data(), "setValue", Qt::DirectConnection,
+    QMetaObject::invokeMethod(d->m_progressGuard.data(), "setValue", Qt::DirectConnection,
                               Q_ARG(int, range.value));
 }

@@ -1,6 +1,7 @@
 #include "AuthorizationBackends.h"
 
 #include "ChildProcess.h"
+#include "PolkitBackend.h"
 
 #include <Quarvel/Authorization.h>
 
@@ -32,8 +33,7 @@ std::shared_ptr<AuthorizationBackend> automatic()
 {
     if (geteuid() == 0)
         return std::make_shared<RootBackend>();
-    // No way to ask a desktop user yet: the right is refused, never granted.
-    return nullptr;
+    return std::make_shared<PolkitBackend>();
 }
 
 } // namespace AuthorizationBackends

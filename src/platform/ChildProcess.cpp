@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 extern char **environ;
@@ -43,6 +44,13 @@ int wait(qint64 pid)
     if (result != pid_t(pid) || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+void release(qint64 pid)
+{
+    // One small thread per launch: launches are rare, and waitpid for this
+    // very child never collects another of the application's children.
+    std::thread([pid] { wait(pid); }).detach();
 }
 
 } // namespace ChildProcess

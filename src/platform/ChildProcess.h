@@ -18,4 +18,8 @@ std::optional<qint64> spawn(const QString &program, const QStringList &arguments
 // it was killed by a signal or is not a child of this process.
 int wait(qint64 pid);
 
+// Lets the child `pid` run on without anyone waiting for it: it is collected
+// in the background when it ends, so it leaves no zombie behind.
+void release(qint64 pid);
+
 } // namespace ChildProcess

@@ -10,8 +10,6 @@
 
 #include <memory>
 
-class StringsTable;
-
 // The user's profile, the application's settings and its usage log, kept in
 // two property-list stores: the per-user store (userData) and the
 // machine-wide store (systemData). Both are read when the object is created;
@@ -237,9 +235,6 @@ public:
     void deleteUserEvents();
 
 private:
-    // loadStringArray() from a table already read.
-    static QStringList loadStringArray(const qint32 *pairs, const StringsTable &table,
-                                       const QString &keyTemplate, qint32 minPos, qint32 maxPos);
     void loadLocaleLists();
     void buildAutoFillTexts();
     // False when the file exists but is not a readable dictionary.

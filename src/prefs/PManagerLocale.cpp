@@ -5,6 +5,7 @@
 #include <Quarvel/PairsTables.h>
 #include <Quarvel/PManager.h>
 
+#include "LocaleLists.h"
 #include "PManagerPrivate.h"
 #include <Quarvel/StringsTable.h>
 
@@ -91,11 +92,12 @@ QStringList PManager::loadStringArray(const qint32 *pairs, const QString &path,
     const StringsTable table = StringsTable::fromFile(path);
     if (!table.isValid())
         qCDebug(lcPrefs) << "strings table not read:" << table.errorString();
-    return loadStringArray(pairs, table, keyTemplate, minPos, maxPos);
+    return LocaleLists::loadStringArray(pairs, table, keyTemplate, minPos, maxPos);
 }
 
-QStringList PManager::loadStringArray(const qint32 *pairs, const StringsTable &table,
-                                      const QString &keyTemplate, qint32 minPos, qint32 maxPos)
+QStringList LocaleLists::loadStringArray(const qint32 *pairs, const StringsTable &table,
+                                         const QString &keyTemplate, qint32 minPos,
+                                         qint32 maxPos)
 {
     QStringList list;
     if (minPos > maxPos)
@@ -143,17 +145,17 @@ void PManager::loadLocaleLists()
     const StringsTable spanish = table(QStringLiteral("Spanish"));
     const StringsTable chinese = table(QStringLiteral("zh_cn"));
 
-    d->countriesEn = loadStringArray(nullptr, english, countryKey, 0, lastCountry);
-    d->countriesFr = loadStringArray(g_arrCountryPairsFrench, french, countryKey, 0, lastCountry);
-    d->countriesEs = loadStringArray(g_arrCountryPairsSpanish, spanish, countryKey, 0, lastCountry);
-    d->countriesCn = loadStringArray(nullptr, chinese, countryKey, 0, lastCountry);
-    d->provincesEn = loadStringArray(nullptr, english, provinceKey, 0, lastProvince);
+    d->countriesEn = LocaleLists::loadStringArray(nullptr, english, countryKey, 0, lastCountry);
+    d->countriesFr = LocaleLists::loadStringArray(g_arrCountryPairsFrench, french, countryKey, 0, lastCountry);
+    d->countriesEs = LocaleLists::loadStringArray(g_arrCountryPairsSpanish, spanish, countryKey, 0, lastCountry);
+    d->countriesCn = LocaleLists::loadStringArray(nullptr, chinese, countryKey, 0, lastCountry);
+    d->provincesEn = LocaleLists::loadStringArray(nullptr, english, provinceKey, 0, lastProvince);
     d->provincesFr =
-        loadStringArray(g_arrProvincesPairsFrench, french, provinceKey, 0, lastProvince);
+        LocaleLists::loadStringArray(g_arrProvincesPairsFrench, french, provinceKey, 0, lastProvince);
     d->provincesEs =
-        loadStringArray(g_arrProvincesPairsSpanish, spanish, provinceKey, 0, lastProvince);
+        LocaleLists::loadStringArray(g_arrProvincesPairsSpanish, spanish, provinceKey, 0, lastProvince);
     d->provincesCn =
-        loadStringArray(g_arrProvincesPairsChinese, chinese, provinceKey, 0, lastProvince);
+        LocaleLists::loadStringArray(g_arrProvincesPairsChinese, chinese, provinceKey, 0, lastProvince);
 }
 
 PManager::DisplayLanguage PManager::displayLanguage() const

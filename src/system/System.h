@@ -1,13 +1,17 @@
 #pragma once
 
+#include <Quarvel/Authorization.h>
 #include <Quarvel/quarvel_export.h>
 #include <Quarvel/ThreadSyncToken.h>
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 class AttributedText;
 class QFont;
@@ -15,14 +19,18 @@ class QObject;
 class QSizeF;
 
 // Operating-system services as plain functions: file and bundle queries, text
-// utilities and fonts, and a thread runner. Nothing is kept between calls;
+// utilities and fonts, a thread runner, programs started with or without
+// administrator rights, running and installed applications, and archive
+// extraction. Nothing is kept between calls;
 // failures are results (false, a null or empty text), never exceptions.
 //
 // The class is declared once, but its members live in the component that has
 // what they need, so that a program links only what it uses:
 //
 //   files, bundles, text utilities, thread runner     Quarvel::Core
-//   fonts, measurement, link texts                    Quarvel::Widgets
+//   processes and rights, applications, extraction,   Quarvel::Desktop
+//   scripts and mail
+//   fonts, measurement, link texts, isAppActive       Quarvel::Widgets
 class QUARVEL_EXPORT System
 {
 public:
@@ -47,6 +55,74 @@ public:
     // The tail of `name` from the first occurrence of `separator` (letter
     // case ignored), separator included; the whole name when it does not occur.
     static QString getShortDocumentFileName(const QString &name, const QString &separator);
+
+    // Processes and rights: in Quarvel::Desktop
+    //
+    // Rights come from the authorization layer (Authorization): polkit asks a
+    // desktop user for the password, root holds them already. No operation
+    // here frees a reference the caller holds; one made inside for a caller
+    // that gave none is freed before the operation returns. Programs are
+    // started directly (never through a shell) with their paths and
+    // arguments in UTF-8, and are not waited for; a program that ends is
+    // collected, so it leaves no zombie behind.
+
+    // Creates a reference in *reference and asks for the administrator right
+    // for `tool`, interaction allowed (the password dialog may block the
+    // call). True when granted. The reference stays in *reference either way;
+    // the caller frees it.
+    static bool getCurrentRights(AuthorizationRef *reference, const QString &tool);
+    // Starts `tool` with administrator rights and the first 255 `arguments`.
+    // A null `reference` asks for the right first (once, for `tool`). True
+    // when the tool was started.
+    static bool executeTool(const QString &tool, AuthorizationRef reference,
+                            const QStringList &arguments);
+    // Starts `tool` as the current user. True when it was started.
+    static bool executeTool(const QString &tool, const QStringList &arguments = QStringList());
+    // The same for the executable of the application bundle at `path`; false
+    // without a launch or a rights dialog when it is no bundle or names none.
+    static bool executeApp(const QString &path, AuthorizationRef reference,
+                           const QStringList &arguments);
+    static bool executeApp(const QString &path, const QStringList &arguments = QStringList());
+
+    // Whether a process of the current user runs the application at `path`:
+    // its bundle folder when the executable lies in a bundle (Contents/MacOS
+    // or a folder holding Info.plist), else the executable itself. Letter
+    // case is ignored.
+    static bool isAppRunning(const QString &path);
+    // Whether an application called `name` is installed: an XDG desktop
+    // entry whose Name= or file name is `name` (letter case ignored), in the
+    // applications folders of XDG_DATA_HOME and XDG_DATA_DIRS, or an
+    // executable of that name on PATH.
+    static bool isAppInstalled(const QString &name);
+    // Whether this application is the active one (Quarvel::Widgets; false
+    // without a QGuiApplication).
+    static bool isAppActive();
+    // Whether more than 180 seconds have passed since the user's last input:
+    // from the X server (MIT-SCREEN-SAVER) when there is a display, else from
+    // the session bus's screen saver or GNOME's idle monitor. False when
+    // none of them answers.
+    static bool isUserIdle();
+
+    // Archive extraction: in Quarvel::Desktop
+    //
+    // The library's extractor (the resource "unrar") unpacks `archive` with
+    // its full paths into `destination`, overwriting files; when
+    // `deletePath` is given, "/bin/rm -rf" deletes it first and is waited
+    // for (its result does not matter). Paths are standardized: '~' is the
+    // home folder, '.', doubled and trailing '/' go, '..' is resolved, and a
+    // relative path is taken from the current folder. Both block until the
+    // extractor has ended.
+
+    // As the current user. True when the extractor ran and exited with 0;
+    // false at once when the extractor is missing (nothing is deleted).
+    static bool extractFile(const QString &archive, const QString &destination,
+                            const QString &deletePath);
+    // With administrator rights: a null `reference` asks for the right for
+    // the extractor first (false when refused: nothing deleted or
+    // extracted). Waits for exactly the two programs it starts. True when
+    // the extractor ran and exited with 0.
+    static bool extractFile(const QString &archive, const QString &destination,
+                            const QString &deletePath, AuthorizationRef reference);
 
     // Text utilities
 
@@ -115,4 +191,34 @@ public:
     // The same with any callable as the worker.
     static void runThreadSelectorAndWait(std::function<void(const QVariantMap &)> worker,
                                          const QVariantMap &argument);
+
+    // Scripts and mail: in Quarvel::Desktop
+
+    // Calls the handler `function` (lower-cased) of the Lua script at `path`
+    // with `parameters` as texts, in order (the library's own script, the
+    // resource "System" of type "scpt", is one). The handler's result as a
+    // list: a Lua sequence gives its strings and numbers as texts and its
+    // non-empty nested sequences as nested lists, dropping other values; any
+    // other result gives an empty list. No value (as opposed to an empty
+    // list) when the script cannot be loaded, has no such handler, raises an
+    // error, or runs out of its time (10 seconds, not counting the time that
+    // programs it starts take) or memory. Scripts are never precompiled
+    // bytecode, and reach only Lua's base, string, table, math and utf8
+    // libraries and a host table of the library's own: running a program
+    // from an argument vector (no shell), the user's processes of an
+    // application, signals, sleeping, and finding a program on PATH.
+    static std::optional<QVariantList>
+    executeAppleScript(const QString &path, const QString &function, const QStringList &parameters);
+    // Opens a new message in the desktop's mail program (xdg-email) for
+    // `recipient`, with `subject`, `messageText` and the file `attachment`.
+    // The values are passed up to the first null one, and empty ones are
+    // left out; a recipient starting with '-' is refused. True when
+    // xdg-email accepted the message (the user still sends it).
+    static bool sendMailTo(const QString &recipient, const QString &subject,
+                           const QString &messageText, const QString &attachment = QString());
+    // Asks every process of the current user that belongs to the application
+    // `name` (by program or desktop-entry name, letter case ignored) to quit
+    // with SIGTERM, then waits up to `waitTime` seconds for them to end. True
+    // when that ran, whether or not they all ended in time.
+    static bool terminateApp(const QString &name, qint32 waitTime);
 };

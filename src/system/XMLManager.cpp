@@ -205,6 +205,27 @@ private:
 
 void ignoreError(void *, xmlErrorPtr) {}
 
+void ignoreGenericError(void *, const char *, ...) {}
+
+// libxml2 tells of some evaluation errors (an unknown function) only through
+// its generic error handler, which prints; it is silenced on this thread
+// meanwhile.
+class GenericErrorsSilenced
+{
+public:
+    GenericErrorsSilenced() : m_handler(xmlGenericError), m_context(xmlGenericErrorContext)
+    {
+        xmlSetGenericErrorFunc(nullptr, ignoreGenericError);
+    }
+    ~GenericErrorsSilenced() { xmlSetGenericErrorFunc(m_context, m_handler); }
+    GenericErrorsSilenced(const GenericErrorsSilenced &) = delete;
+    GenericErrorsSilenced &operator=(const GenericErrorsSilenced &) = delete;
+
+private:
+    xmlGenericErrorFunc m_handler;
+    void *m_context;
+};
+
 struct XPathContextDeleter
 {
     void operator()(xmlXPathContext *context) const { xmlXPathFreeContext(context); }
@@ -264,6 +285,29 @@ xmlNode *namespaceDeclarationInTree(const xmlNs *copy)
     return nullptr;
 }
 
+using XPathObject = std::unique_ptr<xmlXPathObject, XPathObjectDeleter>;
+
+// Evaluates `expression` with `node` as the context node and the prefixes in
+// scope there; null when it cannot be evaluated. Nothing is printed.
+XPathObject evaluateAt(xmlNode *node, const QString &expression)
+{
+    if (node == nullptr || node->type == XML_NAMESPACE_DECL)
+        return nullptr;
+    xmlInitParser();
+    const std::unique_ptr<xmlXPathContext, XPathContextDeleter> context(
+        xmlXPathNewContext(node->doc));
+    if (!context)
+        return nullptr;
+    context->node = node;
+    context->error = ignoreError;
+    registerNamespacesInScope(context.get(), node);
+
+    const QByteArray utf8 = expression.toUtf8();
+    const GenericErrorsSilenced silenced;
+    return XPathObject(
+        xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(utf8.constData()), context.get()));
+}
+
 bool hasChildren(const xmlNode *node)
 {
     switch (node->type) {
@@ -320,20 +364,7 @@ XMLManager::NodeKind XMLManager::kind(const xmlNode *node)
 
 std::optional<QList<xmlNode *>> XMLManager::findNodes(xmlNode *node, const QString &expression)
 {
-    if (node == nullptr || node->type == XML_NAMESPACE_DECL)
-        return std::nullopt;
-    xmlInitParser();
-    const std::unique_ptr<xmlXPathContext, XPathContextDeleter> context(
-        xmlXPathNewContext(node->doc));
-    if (!context)
-        return std::nullopt;
-    context->node = node;
-    context->error = ignoreError;
-    registerNamespacesInScope(context.get(), node);
-
-    const QByteArray utf8 = expression.toUtf8();
-    const std::unique_ptr<xmlXPathObject, XPathObjectDeleter> result(
-        xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(utf8.constData()), context.get()));
+    const XPathObject result = evaluateAt(node, expression);
     if (!result || result->type != XPATH_NODESET) {
         qCDebug(lcSystem) << "findNodes: cannot evaluate" << expression << "as a node set";
         return std::nullopt;
@@ -351,6 +382,47 @@ std::optional<QList<xmlNode *>> XMLManager::findNodes(xmlNode *node, const QStri
         }
     }
     return nodes;
+}
+
+QVariant XMLManager::evaluate(xmlNode *node, const QString &expression)
+{
+    const XPathObject result = evaluateAt(node, expression);
+    if (!result) {
+        qCDebug(lcSystem) << "evaluate: cannot evaluate" << expression;
+        return QVariant();
+    }
+    switch (result->type) {
+    case XPATH_NUMBER:
+        return result->floatval;
+    case XPATH_STRING:
+        return QString::fromUtf8(
+            result->stringval ? reinterpret_cast<const char *>(result->stringval) : "");
+    case XPATH_BOOLEAN:
+        return result->boolval != 0;
+    default:
+        qCDebug(lcSystem) << "evaluate:" << expression
+                          << "does not give a number, text or truth value";
+        return QVariant();
+    }
+}
+
+bool XMLManager::isValidExpression(const QString &expression)
+{
+    xmlInitParser();
+    // A context of its own keeps libxml2 from printing the syntax error.
+    const std::unique_ptr<xmlXPathContext, XPathContextDeleter> context(
+        xmlXPathNewContext(nullptr));
+    if (!context)
+        return false;
+    context->error = ignoreError;
+    const QByteArray utf8 = expression.toUtf8();
+    const GenericErrorsSilenced silenced;
+    xmlXPathCompExpr *compiled =
+        xmlXPathCtxtCompile(context.get(), reinterpret_cast<const xmlChar *>(utf8.constData()));
+    if (compiled == nullptr)
+        return false;
+    xmlXPathFreeCompExpr(compiled);
+    return true;
 }
 
 xmlNode *XMLManager::child(xmlNode *node, qint32 index, NodeKind kind)

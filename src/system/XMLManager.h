@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <libxml/tree.h>
 
@@ -51,6 +52,15 @@ public:
     // nodes; an empty list when nothing matches. Namespace nodes are the
     // declarations in the tree (the implicit "xml" one is left out).
     static std::optional<QList<xmlNode *>> findNodes(xmlNode *node, const QString &expression);
+    // The value of an XPath 1.0 expression that gives a number, a text or a
+    // truth value ("count(//item)", "string(@id)"), evaluated as findNodes()
+    // evaluates: a double, a QString or a bool. An invalid QVariant when the
+    // expression cannot be evaluated or gives nodes.
+    static QVariant evaluate(xmlNode *node, const QString &expression);
+    // True when `expression` is well-formed XPath 1.0. Only its syntax is
+    // checked: an unknown function, variable or prefix shows only when it is
+    // evaluated, so that findNodes() and evaluate() can still refuse it.
+    static bool isValidExpression(const QString &expression);
     // The index-th child of `kind` (counting from 0 among those only), or null.
     static xmlNode *child(xmlNode *node, qint32 index, NodeKind kind);
     // How many children of `kind` `node` has.

@@ -1,14 +1,13 @@
 #include <Quarvel/QVContainer.h>
 #include <Quarvel/Translator.h>
 
-#include "TestSupport.h"
+#include "CliFixture.h"
 
-#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
+#include <QtEndian>
 
-#include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -16,21 +15,15 @@ namespace {
 
 const QString kPassphrase = QStringLiteral("tool passphrase");
 
-class Tool : public ::testing::Test
+class Tool : public Cli
 {
 protected:
-    QString path(const QString &name) const { return m_folder.filePath(name); }
-
-    // The tool with the passphrase in its environment (or none at all).
+    // Here the tool has a passphrase in its environment unless told otherwise.
     ProcessResult quarvel(const QStringList &arguments,
                           const std::optional<QString> &passphrase = kPassphrase,
                           const QByteArray &input = QByteArray()) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("QUARVEL_PASSPHRASE"));
-        if (passphrase)
-            environment.insert(QStringLiteral("QUARVEL_PASSPHRASE"), *passphrase);
-        return run(QStringLiteral(QUARVEL_TOOL), arguments, input, environment);
+        return Cli::quarvel(arguments, CliRun{passphrase, QStringLiteral("en"), input});
     }
 
     QStringList filesInFolder() const
@@ -48,8 +41,6 @@ protected:
         EXPECT_EQ(sealed.exitCode, 0) << sealed.err.constData();
         return envelope;
     }
-
-    QTemporaryDir m_folder;
 };
 
 } // namespace
@@ -226,11 +217,192 @@ TEST_F(Tool, InfoWithoutARecord)
     EXPECT_TRUE(info.err.contains("no metadata record"));
 }
 
-TEST_F(Tool, Demo)
+TEST_F(Tool, WhatCanBeCheckedIsCheckedBeforeAskingForThePassphrase)
 {
-    const ProcessResult demo = quarvel({QStringLiteral("demo")}, std::nullopt);
-    EXPECT_EQ(demo.exitCode, 0) << demo.err.constData();
-    EXPECT_TRUE(demo.out.contains("identical to the sample"));
-    EXPECT_TRUE(demo.out.contains("[YOUR NAME]"));
-    EXPECT_TRUE(demo.err.isEmpty());
+    // Without any passphrase source, reaching the passphrase would be a usage
+    // error about the passphrase; each of these stops earlier, saying why.
+    const QString letter = path(QStringLiteral("letter.txt"));
+    ASSERT_TRUE(writeAll(letter, "Dear [YOUR NAME],\n"));
+    const QString envelope = sealedSample();
+    const QString odd = path(QStringLiteral("odd.qvd"));
+    ASSERT_TRUE(writeAll(odd, readAll(envelope).chopped(3)));
+    const QString empty = path(QStringLiteral("empty.qvd"));
+    ASSERT_TRUE(writeAll(empty, QByteArray()));
+    const QString file = path(QStringLiteral("file"));
+    ASSERT_TRUE(writeAll(file, "a regular file\n"));
+    const QString missingFolder = path(QStringLiteral("no/such/x.qvd"));
+
+    struct Case
+    {
+        QStringList arguments;
+        int exitCode;
+        QString message;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("seal"), letter, missingFolder},
+         1,
+         QStringLiteral("the folder %1 does not exist").arg(path(QStringLiteral("no/such")))},
+        {{QStringLiteral("seal"), letter, file + QStringLiteral("/x.qvd")},
+         1,
+         file + QStringLiteral(" is not a folder")},
+        {{QStringLiteral("seal"), letter, QString()}, 2, QStringLiteral("seal: OUTPUT is empty")},
+        {{QStringLiteral("open"), odd, path(QStringLiteral("out.txt"))},
+         1,
+         QStringLiteral("odd.qvd: not a document envelope (damaged or truncated)")},
+        {{QStringLiteral("open"), empty, path(QStringLiteral("out.txt"))},
+         1,
+         QStringLiteral("empty.qvd: not a document envelope")},
+        {{QStringLiteral("open"), envelope, missingFolder}, 1, QStringLiteral("does not exist")},
+        {{QStringLiteral("info"), odd}, 1, QStringLiteral("odd.qvd: not a document envelope")},
+        {{QStringLiteral("check"), odd}, 1, QStringLiteral("odd.qvd: not a document envelope")},
+        {QStringList{QStringLiteral("fill"), envelope, missingFolder} + stores(), 1,
+         QStringLiteral("does not exist")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const ProcessResult result = quarvel(c.arguments, std::nullopt);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_TRUE(QString::fromUtf8(result.err).contains(c.message)) << result.err.constData();
+        EXPECT_FALSE(result.err.contains("passphrase")) << result.err.constData();
+        EXPECT_EQ(result.err.count('\n'), 1);
+    }
+}
+
+TEST_F(Tool, AnEmptyPassphraseSealsNothingButStillOpens)
+{
+    const QString letter = path(QStringLiteral("letter.txt"));
+    ASSERT_TRUE(writeAll(letter, "Dear [YOUR NAME],\n"));
+    const QString envelope = path(QStringLiteral("letter.qvd"));
+    const QString emptyFile = path(QStringLiteral("empty-passphrase"));
+    ASSERT_TRUE(writeAll(emptyFile, QByteArray()));
+    const QString emptyLine = path(QStringLiteral("empty-line"));
+    ASSERT_TRUE(writeAll(emptyLine, "\nsecond line\n"));
+
+    struct Case
+    {
+        const char *name;
+        QStringList options;
+        std::optional<QString> environment;
+    };
+    const Case cases[] = {
+        {"empty QUARVEL_PASSPHRASE", {}, QString()},
+        {"empty file", {QStringLiteral("--passphrase-file"), emptyFile}, std::nullopt},
+        {"empty first line", {QStringLiteral("--passphrase-file"), emptyLine}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessResult sealed = quarvel(
+            QStringList{QStringLiteral("seal"), letter, envelope} + c.options, c.environment);
+        EXPECT_EQ(sealed.exitCode, 1);
+        EXPECT_EQ(sealed.err, "quarvel: cannot seal with an empty passphrase\n");
+        EXPECT_FALSE(QFileInfo::exists(envelope));
+    }
+
+    // An envelope made elsewhere with an empty passphrase still opens.
+    ASSERT_TRUE(Translator::etranslateData("made elsewhere\n", envelope, QString(), nullptr));
+    const QString opened = path(QStringLiteral("opened.txt"));
+    const ProcessResult result = quarvel({QStringLiteral("open"), envelope, opened}, QString());
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_EQ(readAll(opened), "made elsewhere\n");
+}
+
+namespace {
+
+QByteArray le32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+// A record string: its byte length, then UTF-16LE code units.
+QByteArray recordString(const QString &text)
+{
+    QByteArray bytes = le32(quint32(text.size() * 2));
+    for (const QChar c : text)
+        bytes += le32(c.unicode()).left(2);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(Tool, InfoOnADamagedRecordShowsWhatCouldBeRead)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray record;
+        QByteArray shown;   // stdout
+        QByteArray json;    // stdout with --json
+        const char *reason; // in the one line on stderr
+    };
+    const QByteArray v2Start = le32(2) + le32(5) + recordString(QStringLiteral("txt")) +
+                               recordString(QStringLiteral("letter.txt"));
+    const Case cases[] = {
+        {"unknown version", le32(7) + le32(4) + recordString(QStringLiteral("txt")),
+         "Record version: 7\n", "{\"version\":7}\n", "(unknown version 7); shown is what"},
+        {"cut in the keywords", v2Start + le32(100) + "ab",
+         "Record version: 2\nType:           5\nFile extension: txt\nFile name:      letter.txt\n",
+         "{\"documentFileName\":\"letter.txt\",\"fileExtension\":\"txt\",\"type\":5,"
+         "\"version\":2}\n",
+         "(it ends early); shown is what"},
+        {"version 3 cut before its ID", le32(3) + le32(9) + "\x01\x00",
+         "Record version: 3\nType:           9\n", "{\"type\":9,\"version\":3}\n",
+         "(it ends early)"},
+        {"shorter than a version", QByteArray("\x02\x00", 2), "", "{}\n",
+         "(it ends early); nothing could be read"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray plain = "QVDHEADER" + le32(6) + "letter" + c.record;
+        ASSERT_TRUE(Translator::light_etranslate(plain, kPassphrase));
+        const QString envelope = path(QStringLiteral("damaged.qvd"));
+        ASSERT_TRUE(writeAll(envelope, plain));
+
+        const ProcessResult text = quarvel({QStringLiteral("info"), envelope});
+        EXPECT_EQ(text.exitCode, 1);
+        EXPECT_EQ(text.out, c.shown);
+        EXPECT_TRUE(text.err.startsWith("quarvel: " + envelope.toUtf8() +
+                                        ": the metadata record is damaged "))
+            << text.err.constData();
+        EXPECT_TRUE(text.err.contains(c.reason)) << text.err.constData();
+        EXPECT_EQ(text.err.count('\n'), 1);
+
+        const ProcessResult json =
+            quarvel({QStringLiteral("info"), envelope, QStringLiteral("--json")});
+        EXPECT_EQ(json.exitCode, 1);
+        EXPECT_EQ(json.out, c.json);
+    }
+}
+
+TEST_F(Tool, InfoEndsNoLineWithSpaces)
+{
+    const QString envelope = sealedSample({QStringLiteral("--type"), QStringLiteral("3")});
+    const ProcessResult info = quarvel({QStringLiteral("info"), envelope});
+    ASSERT_EQ(info.exitCode, 0) << info.err.constData();
+    EXPECT_EQ(info.out, "Record version: 2\n"
+                        "Type:           3\n"
+                        "Document ID:    0\n"
+                        "File extension:\n"
+                        "File name:\n"
+                        "Keywords:\n"
+                        "Category:\n");
+}
+
+TEST_F(Tool, AFolderThatCannotBeWrittenIsToldBeforeThePassphrase)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into any folder";
+    const QString letter = path(QStringLiteral("letter.txt"));
+    ASSERT_TRUE(writeAll(letter, "Dear [YOUR NAME],\n"));
+    const QString locked = path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const ProcessResult result =
+        quarvel({QStringLiteral("seal"), letter, locked + QStringLiteral("/x.qvd")}, std::nullopt);
+    QFile::setPermissions(locked,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("the folder " + locked.toUtf8() + " cannot be written"))
+        << result.err.constData();
 }

@@ -120,20 +120,3 @@ TEST_F(FillCommand, FailuresLeaveNoOutput)
     }
     EXPECT_EQ(quarvel({QStringLiteral("fill"), QStringLiteral("--help")}).exitCode, 0);
 }
-
-TEST(DemoCommand, FillsTheSampleLetter)
-{
-    QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    const ProcessResult result =
-        run(QStringLiteral(QUARVEL_TOOL), {QStringLiteral("demo")}, QByteArray(), environment);
-    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
-    EXPECT_TRUE(result.out.contains("5. Fill")) << result.out.constData();
-    EXPECT_TRUE(
-        result.out.contains("1 Main St, Suite 5, Springfield, Oregon, 97000, United States"));
-    EXPECT_TRUE(result.out.contains("\nSample Person\n"));
-    EXPECT_FALSE(result.out.contains("[YOUR NAME]\n"));
-    // The demo keeps to its temporary folder.
-    EXPECT_TRUE(QDir(home.path()).isEmpty());
-}

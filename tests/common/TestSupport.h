@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 // Small helpers shared by the test programs.
 namespace TestSupport {
 
@@ -56,13 +58,17 @@ struct ProcessResult
     QByteArray err;
 };
 
+// `childSetup`, when given, runs in the child before the program starts.
 inline ProcessResult run(const QString &program, const QStringList &arguments,
                          const QByteArray &input = QByteArray(),
                          const QProcessEnvironment &environment =
-                             QProcessEnvironment::systemEnvironment())
+                             QProcessEnvironment::systemEnvironment(),
+                         const std::function<void()> &childSetup = {})
 {
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (childSetup)
+        process.setChildProcessModifier(childSetup);
     process.start(program, arguments);
     ProcessResult result;
     if (!process.waitForStarted(10000))

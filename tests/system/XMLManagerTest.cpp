@@ -157,6 +157,7 @@ TEST(XMLManager, FindNodesDistinguishesErrorsFromNoMatch)
     EXPECT_FALSE(XMLManager::findNodes(root, QStringLiteral("//template[")));
     EXPECT_FALSE(XMLManager::findNodes(root, QStringLiteral("count(//template)")));
     EXPECT_FALSE(XMLManager::findNodes(root, QStringLiteral("//undeclared:name")));
+    EXPECT_FALSE(XMLManager::findNodes(root, QStringLiteral("frobnicate(//template)")));
     EXPECT_FALSE(XMLManager::findNodes(root, QStringLiteral("")));
     EXPECT_FALSE(XMLManager::findNodes(nullptr, QStringLiteral("//template")));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // nothing printed
@@ -164,6 +165,50 @@ TEST(XMLManager, FindNodesDistinguishesErrorsFromNoMatch)
     const auto none = XMLManager::findNodes(root, QStringLiteral("//invoice"));
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->isEmpty());
+}
+
+TEST(XMLManager, EvaluateGivesNumbersTextsAndTruthValues)
+{
+    const XMLDocument document = XMLManager::parseFile(kData + QStringLiteral("/catalogue.xml"));
+    ASSERT_TRUE(document);
+    xmlNode *root = xmlDocGetRootElement(document.get());
+    struct Case
+    {
+        const char *expression;
+        QVariant value; // invalid: no value
+    };
+    const Case cases[] = {
+        {"count(//template)", 4.0},
+        {"count(template)", 0.0}, // the root is the context node
+        {"string(category[2]/@name)", QStringLiteral("Spreadsheets")},
+        {"string(//invoice)", QStringLiteral("")},
+        {"count(//template) > 3", true},
+        {"boolean(//invoice)", false},
+        {"//template", QVariant()},             // nodes: findNodes() gives them
+        {"//template[", QVariant()},            // not XPath
+        {"frobnicate(//template)", QVariant()}, // an unknown function
+        {"string(//undeclared:name)", QVariant()},
+    };
+    testing::internal::CaptureStderr();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expression);
+        const QVariant value = XMLManager::evaluate(root, QLatin1String(c.expression));
+        EXPECT_EQ(value.typeId(), c.value.typeId());
+        EXPECT_EQ(value, c.value);
+    }
+    EXPECT_FALSE(XMLManager::evaluate(nullptr, QStringLiteral("1")).isValid());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // nothing printed
+}
+
+TEST(XMLManager, IsValidExpressionLooksAtTheSyntaxOnly)
+{
+    testing::internal::CaptureStderr();
+    for (const char *valid : {"//template", "count(//a) div 2", "frobnicate(1)", "//undeclared:a",
+                              "$variable", "/", "."})
+        EXPECT_TRUE(XMLManager::isValidExpression(QLatin1String(valid))) << valid;
+    for (const char *invalid : {"//template[", "count(//a", "'unfinished", "//", "1 +", "", "a b"})
+        EXPECT_FALSE(XMLManager::isValidExpression(QLatin1String(invalid))) << invalid;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(XMLManager, FindNodesUsesTheNodeAsContext)

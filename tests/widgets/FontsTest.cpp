@@ -1,7 +1,6 @@
 #include <Quarvel/AttributedText.h>
 #include <Quarvel/System.h>
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QObject>
 #include <QUrl>
@@ -10,9 +9,10 @@
 
 #include <gtest/gtest.h>
 
-TEST(Fonts, FiveInterfaceFontsAreTheGeneralFontAtTheirSizes)
+TEST(Fonts, FiveInterfaceFontsAreOneFamilyAtTheirSizes)
 {
-    const QString family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    const QString family = System::mediumFont().family();
+    EXPECT_FALSE(family.isEmpty());
     struct Case
     {
         const char *name;

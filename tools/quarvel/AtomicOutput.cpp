@@ -30,7 +30,7 @@ bool AtomicOutput::prepare(QString *error)
     file.setAutoRemove(false);
     if (!file.open()) {
         *error = QStringLiteral("cannot create a file in %1: %2")
-                     .arg(info.absolutePath(), file.errorString());
+                     .arg(info.absolutePath(), CommandLine::messageStyle(file.errorString()));
         return false;
     }
     m_temporaryPath = file.fileName();
@@ -42,7 +42,8 @@ bool AtomicOutput::commit(QString *error)
     if (std::rename(QFile::encodeName(m_temporaryPath).constData(),
                     QFile::encodeName(m_destination).constData()) != 0) {
         *error = QStringLiteral("cannot write %1: %2")
-                     .arg(m_destination, QString::fromLocal8Bit(std::strerror(errno)));
+                     .arg(m_destination,
+                          CommandLine::messageStyle(QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
     m_temporaryPath.clear();

@@ -3,11 +3,58 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace CommandLine {
+
+namespace {
+
+// Qt shows an option's value as "--name <NAME>"; the tool's usage lines and
+// README write "--name NAME". The brackets give way to spaces, so the
+// descriptions stay in their column.
+QString plainValueNames(QString help)
+{
+    static const QRegularExpression padded(u"<([A-Z][A-Z0-9_-]*)>( +)"_s);
+    static const QRegularExpression lineEnd(u"<([A-Z][A-Z0-9_-]*)>$"_s,
+                                            QRegularExpression::MultilineOption);
+    help.replace(padded, u"\\1\\2  "_s);
+    help.replace(lineEnd, u"\\1"_s);
+    return help;
+}
+
+// Qt wraps the descriptions of options and arguments, but a line may come
+// out a column wider than 79; each description is wrapped again in its column.
+QString rewrappedDescriptions(const QString &help)
+{
+    static const QRegularExpression entry(u"^(  \\S.*?\\s{2,})(\\S.*)$"_s);
+    const QStringList lines = help.split(u'\n');
+    QStringList result;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QRegularExpressionMatch match = entry.match(lines.at(i));
+        if (!match.hasMatch()) {
+            result.append(lines.at(i));
+            continue;
+        }
+        const qsizetype column = match.capturedLength(1);
+        const QString indent(column, u' ');
+        QString description = match.captured(2);
+        while (i + 1 < lines.size() && lines.at(i + 1).startsWith(indent) &&
+               lines.at(i + 1).size() > column && lines.at(i + 1).at(column) != u' ')
+            description += u' ' + lines.at(++i).mid(column);
+        const QStringList parts = wrapped(description, 79 - column).split(u'\n');
+        result.append(match.captured(1) + parts.constFirst());
+        for (const QString &part : parts.mid(1))
+            result.append(indent + part);
+    }
+    return result.join(u'\n');
+}
+
+} // namespace
 
 void printError(const QString &message)
 {
@@ -21,10 +68,47 @@ void print(const QString &text)
     std::fflush(stdout);
 }
 
+QString messageStyle(const QString &text)
+{
+    QString result = text.trimmed();
+    if (result.endsWith(u'.') && !result.endsWith(u".."_s))
+        result.chop(1);
+    const qsizetype wordEnd = result.indexOf(u' ');
+    const QString firstWord = result.left(wordEnd < 0 ? result.size() : wordEnd);
+    if (!firstWord.isEmpty() && firstWord.at(0).isUpper() && firstWord != firstWord.toUpper())
+        result[0] = result.at(0).toLower();
+    return result;
+}
+
+QString shortened(const QString &text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    return text.left(length - 1) + u'\u2026';
+}
+
+QString wrapped(const QString &text, qsizetype width, const QString &indent)
+{
+    QStringList lines;
+    for (const QString &paragraph : text.split(u'\n')) {
+        QString line;
+        for (const QString &word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            const QString prefix = lines.isEmpty() ? QString() : indent;
+            if (!line.isEmpty() && prefix.size() + line.size() + 1 + word.size() > width) {
+                lines.append(prefix + line);
+                line.clear();
+            }
+            line += (line.isEmpty() ? QString() : u" "_s) + word;
+        }
+        lines.append((lines.isEmpty() || line.isEmpty() ? QString() : indent) + line);
+    }
+    return lines.join(u'\n');
+}
+
 Parsed parse(QCommandLineParser &parser, const QStringList &arguments, const QString &command,
              const QString &description, const QStringList &positionalNames)
 {
-    parser.setApplicationDescription(description);
+    parser.setApplicationDescription(wrapped(description));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
     parser.addOption(help);
@@ -37,13 +121,13 @@ Parsed parse(QCommandLineParser &parser, const QStringList &arguments, const QSt
 
     Parsed result;
     if (!parser.parse(forParser)) {
-        printError(command + QStringLiteral(": ") + parser.errorText() +
+        printError(command + QStringLiteral(": ") + messageStyle(parser.errorText()) +
                    QStringLiteral(" (see quarvel ") + command + QStringLiteral(" --help)"));
         result.exitCode = UsageError;
         return result;
     }
     if (parser.isSet(help)) {
-        QString text = parser.helpText();
+        QString text = rewrappedDescriptions(plainValueNames(parser.helpText()));
         // The usage line names the program as it was started; show the command.
         const QString started = QCoreApplication::arguments().value(0);
         text.replace(QStringLiteral("Usage: ") + started, QStringLiteral("Usage: quarvel ") + command);
@@ -111,10 +195,34 @@ QString describeOutputProblem(const QString &path)
 {
     const QFileInfo info(path);
     if (info.isDir())
-        return QStringLiteral("%1: is a folder").arg(path);
-    if (!info.absoluteDir().exists())
-        return QStringLiteral("%1: the folder %2 does not exist").arg(path, info.absolutePath());
+        return u"%1: is a folder"_s.arg(path);
+    const QString folder = info.absolutePath();
+    // The nearest part of the path that exists tells why the folder is missing.
+    QString existing = folder;
+    while (!QFileInfo::exists(existing) && existing != QDir::rootPath())
+        existing = QFileInfo(existing).absolutePath();
+    const QFileInfo existingInfo(existing);
+    if (existingInfo.exists() && !existingInfo.isDir())
+        return u"%1: %2 is not a folder"_s.arg(path, existing);
+    if (existing != folder)
+        return u"%1: the folder %2 does not exist"_s.arg(path, folder);
+    if (!existingInfo.isWritable())
+        return u"%1: the folder %2 cannot be written (permission denied)"_s.arg(path, folder);
     return QString();
+}
+
+ExitCode checkOutput(const QString &command, const QString &path)
+{
+    if (path.isEmpty()) {
+        printError(u"%1: OUTPUT is empty (see quarvel %1 --help)"_s.arg(command));
+        return UsageError;
+    }
+    const QString problem = describeOutputProblem(path);
+    if (!problem.isEmpty()) {
+        printError(problem);
+        return Failure;
+    }
+    return Success;
 }
 
 } // namespace CommandLine

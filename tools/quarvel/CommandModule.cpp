@@ -21,7 +21,8 @@ int run(const QString &name, const char *symbol, const QStringList &arguments)
     module.setLoadHints(QLibrary::PreventUnloadHint);
     const auto command = reinterpret_cast<Command>(module.resolve(symbol));
     if (command == nullptr) {
-        CommandLine::printError(u"cannot load the %1 commands: %2"_s.arg(name, module.errorString()));
+        CommandLine::printError(u"cannot load the %1 commands: %2"_s.arg(
+            name, CommandLine::messageStyle(module.errorString())));
         return CommandLine::Failure;
     }
     return command(arguments);

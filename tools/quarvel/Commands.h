@@ -19,11 +19,29 @@ int runFill(const QStringList &arguments);
 int runSysinfo(const QStringList &arguments);
 int runXpath(const QStringList &arguments);
 
-// Shared by the document commands and the demo.
-QJsonObject containerToJson(const QVContainer &container);
-QString describeContainer(const QVContainer &container, const QString &indent);
+// The fields of a metadata record, as flags, in the order they are shown.
+enum RecordField
+{
+    VersionField = 0x01,
+    TypeField = 0x02,
+    DocumentIDField = 0x04,
+    FileExtensionField = 0x08,
+    FileNameField = 0x10,
+    KeywordsField = 0x20,
+    CategoryField = 0x40,
+    AllRecordFields = 0x7f,
+};
+
+// Shared by the document commands and the demo: the `fields` of a record as
+// one JSON object, or as one "Label: value" line each.
+QJsonObject containerToJson(const QVContainer &container, int fields = AllRecordFields);
+QString describeContainer(const QVContainer &container, const QString &indent,
+                          int fields = AllRecordFields);
 // Why an envelope did not open: unreadable, not an envelope, or the passphrase.
 QString describeOpenFailure(const QString &envelope);
+// True when `path` is a readable file whose size can be an envelope's;
+// otherwise prints why and gives false. Checked before asking for a passphrase.
+bool requireEnvelope(const QString &path);
 
 // `text` with every placeholder of `language` replaced by its auto-fill
 // value; `filled` (when given) counts the replacements.

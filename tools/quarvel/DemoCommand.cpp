@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 using namespace CommandLine;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -74,7 +75,8 @@ int runDemo(const QStringList &arguments)
 
     QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quarvel-demo-XXXXXX"));
     if (!folder.isValid())
-        return fail(QStringLiteral("cannot create a temporary folder: ") + folder.errorString());
+        return fail(QStringLiteral("cannot create a temporary folder: ") +
+                    messageStyle(folder.errorString()));
     const QString envelope = folder.filePath(QStringLiteral("business-letter.qvd"));
     const QString opened = folder.filePath(QStringLiteral("business-letter.txt"));
 
@@ -150,7 +152,8 @@ int runDemo(const QStringList &arguments)
     prefs.setProvince(QStringLiteral("Oregon"));
     prefs.setCountry(QStringLiteral("United States"));
     if (!prefs.save())
-        return fail(QStringLiteral("the sample profile could not be saved: ") + prefs.errorString());
+        return fail(QStringLiteral("the sample profile could not be saved: ") +
+                    messageStyle(prefs.errorString()));
     step(5, QStringLiteral("Fill"),
          QStringLiteral("   sample profile saved in %1 (mode %2), ready: %3\n")
              .arg(QFileInfo(prefs.userStorePath()).fileName(), modeText(prefs.userStorePath()),
@@ -164,5 +167,9 @@ int runDemo(const QStringList &arguments)
               .arg(filled)
               .arg(placeholders.size())
               .arg(placeholders.join(QStringLiteral(", ")), letter));
+    // Where a new user goes from here: the same letter, from their own profile.
+    print(u"\nNext, fill the letter from your own profile (see quarvel help profile):\n"
+          u"  quarvel profile set FirstName YOUR-FIRST-NAME\n"
+          u"  quarvel fill %1 my-letter.txt\n"_s.arg(sample));
     return Success;
 }

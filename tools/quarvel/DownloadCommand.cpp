@@ -126,14 +126,12 @@ extern "C" Q_DECL_EXPORT int quarvelRunDownload(const QStringList &arguments)
     if (!url.isValid() || !schemes.contains(url.scheme().toLower())) {
         printError(QStringLiteral("download: \"%1\" is not an http, https or file URL "
                                   "(see quarvel download --help)")
-                       .arg(urlText));
+                       .arg(shortened(urlText)));
         return UsageError;
     }
-    const QString outputProblem = describeOutputProblem(output);
-    if (!outputProblem.isEmpty()) {
-        printError(outputProblem);
-        return Failure;
-    }
+    if (const ExitCode outputCheck = checkOutput(QStringLiteral("download"), output);
+        outputCheck != Success)
+        return outputCheck;
 
     ProgressLine progress(!parser.isSet(quiet) && isatty(STDERR_FILENO));
     QEventLoop loop;
@@ -158,8 +156,8 @@ extern "C" Q_DECL_EXPORT int quarvelRunDownload(const QStringList &arguments)
     if (failed) {
         // Qt names the URL in some messages only.
         const QString shown = url.toDisplayString();
-        printError(failure.contains(shown) ? failure
-                                           : QStringLiteral("%1: %2").arg(shown, failure));
+        const QString reason = messageStyle(failure);
+        printError(reason.contains(shown) ? reason : QStringLiteral("%1: %2").arg(shown, reason));
         return Failure;
     }
     return Success;

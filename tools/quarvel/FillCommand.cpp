@@ -93,6 +93,9 @@ int runFill(const QStringList &arguments)
     }
     const QByteArray bytes = file.readAll();
     file.close();
+    if (const ExitCode outputCheck = checkOutput(QStringLiteral("fill"), output);
+        outputCheck != Success)
+        return outputCheck;
     const PManager prefs(StoreOptions::userStore(parser), StoreOptions::systemStore(parser));
     for (const QString &warning : StoreOptions::unreadableWarnings(prefs))
         printError(QStringLiteral("fill: warning: ") + warning);

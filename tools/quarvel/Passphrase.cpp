@@ -38,7 +38,7 @@ std::optional<QString> readFromFile(const QString &path)
                                                     : file.open(QIODevice::ReadOnly);
     if (!opened) {
         printError(QStringLiteral("cannot read the passphrase file %1: %2")
-                       .arg(path, file.errorString()));
+                       .arg(path, CommandLine::messageStyle(file.errorString())));
         return std::nullopt;
     }
     return firstLine(file.readAll());
@@ -108,6 +108,14 @@ Result obtain(const QCommandLineParser &parser, Purpose purpose)
         return result;
     }
 
+    // An envelope sealed with an empty passphrase opens for anyone; opening
+    // one that was made so elsewhere stays possible.
+    if (result.passphrase && purpose == Purpose::Seal && result.passphrase->isEmpty()) {
+        printError(QStringLiteral("cannot seal with an empty passphrase"));
+        result.passphrase.reset();
+        result.exitCode = CommandLine::Failure;
+        return result;
+    }
     if (result.passphrase) {
         for (const QChar c : *result.passphrase) {
             if (c.unicode() > 0x7f) {

@@ -14,7 +14,12 @@ namespace Passphrase {
 QCommandLineOption fileOption();
 void addOptions(QCommandLineParser &parser);
 
-enum class Purpose { Open, Seal }; // sealing asks twice at a prompt
+// Sealing asks twice at a prompt and refuses an empty passphrase.
+enum class Purpose
+{
+    Open,
+    Seal
+};
 
 struct Result
 {

@@ -360,7 +360,7 @@ int runSet(const QStringList &arguments)
     // file alone (ordinary users usually cannot write it).
     const bool saved = name == QLatin1String("Cache") ? prefs.save() : prefs.saveUserStore();
     if (!saved) {
-        printError(QStringLiteral("profile set: not saved: ") + prefs.errorString());
+        printError(QStringLiteral("profile set: not saved: ") + messageStyle(prefs.errorString()));
         return Failure;
     }
     return Success;
@@ -384,7 +384,7 @@ int runReady(const QStringList &arguments)
                        .arg(missingForReady(prefs).join(QStringLiteral(", "))));
         return Failure;
     }
-    print(QStringLiteral("The profile is ready.\n"));
+    print(QStringLiteral("the profile is ready\n"));
     return Success;
 }
 

@@ -7,11 +7,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 using namespace CommandLine;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -28,6 +32,39 @@ QByteArray serializeNode(xmlDoc *document, xmlNode *node)
                            qsizetype(xmlOutputBufferGetSize(buffer)));
     xmlOutputBufferClose(buffer);
     return bytes;
+}
+
+// A number, text or truth value as xmllint --xpath prints it.
+QByteArray valueText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? "true" : "false";
+    if (value.typeId() == QMetaType::Double) {
+        const double number = value.toDouble();
+        if (std::isnan(number))
+            return "NaN";
+        if (std::isinf(number))
+            return number > 0 ? "Infinity" : "-Infinity";
+        if (number == 0)
+            return "0"; // without the sign of a negative zero
+        // printf's %g, whatever the locale's decimal point.
+        return QByteArray::number(number, 'g', 6);
+    }
+    return value.toString().toUtf8();
+}
+
+// Why libxml2 refused a document, from the error it last recorded on this
+// thread. It reads at most 256 levels of nesting (more only when told that
+// the document is huge, which the library never tells it) and says so with
+// an internal error.
+QString describeParseFailure(const QString &file)
+{
+    const xmlError *error = xmlGetLastError();
+    if (error != nullptr && error->code == XML_ERR_INTERNAL_ERROR && error->message != nullptr &&
+        std::strstr(error->message, "depth") != nullptr)
+        return u"%1: nested too deeply (more than %2 levels of elements)"_s.arg(file).arg(
+            error->int1);
+    return u"%1: not a well-formed XML document"_s.arg(file);
 }
 
 } // namespace
@@ -81,32 +118,47 @@ int runXpath(const QStringList &arguments)
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The XML document."));
     parser.addPositionalArgument(QStringLiteral("EXPRESSION"),
-                                 QStringLiteral("An XPath 1.0 expression that selects nodes."));
+                                 QStringLiteral("An XPath 1.0 expression."));
     const Parsed parsed = parse(
         parser, arguments, QStringLiteral("xpath"),
-        QStringLiteral("Prints the nodes of an XML document that an XPath expression selects, "
-                       "one per line, as xmllint --xpath does; nothing when none matches. "
-                       "Prefixes declared on the root element may be used. The document is "
-                       "read without network access and without external entities."),
+        u"Prints the nodes of an XML document that an XPath expression selects, one per line, "
+        u"as xmllint --xpath does; nothing when none matches. An expression that gives a "
+        u"number, a text or a truth value (count(), string(), ...) prints that value, as "
+        u"xmllint does, on a line of its own. Prefixes declared on the root element may be "
+        u"used. The document is read without network access and without external entities."_s,
         {QStringLiteral("FILE"), QStringLiteral("EXPRESSION")});
     if (!parsed.ok)
         return parsed.exitCode;
     const QString file = parser.positionalArguments().at(0);
     const QString expression = parser.positionalArguments().at(1);
 
-    if (!requireReadableFile(file))
-        return Failure;
-    const XMLDocument document = XMLManager::parseFile(file);
-    if (!document) {
-        printError(QStringLiteral("%1: not a well-formed XML document").arg(file));
+    // Echoed in messages; a long one only in part.
+    const QString shown = shortened(expression);
+    if (!XMLManager::isValidExpression(expression)) {
+        printError(u"xpath: \"%1\" is not a valid XPath expression"_s.arg(shown));
         return Failure;
     }
-    const std::optional<QList<xmlNode *>> nodes =
-        XMLManager::findNodes(reinterpret_cast<xmlNode *>(document.get()), expression);
-    if (!nodes) {
-        printError(QStringLiteral("xpath: \"%1\" is not an XPath expression that selects nodes")
-                       .arg(expression));
+    if (!requireReadableFile(file))
         return Failure;
+    xmlResetLastError();
+    const XMLDocument document = XMLManager::parseFile(file);
+    if (!document) {
+        printError(describeParseFailure(file));
+        return Failure;
+    }
+    auto *top = reinterpret_cast<xmlNode *>(document.get());
+    const std::optional<QList<xmlNode *>> nodes = XMLManager::findNodes(top, expression);
+    if (!nodes) {
+        const QVariant value = XMLManager::evaluate(top, expression);
+        if (!value.isValid()) {
+            printError(u"xpath: \"%1\" cannot be evaluated (an unknown function, variable or "
+                       u"prefix, or wrong arguments)"_s.arg(shown));
+            return Failure;
+        }
+        const QByteArray line = valueText(value) + '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        std::fflush(stdout);
+        return Success;
     }
     for (xmlNode *node : *nodes) {
         const QByteArray line = serializeNode(document.get(), node) + '\n';

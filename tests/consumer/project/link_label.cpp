@@ -1,5 +1,6 @@
-// Uses the widgets component: a link text in the interface's bold font.
+// Uses the widgets component: a link label in the interface's bold font.
 #include <Quarvel/AttributedText.h>
+#include <Quarvel/QVHyperlink.h>
 #include <Quarvel/System.h>
 
 #include <QApplication>
@@ -11,8 +12,11 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    const AttributedText link = System::hyperlink(QStringLiteral("Paperlyn"), System::boldFont(),
+    QVHyperlink label;
+    label.setText(QStringLiteral("Paperlyn"));
+    label.setFont(System::boldFont());
+    const AttributedText link = System::hyperlink(label.text(), label.font(),
                                                   QUrl(QStringLiteral("https://example.org")));
     std::printf("%s\n", qPrintable(link.text()));
-    return link.link(0).isValid() ? 0 : 1;
+    return link.link(0).isValid() && !label.isVisited() ? 0 : 1;
 }

@@ -1,37 +1,23 @@
-#include "TestSupport.h"
+#include "CliFixture.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 #include "QtPrinters.h"
-
-#include <gtest/gtest.h>
 
 using namespace TestSupport;
 
 namespace {
 
-const QString kTool = QStringLiteral(QUARVEL_TOOL);
 const QString kData = QStringLiteral(QUARVEL_TEST_DATA);
-
-// The tool without a display: sysinfo and xpath need none.
-QProcessEnvironment headless()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QLatin1String(name));
-    return environment;
-}
-
-ProcessResult quarvel(const QStringList &arguments)
-{
-    return run(kTool, arguments, QByteArray(), headless());
-}
 
 } // namespace
 
-TEST(SysinfoCommand, PrintsTheFiveFacts)
+// The fixture runs the tool without a display: sysinfo and xpath need none.
+using SysinfoCommand = Cli;
+using XpathCommand = Cli;
+
+TEST_F(SysinfoCommand, PrintsTheFiveFacts)
 {
     const ProcessResult result = quarvel({QStringLiteral("sysinfo")});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
@@ -44,7 +30,7 @@ TEST(SysinfoCommand, PrintsTheFiveFacts)
     EXPECT_TRUE(result.err.isEmpty());
 }
 
-TEST(SysinfoCommand, JsonHasTheFiveKeys)
+TEST_F(SysinfoCommand, JsonHasTheFiveKeys)
 {
     const ProcessResult result = quarvel({QStringLiteral("sysinfo"), QStringLiteral("--json")});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
@@ -60,7 +46,7 @@ TEST(SysinfoCommand, JsonHasTheFiveKeys)
         EXPECT_TRUE(value.isString());
 }
 
-TEST(SysinfoCommand, UsageErrors)
+TEST_F(SysinfoCommand, UsageErrors)
 {
     EXPECT_EQ(quarvel({QStringLiteral("sysinfo"), QStringLiteral("extra")}).exitCode, 2);
     EXPECT_EQ(quarvel({QStringLiteral("sysinfo"), QStringLiteral("--xml")}).exitCode, 2);
@@ -69,19 +55,26 @@ TEST(SysinfoCommand, UsageErrors)
     EXPECT_TRUE(help.out.contains("Usage: quarvel sysinfo"));
 }
 
-TEST(XpathCommand, PrintsWhatXmllintPrints)
+TEST_F(XpathCommand, PrintsWhatXmllintPrints)
 {
     const QString file = kData + QStringLiteral("/catalogue.xml");
-    for (const char *expression : {"//template/@id", "//category[2]//name/text()", "//comment()"}) {
+    // Nodes, one per line; numbers, texts and truth values as xmllint prints
+    // them, on a line of their own.
+    for (const char *expression :
+         {"//template/@id", "//category[2]//name/text()", "//comment()", "count(//template)",
+          "count(//template) div 8", "count(//template) * 500000", "(0 - 1) div 0", "number('x')",
+          "string(//template[2]/@id)", "concat(name(/*), ': ', count(//category))",
+          "count(//template) > 2", "boolean(//invoice)"}) {
         SCOPED_TRACE(expression);
         const ProcessResult ours =
             quarvel({QStringLiteral("xpath"), file, QLatin1String(expression)});
         const ProcessResult xmllint =
             run(QStringLiteral("xmllint"),
                 {QStringLiteral("--xpath"), QLatin1String(expression), file});
+        ASSERT_EQ(xmllint.exitCode, 0) << xmllint.err.toStdString();
         EXPECT_EQ(ours.exitCode, 0) << ours.err.toStdString();
         EXPECT_FALSE(ours.out.isEmpty());
-        EXPECT_EQ(ours.out, xmllint.out);
+        EXPECT_EQ(ours.out, xmllint.out.endsWith('\n') ? xmllint.out : xmllint.out + '\n');
     }
     const ProcessResult prefixed =
         quarvel({QStringLiteral("xpath"), kData + QStringLiteral("/feed.xml"),
@@ -95,11 +88,13 @@ TEST(XpathCommand, PrintsWhatXmllintPrints)
     EXPECT_TRUE(none.out.isEmpty());
 }
 
-TEST(XpathCommand, FailuresSayWhy)
+TEST_F(XpathCommand, FailuresSayWhy)
 {
-    QTemporaryDir folder;
-    const QString broken = folder.filePath(QStringLiteral("broken.xml"));
+    const QString broken = path(QStringLiteral("broken.xml"));
     ASSERT_TRUE(writeAll(broken, "<r><a></r>"));
+    // Well-formed, but deeper than libxml2 reads without its "huge" option.
+    const QString deep = path(QStringLiteral("deep.xml"));
+    ASSERT_TRUE(writeAll(deep, QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300)));
     const QString file = kData + QStringLiteral("/catalogue.xml");
 
     struct Case
@@ -109,10 +104,15 @@ TEST(XpathCommand, FailuresSayWhy)
         QByteArray message;
     };
     const QList<Case> cases = {
-        {{file, QStringLiteral("//template[")}, 1, "quarvel: xpath: \"//template[\" is not"},
-        {{file, QStringLiteral("count(//template)")}, 1, "is not an XPath expression that selects"},
-        {{folder.filePath(QStringLiteral("missing.xml")), QStringLiteral("/")}, 1, "no such file"},
+        {{file, QStringLiteral("//template[")},
+         1,
+         "quarvel: xpath: \"//template[\" is not a valid XPath expression\n"},
+        {{file, QStringLiteral("count(//template")}, 1, "is not a valid XPath expression"},
+        {{file, QStringLiteral("//undeclared:name")}, 1, "cannot be evaluated"},
+        {{file, QStringLiteral("frobnicate(//template)")}, 1, "cannot be evaluated"},
+        {{path(QStringLiteral("missing.xml")), QStringLiteral("/")}, 1, "no such file"},
         {{broken, QStringLiteral("/")}, 1, "not a well-formed XML document"},
+        {{deep, QStringLiteral("/")}, 1, "deep.xml: nested too deeply (more than 256 levels"},
         {{file}, 2, "expected FILE EXPRESSION"},
     };
     for (const Case &c : cases) {
@@ -123,4 +123,16 @@ TEST(XpathCommand, FailuresSayWhy)
         EXPECT_EQ(result.err.count('\n'), 1);
         EXPECT_TRUE(result.out.isEmpty());
     }
+}
+
+TEST_F(XpathCommand, ALongExpressionIsNotEchoedWhole)
+{
+    const QString expression = QStringLiteral("//template[") + QString(500, u'x');
+    const ProcessResult result =
+        quarvel({QStringLiteral("xpath"), kData + QStringLiteral("/catalogue.xml"), expression});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("\"//template[xxx")) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("\u2026\" is not a valid XPath expression"))
+        << result.err.toStdString();
+    EXPECT_LT(result.err.size(), 120);
 }

@@ -1,25 +1,13 @@
+#include "CliFixture.h"
 #include "LoopbackHttpServer.h"
-#include "TestSupport.h"
-
-#include <QDir>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 using namespace TestSupport;
 
 namespace {
 
-// Runs the tool without any display, as on a server.
-ProcessResult quarvel(const QStringList &arguments)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    return run(QStringLiteral(QUARVEL_TOOL), arguments, QByteArray(), environment);
-}
-
-class DownloadCommand : public ::testing::Test
+// The tool runs without any display, as on a server, and fetches from a
+// server on a thread of its own.
+class DownloadCommand : public Cli
 {
 protected:
     void SetUp() override
@@ -28,10 +16,7 @@ protected:
         ASSERT_TRUE(m_folder.isValid());
     }
 
-    QString path(const QString &name) const { return m_folder.filePath(name); }
-
     LoopbackHttpServer m_server;
-    QTemporaryDir m_folder;
 };
 
 TEST_F(DownloadCommand, WritesTheResource)
@@ -89,25 +74,41 @@ TEST_F(DownloadCommand, ChecksItsArguments)
         const char *name;
         QStringList arguments;
         int exitCode;
+        const char *message; // in stdout for 0, in stderr otherwise
     };
     const QString output = path(QStringLiteral("out.bin"));
     const QString url = m_server.url(QStringLiteral("/file")).toString();
+    const QString file = path(QStringLiteral("file"));
+    ASSERT_TRUE(writeAll(file, "a regular file\n"));
     const Case cases[] = {
-        {"help", {QStringLiteral("--help")}, 0},
-        {"no output", {url}, 2},
-        {"not a URL", {QStringLiteral("just some words"), output}, 2},
-        {"unsupported scheme", {QStringLiteral("gopher://example.org/file"), output}, 2},
-        {"output is a folder", {url, m_folder.path()}, 1},
-        {"output folder missing", {url, path(QStringLiteral("missing/out.bin"))}, 1},
+        {"help", {QStringLiteral("--help")}, 0, "Usage: quarvel download"},
+        {"no output", {url}, 2, "expected URL OUTPUT"},
+        {"empty output", {url, QString()}, 2, "download: OUTPUT is empty"},
+        {"not a URL", {QStringLiteral("just some words"), output}, 2, "is not an http"},
+        {"unsupported scheme",
+         {QStringLiteral("gopher://example.org/file"), output},
+         2,
+         "is not an http"},
+        {"output is a folder", {url, m_folder.path()}, 1, "is a folder"},
+        {"output folder missing",
+         {url, path(QStringLiteral("missing/out.bin"))},
+         1,
+         "does not exist"},
+        {"output under a file", {url, file + QStringLiteral("/x.bin")}, 1, "/file is not a folder"},
+        {"output deeper under a file",
+         {url, file + QStringLiteral("/sub/x.bin")},
+         1,
+         "/file is not a folder"},
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);
         const ProcessResult result = quarvel(QStringList{QStringLiteral("download")} + test.arguments);
         EXPECT_EQ(result.exitCode, test.exitCode) << result.err.toStdString();
         if (test.exitCode == 0) {
-            EXPECT_TRUE(result.out.contains("Usage: quarvel download")) << result.out.toStdString();
+            EXPECT_TRUE(result.out.contains(test.message)) << result.out.toStdString();
         } else {
             EXPECT_TRUE(result.err.startsWith("quarvel: ")) << result.err.toStdString();
+            EXPECT_TRUE(result.err.contains(test.message)) << result.err.toStdString();
         }
         EXPECT_FALSE(QFile::exists(output));
     }

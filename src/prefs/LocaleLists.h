@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class StringsTable;
+
+namespace LocaleLists {
+
+// PManager::loadStringArray() from a strings table already read.
+QStringList loadStringArray(const qint32 *pairs, const StringsTable &table,
+                            const QString &keyTemplate, qint32 minPos, qint32 maxPos);
+
+} // namespace LocaleLists

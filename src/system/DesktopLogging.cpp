@@ -1,0 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+#include "DesktopLogging.h"
+
+Q_LOGGING_CATEGORY(lcDesktop, "quarvel.desktop", QtWarningMsg)

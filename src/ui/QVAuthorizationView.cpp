@@ -1,0 +1,442 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+#include <Quarvel/QVAuthorizationView.h>
+#include <Quarvel/QVAuthorizationViewDelegate.h>
+
+#include "ControlAccessibility.h"
+#include "LockViewGeometry.h"
+#include "PadlockArtwork.h"
+#include "ViewGeometry.h"
+
+#include <Quarvel/System.h>
+
+#include <QAccessible>
+#include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSoundEffect>
+#include <QStyleOptionFocusRect>
+#include <QTimer>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The opening and closing animations: frames 1 to 15 (or 15 down to 1), 20 ms apart.
+constexpr int frameCount = 15;
+constexpr int frameMilliseconds = 20;
+constexpr int lockedState = 0;
+constexpr int unlockedState = 16;
+
+// The picture states the pointer handling chooses, locked or not.
+int pressedState(bool locked)
+{
+    return locked ? -2 : 17;
+}
+int pointerOverState(bool locked)
+{
+    return locked ? -1 : 18;
+}
+int restingState(bool locked)
+{
+    return locked ? lockedState : unlockedState;
+}
+
+} // namespace
+
+class QVAuthorizationView::Private
+{
+public:
+    explicit Private(QVAuthorizationView *view) : q(view) {}
+
+    LockViewGeometry::Layout layout() const { return LockViewGeometry::layout(q->height()); }
+    // The hover and click areas, from the view's top-left.
+    QRectF hoverArea() const
+    {
+        return ViewGeometry::fromBottomLeft(layout().hoverArea, q->height());
+    }
+    bool isOverButton(const QPointF &point) const
+    {
+        return ViewGeometry::containsPoint(
+            ViewGeometry::fromBottomLeft(layout().clickArea, q->height()), point);
+    }
+
+    void setLockState(int state)
+    {
+        m_nLockState = state;
+        q->update();
+    }
+
+    void pointerEntered();
+    void pointerLeft();
+    void updatePointer(const QPointF &position);
+    void mouseDown(const QPointF &position);
+    void mouseDragged(const QPointF &position);
+    void mouseUp(const QPointF &position);
+    void toggle(bool pointerOver);
+
+    void startLockChange(bool animate);
+    void nextFrame();
+    void finishLockChange(bool animated);
+    QSoundEffect *makeSound(const QString &name, bool opening);
+
+    QVAuthorizationView *const q;
+
+    QVAuthorizationViewDelegate *m_Delegate = nullptr;
+    bool m_bPressed = false;
+    bool m_bLocked = true;
+    bool m_bChangingLockState = false;
+    int m_nLockState = lockedState;
+    int m_nDeferredLockState = lockedState;
+    QString m_strCaption;
+    AuthorizationRef m_nAuthorizationRef = nullptr;
+
+    // Whether the pointer is in the hover area, as last seen.
+    bool pointerOver = false;
+    // The running animation: its step (+1 opening, −1 closing) and the frames shown.
+    QTimer animation;
+    int step = 0;
+    int framesShown = 0;
+    QSoundEffect *openingSound = nullptr;
+    QSoundEffect *closingSound = nullptr;
+};
+
+void QVAuthorizationView::Private::pointerEntered()
+{
+    if (m_bChangingLockState) {
+        m_nDeferredLockState = pointerOverState(m_bLocked);
+        return;
+    }
+    setLockState(m_bPressed ? pressedState(m_bLocked) : pointerOverState(m_bLocked));
+}
+
+void QVAuthorizationView::Private::pointerLeft()
+{
+    if (m_bChangingLockState) {
+        m_nDeferredLockState = restingState(m_bLocked);
+        return;
+    }
+    // A pressed padlock that the pointer leaves shows as under the pointer
+    // until the press ends.
+    setLockState(m_bPressed ? pointerOverState(m_bLocked) : restingState(m_bLocked));
+}
+
+void QVAuthorizationView::Private::updatePointer(const QPointF &position)
+{
+    const bool over = ViewGeometry::containsPoint(hoverArea(), position);
+    if (over == pointerOver)
+        return;
+    pointerOver = over;
+    if (over)
+        pointerEntered();
+    else
+        pointerLeft();
+}
+
+void QVAuthorizationView::Private::mouseDown(const QPointF &position)
+{
+    if (m_bChangingLockState || !isOverButton(position))
+        return;
+    m_bPressed = true;
+    setLockState(pressedState(m_bLocked));
+}
+
+void QVAuthorizationView::Private::mouseDragged(const QPointF &position)
+{
+    if (m_bChangingLockState)
+        return;
+    setLockState(isOverButton(position) ? pressedState(m_bLocked) : pointerOverState(m_bLocked));
+}
+
+void QVAuthorizationView::Private::mouseUp(const QPointF &position)
+{
+    if (m_bChangingLockState)
+        return;
+    if (isOverButton(position)) {
+        // Released on the padlock, so the pointer is over it.
+        toggle(true);
+        return;
+    }
+    // A press taken off the padlock is cancelled.
+    m_bPressed = false;
+    setLockState(pointerOver ? pointerOverState(m_bLocked) : restingState(m_bLocked));
+}
+
+void QVAuthorizationView::Private::toggle(bool pointerIsOver)
+{
+    const bool changed = m_bLocked ? q->unlock(true) : q->lock(true);
+    if (changed) {
+        // The animation ends on this picture; it draws on its own.
+        m_nDeferredLockState =
+            pointerIsOver ? pointerOverState(m_bLocked) : restingState(m_bLocked);
+        return;
+    }
+    m_bPressed = false;
+    q->update();
+}
+
+void QVAuthorizationView::Private::startLockChange(bool animate)
+{
+    // A change started during another replaces it.
+    animation.stop();
+    m_bChangingLockState = true;
+    const bool opening = !m_bLocked;
+    QAccessibleEvent changed(q, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+
+    if (!animate) {
+        m_nLockState = restingState(m_bLocked);
+        finishLockChange(false);
+        return;
+    }
+    m_nLockState = opening ? lockedState : unlockedState;
+    step = opening ? 1 : -1;
+    framesShown = 0;
+    (opening ? openingSound : closingSound)->play();
+    nextFrame();
+    animation.start();
+}
+
+void QVAuthorizationView::Private::nextFrame()
+{
+    if (framesShown == frameCount) {
+        animation.stop();
+        finishLockChange(true);
+        return;
+    }
+    ++framesShown;
+    setLockState(m_nLockState + step);
+}
+
+void QVAuthorizationView::Private::finishLockChange(bool animated)
+{
+    m_bPressed = false;
+    m_bChangingLockState = false;
+    if (animated)
+        m_nLockState = m_nDeferredLockState;
+    q->update();
+}
+
+QSoundEffect *QVAuthorizationView::Private::makeSound(const QString &name, bool opening)
+{
+    auto *sound = new QSoundEffect(q);
+    sound->setObjectName(name);
+    // Without a file the effect stays empty, and playing it is silence.
+    const QString path = PadlockArtwork::soundPath(opening);
+    if (!path.isNull())
+        sound->setSource(QUrl::fromLocalFile(path));
+    return sound;
+}
+
+QVAuthorizationView::QVAuthorizationView(QWidget *parent)
+    : QWidget(parent), d(std::make_unique<Private>(this))
+{
+    ControlAccessibility::install();
+    d->animation.setInterval(frameMilliseconds);
+    // Precise, so that no frame comes early.
+    d->animation.setTimerType(Qt::PreciseTimer);
+    connect(&d->animation, &QTimer::timeout, this, [this] { d->nextFrame(); });
+    setMinimumHeight(LockViewGeometry::minimumHeight);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    // The sounds are made ahead, so that the first change does not wait for them.
+    d->openingSound = d->makeSound(u"lockOpeningSound"_s, true);
+    d->closingSound = d->makeSound(u"lockClosingSound"_s, false);
+}
+
+QVAuthorizationView::~QVAuthorizationView()
+{
+    Authorization::free(d->m_nAuthorizationRef);
+}
+
+int QVAuthorizationView::minimumViewHeight()
+{
+    return LockViewGeometry::minimumHeight;
+}
+
+QVAuthorizationViewDelegate *QVAuthorizationView::delegate() const
+{
+    return d->m_Delegate;
+}
+
+void QVAuthorizationView::setDelegate(QVAuthorizationViewDelegate *delegate)
+{
+    d->m_Delegate = delegate;
+}
+
+QString QVAuthorizationView::caption() const
+{
+    return d->m_strCaption;
+}
+
+void QVAuthorizationView::setCaption(const QString &caption)
+{
+    d->m_strCaption = caption;
+    updateGeometry();
+    update();
+}
+
+bool QVAuthorizationView::isLocked() const
+{
+    return d->m_bLocked;
+}
+
+AuthorizationRef QVAuthorizationView::authorization() const
+{
+    return d->m_nAuthorizationRef;
+}
+
+bool QVAuthorizationView::lock(bool animate)
+{
+    d->m_bLocked = true;
+    Authorization::free(d->m_nAuthorizationRef);
+    d->m_nAuthorizationRef = nullptr;
+    if (d->m_Delegate)
+        d->m_Delegate->authorizationDidDeauthorize(this);
+    Q_EMIT deauthorized();
+    d->startLockChange(animate);
+    return true;
+}
+
+bool QVAuthorizationView::unlock(bool animate)
+{
+    AuthorizationRef reference = nullptr;
+    if (Authorization::create(&reference) != Authorization::Success)
+        return false;
+    const int flags = Authorization::InteractionAllowed | Authorization::ExtendRights |
+                      Authorization::PreAuthorize;
+    if (Authorization::copyRights(reference, QString(), flags) != Authorization::Success) {
+        // A refusal leaves the view as it was, with the reference it held.
+        Authorization::free(reference);
+        return false;
+    }
+    // Asked again while unlocked: the new reference replaces the old one.
+    Authorization::free(d->m_nAuthorizationRef);
+    d->m_nAuthorizationRef = reference;
+    d->m_bLocked = false;
+    if (d->m_Delegate)
+        d->m_Delegate->authorizationDidAuthorize(this);
+    Q_EMIT authorized();
+    d->startLockChange(animate);
+    return true;
+}
+
+QImage QVAuthorizationView::lockImage() const
+{
+    return PadlockArtwork::image(d->m_nLockState);
+}
+
+int QVAuthorizationView::lockState() const
+{
+    return d->m_nLockState;
+}
+
+bool QVAuthorizationView::isChangingLockState() const
+{
+    return d->m_bChangingLockState;
+}
+
+QSize QVAuthorizationView::sizeHint() const
+{
+    const LockViewGeometry::Layout layout = LockViewGeometry::layout(minimumViewHeight());
+    const qreal captionWidth =
+        d->m_strCaption.isEmpty()
+            ? 0.0
+            : QFontMetricsF(System::mediumFont()).horizontalAdvance(d->m_strCaption);
+    return QSize(qCeil(layout.captionOrigin.x() + captionWidth + layout.imageOrigin.x()),
+                 minimumViewHeight());
+}
+
+QSize QVAuthorizationView::minimumSizeHint() const
+{
+    const LockViewGeometry::Layout layout = LockViewGeometry::layout(minimumViewHeight());
+    return QSize(qCeil(layout.clickArea.right() + layout.clickArea.left()), minimumViewHeight());
+}
+
+void QVAuthorizationView::click()
+{
+    if (d->m_bChangingLockState)
+        return;
+    d->toggle(d->pointerOver);
+}
+
+void QVAuthorizationView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+
+    const qreal height = this->height();
+    const QImage image = lockImage();
+    const LockViewGeometry::Layout layout =
+        LockViewGeometry::layout(height, image.deviceIndependentSize().height());
+    if (!image.isNull()) {
+        const QRectF imageRect = ViewGeometry::fromBottomLeft(
+            QRectF(layout.imageOrigin, image.deviceIndependentSize()), height);
+        painter.drawImage(imageRect.topLeft(), image);
+        if (hasFocus()) {
+            QStyleOptionFocusRect option;
+            option.initFrom(this);
+            option.rect = imageRect.toAlignedRect().adjusted(-1, -1, 1, 1);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        }
+    }
+    if (!d->m_strCaption.isEmpty()) {
+        // The caption's line stands on its origin.
+        const QFont font = System::mediumFont();
+        const QPointF lineBottom = ViewGeometry::fromBottomLeft(layout.captionOrigin, height);
+        painter.setFont(font);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(lineBottom - QPointF(0.0, QFontMetricsF(font).descent()), d->m_strCaption);
+    }
+}
+
+void QVAuthorizationView::mousePressEvent(QMouseEvent *event)
+{
+    d->updatePointer(event->position());
+    if (event->button() == Qt::LeftButton)
+        d->mouseDown(event->position());
+    QWidget::mousePressEvent(event);
+}
+
+void QVAuthorizationView::mouseMoveEvent(QMouseEvent *event)
+{
+    d->updatePointer(event->position());
+    if (event->buttons() & Qt::LeftButton)
+        d->mouseDragged(event->position());
+    QWidget::mouseMoveEvent(event);
+}
+
+void QVAuthorizationView::mouseReleaseEvent(QMouseEvent *event)
+{
+    d->updatePointer(event->position());
+    if (event->button() == Qt::LeftButton)
+        d->mouseUp(event->position());
+    QWidget::mouseReleaseEvent(event);
+}
+
+void QVAuthorizationView::enterEvent(QEnterEvent *event)
+{
+    d->updatePointer(event->position());
+    QWidget::enterEvent(event);
+}
+
+void QVAuthorizationView::leaveEvent(QEvent *event)
+{
+    // Outside the view is outside the hover area.
+    d->updatePointer(QPointF(-1.0, -1.0));
+    QWidget::leaveEvent(event);
+}
+
+void QVAuthorizationView::keyPressEvent(QKeyEvent *event)
+{
+    if (!ControlAccessibility::isPressKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat())
+        click();
+}

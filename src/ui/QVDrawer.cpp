@@ -1,0 +1,276 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+#include <Quarvel/QVDrawer.h>
+
+#include "DrawerGeometry.h"
+#include "DrawerPanel.h"
+#include "NamedColors.h"
+#include "ViewGeometry.h"
+
+#include <Quarvel/System.h>
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+class QVDrawer::Private
+{
+public:
+    std::chrono::milliseconds m_nAutoHideDelay = 8s;
+    QTimer m_Timer;
+    QPointer<QWidget> mControl;
+    QPointer<QWidget> mResponder;
+
+    QPointer<QWidget> window;
+    QPointer<DrawerPanel> panel;
+    qreal leadingOffset = DrawerGeometry::defaultOffset;
+    qreal trailingOffset = DrawerGeometry::defaultOffset;
+    QFont messageFont = System::mediumFont();
+    QColor messageColor = NamedColors::blue();
+    QString text;
+    QSizeF contentSize = QSizeF(0.0, 0.0);
+    bool open = false;
+};
+
+QVDrawer::QVDrawer(QWidget *parentWindow) : QObject(parentWindow), d(std::make_unique<Private>())
+{
+    d->m_Timer.setSingleShot(true);
+    connect(&d->m_Timer, &QTimer::timeout, this, &QVDrawer::onAutoHideDrawer);
+    setParentWindow(parentWindow);
+}
+
+QVDrawer::~QVDrawer()
+{
+    // The timer dies with the drawer, so its closing must happen now: a
+    // control must not stay red for a message that nobody will hide.
+    setControlTextColor(NamedColors::black());
+    delete d->panel;
+}
+
+QWidget *QVDrawer::parentWindow() const
+{
+    return d->window;
+}
+
+void QVDrawer::setParentWindow(QWidget *window)
+{
+    QWidget *const topLevel = window ? window->window() : nullptr;
+    if (topLevel == d->window)
+        return;
+    if (d->window)
+        d->window->removeEventFilter(this);
+    d->window = topLevel;
+    if (!topLevel) {
+        delete d->panel;
+        d->open = false;
+        return;
+    }
+    topLevel->installEventFilter(this);
+    if (d->panel) {
+        d->panel->setParent(topLevel);
+        d->panel->settle();
+    } else {
+        d->panel = new DrawerPanel(topLevel);
+        d->panel->setMessageFont(d->messageFont);
+        d->panel->setMessageColor(d->messageColor);
+    }
+}
+
+qreal QVDrawer::leadingOffset() const
+{
+    return d->leadingOffset;
+}
+
+void QVDrawer::setLeadingOffset(qreal offset)
+{
+    d->leadingOffset = offset;
+}
+
+qreal QVDrawer::trailingOffset() const
+{
+    return d->trailingOffset;
+}
+
+void QVDrawer::setTrailingOffset(qreal offset)
+{
+    d->trailingOffset = offset;
+}
+
+std::chrono::milliseconds QVDrawer::autoHideDelay() const
+{
+    return d->m_nAutoHideDelay;
+}
+
+void QVDrawer::setAutoHideDelay(int seconds)
+{
+    setAutoHideDelay(std::chrono::seconds(seconds));
+}
+
+void QVDrawer::setAutoHideDelay(std::chrono::milliseconds delay)
+{
+    // A delay of zero or less closes the drawer as soon as the event loop runs.
+    d->m_nAutoHideDelay = std::max(delay, 0ms);
+}
+
+QFont QVDrawer::messageFont() const
+{
+    return d->messageFont;
+}
+
+void QVDrawer::setMessageFont(const QFont &font)
+{
+    d->messageFont = font;
+    if (d->panel)
+        d->panel->setMessageFont(font);
+}
+
+QColor QVDrawer::messageColor() const
+{
+    return d->messageColor;
+}
+
+void QVDrawer::setMessageColor(const QColor &color)
+{
+    d->messageColor = color;
+    if (d->panel)
+        d->panel->setMessageColor(color);
+}
+
+QSizeF QVDrawer::sizeForText(const QString &text, const QFont &font) const
+{
+    const qreal windowWidth = d->window ? d->window->width() : 0.0;
+    const int width =
+        DrawerGeometry::wrappingWidth(windowWidth, d->leadingOffset, d->trailingOffset);
+    return DrawerGeometry::layout(DrawerPanel::usedSize(text, font, width)).textSize;
+}
+
+void QVDrawer::setTargetControlInfo(QWidget *control, QWidget *responder)
+{
+    setControlTextColor(NamedColors::black());
+    d->mControl = control;
+    d->mResponder = responder;
+}
+
+QWidget *QVDrawer::targetControl() const
+{
+    return d->mControl;
+}
+
+QWidget *QVDrawer::responder() const
+{
+    return d->mResponder;
+}
+
+QString QVDrawer::controlText() const
+{
+    QWidget *const control = d->mControl;
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        return button->text();
+    if (auto *field = qobject_cast<QLineEdit *>(control))
+        return field->text();
+    if (auto *label = qobject_cast<QLabel *>(control))
+        return label->text();
+    if (auto *edit = qobject_cast<QTextEdit *>(control))
+        return edit->toPlainText();
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(control))
+        return edit->toPlainText();
+    return u""_s;
+}
+
+void QVDrawer::setControlTextColor(const QColor &color)
+{
+    QWidget *const control = d->mControl;
+    if (!control)
+        return;
+    // Labels and check boxes draw their text in WindowText, fields in Text,
+    // push buttons in ButtonText. A disabled control keeps its grey.
+    QPalette palette = control->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        for (const QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(group, role, color);
+    }
+    control->setPalette(palette);
+}
+
+void QVDrawer::displayText(const QString &text)
+{
+    if (!d->window || !d->panel)
+        return;
+    const qreal windowWidth = d->window->width();
+    const int width =
+        DrawerGeometry::wrappingWidth(windowWidth, d->leadingOffset, d->trailingOffset);
+    const DrawerGeometry::Layout layout =
+        DrawerGeometry::layout(DrawerPanel::usedSize(text, d->messageFont, width));
+
+    d->m_Timer.stop();
+    d->text = text;
+    d->contentSize = layout.contentSize;
+    d->open = true;
+
+    DrawerPanel *const panel = d->panel;
+    panel->setMessage(text);
+    panel->setFixedSize(layout.contentSize.toSize());
+    panel->setMessageRect(
+        ViewGeometry::fromBottomLeft(layout.messageFrame, layout.contentSize.height()));
+    panel->slideOpen(d->leadingOffset);
+
+    setControlTextColor(NamedColors::red());
+    if (d->mResponder)
+        d->mResponder->setFocus(Qt::OtherFocusReason);
+    d->m_Timer.start(d->m_nAutoHideDelay);
+}
+
+QString QVDrawer::text() const
+{
+    return d->text;
+}
+
+bool QVDrawer::isOpen() const
+{
+    return d->open;
+}
+
+QSizeF QVDrawer::contentSize() const
+{
+    return d->contentSize;
+}
+
+QWidget *QVDrawer::contentView() const
+{
+    return d->panel;
+}
+
+void QVDrawer::close()
+{
+    setTargetControlInfo(nullptr, nullptr);
+    if (!d->open)
+        return;
+    d->open = false;
+    if (d->panel)
+        d->panel->slideClosed();
+    Q_EMIT closed();
+}
+
+void QVDrawer::onAutoHideDrawer()
+{
+    close();
+    d->m_Timer.stop();
+}
+
+bool QVDrawer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == d->window && event->type() == QEvent::Resize && d->panel)
+        d->panel->settle();
+    return QObject::eventFilter(watched, event);
+}

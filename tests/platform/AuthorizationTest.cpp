@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+#include "AuthorizationBackends.h"
+#include "ChildProcess.h"
+#include "PolkitBackend.h"
+#include "QtPrinters.h"
+#include "RecordingTool.h"
+
+#include <Quarvel/Authorization.h>
+#include <Quarvel/TestAuthorizationBackend.h>
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRequestFlags =
+    Authorization::InteractionAllowed | Authorization::ExtendRights | Authorization::PreAuthorize;
+
+// Each test chooses the test backend and leaves the automatic choice behind.
+class AuthorizationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Authorization::setBackend(m_backend); }
+    void TearDown() override { Authorization::setBackend(nullptr); }
+
+    AuthorizationRef grantedReference()
+    {
+        m_backend->setAnswer(Authorization::Success);
+        AuthorizationRef reference = nullptr;
+        EXPECT_EQ(Authorization::create(&reference, kRequestFlags), Authorization::Success);
+        EXPECT_EQ(Authorization::copyRights(reference, u"/usr/bin/tool"_s, kRequestFlags),
+                  Authorization::Success);
+        return reference;
+    }
+
+    std::shared_ptr<TestAuthorizationBackend> m_backend =
+        std::make_shared<TestAuthorizationBackend>();
+    QTemporaryDir m_folder;
+};
+
+TEST_F(AuthorizationTest, EachRequestCarriesTheToolAndTheBackendsAnswer)
+{
+    const struct
+    {
+        int answer;
+        int flags;
+    } cases[] = {
+        {Authorization::Success, kRequestFlags},
+        {Authorization::Denied, kRequestFlags},
+        {Authorization::Canceled, kRequestFlags},
+        {Authorization::InteractionNotAllowed, Authorization::Defaults},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        auto backend = std::make_shared<TestAuthorizationBackend>();
+        Authorization::setBackend(backend);
+        backend->setAnswer(c.answer);
+        AuthorizationRef reference = nullptr;
+        ASSERT_EQ(Authorization::create(&reference, c.flags), Authorization::Success);
+        ASSERT_NE(reference, nullptr);
+        EXPECT_TRUE(backend->requests().isEmpty()) << "creating a reference asks for nothing";
+        EXPECT_EQ(Authorization::copyRights(reference, u"/opt/Outil été/tool"_s, c.flags),
+                  c.answer);
+        EXPECT_EQ(backend->requests(), QStringList{u"/opt/Outil été/tool"_s});
+        EXPECT_EQ(backend->interactionAllowed(),
+                  QList<bool>{(c.flags & Authorization::InteractionAllowed) != 0});
+        EXPECT_EQ(Authorization::free(reference), Authorization::Success);
+        EXPECT_EQ(backend->releases(), 1);
+    }
+}
+
+TEST_F(AuthorizationTest, AGrantedReferenceDoesNotAskAgain)
+{
+    AuthorizationRef reference = grantedReference();
+    EXPECT_EQ(Authorization::copyRights(reference, QString(), kRequestFlags),
+              Authorization::Success);
+    EXPECT_EQ(m_backend->requests().size(), 1);
+    Authorization::free(reference);
+}
+
+TEST_F(AuthorizationTest, ARefusedReferenceLaunchesNothing)
+{
+    m_backend->setAnswer(Authorization::Canceled);
+    AuthorizationRef reference = nullptr;
+    ASSERT_EQ(Authorization::create(&reference), Authorization::Success);
+    EXPECT_EQ(Authorization::copyRights(reference, u"/bin/true"_s, kRequestFlags),
+              Authorization::Canceled);
+    qint64 pid = -1;
+    EXPECT_EQ(Authorization::executeWithPrivileges(reference, u"/bin/true"_s, {}, &pid),
+              Authorization::Denied);
+    EXPECT_EQ(pid, -1);
+    EXPECT_TRUE(m_backend->launches().isEmpty());
+    Authorization::free(reference);
+}
+
+TEST_F(AuthorizationTest, ALaunchIsAChildThatTheCallerWaitsFor)
+{
+    const RecordingTool tool(m_folder.path(), u"tool"_s, 7);
+    AuthorizationRef reference = grantedReference();
+    const QStringList arguments{u"-rf"_s, u"/home/user/Téléchargements"_s, u"two words"_s};
+    qint64 pid = 0;
+    ASSERT_EQ(Authorization::executeWithPrivileges(reference, tool.path(), arguments, &pid),
+              Authorization::Success);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(ChildProcess::wait(pid), 7);
+    EXPECT_EQ(tool.arguments(), arguments);
+    EXPECT_EQ(m_backend->launches(), QList<QStringList>{QStringList{tool.path()} + arguments});
+    Authorization::free(reference);
+}
+
+TEST_F(AuthorizationTest, AMissingToolIsAnExecuteFailure)
+{
+    AuthorizationRef reference = grantedReference();
+    EXPECT_EQ(Authorization::executeWithPrivileges(reference, m_folder.filePath(u"missing"_s), {}),
+              Authorization::ToolExecuteFailure);
+    Authorization::free(reference);
+}
+
+TEST_F(AuthorizationTest, NullReferences)
+{
+    EXPECT_EQ(Authorization::create(nullptr), Authorization::InvalidReference);
+    EXPECT_EQ(Authorization::copyRights(nullptr, QString(), kRequestFlags),
+              Authorization::InvalidReference);
+    EXPECT_EQ(Authorization::executeWithPrivileges(nullptr, u"/bin/true"_s, {}),
+              Authorization::InvalidReference);
+    EXPECT_EQ(Authorization::free(nullptr), Authorization::Success);
+    EXPECT_TRUE(m_backend->requests().isEmpty());
+    EXPECT_EQ(m_backend->releases(), 0);
+}
+
+TEST_F(AuthorizationTest, AReferenceKeepsTheBackendItWasCreatedWith)
+{
+    AuthorizationRef reference = nullptr;
+    ASSERT_EQ(Authorization::create(&reference), Authorization::Success);
+    auto later = std::make_shared<TestAuthorizationBackend>();
+    Authorization::setBackend(later);
+    Authorization::copyRights(reference, QString(), kRequestFlags);
+    EXPECT_EQ(m_backend->requests().size(), 1);
+    EXPECT_TRUE(later->requests().isEmpty());
+    Authorization::free(reference);
+    EXPECT_EQ(m_backend->releases(), 1);
+    EXPECT_EQ(later->releases(), 0);
+}
+
+TEST(AuthorizationBackends, TheAutomaticChoiceFollowsTheEffectiveUser)
+{
+    const std::shared_ptr<AuthorizationBackend> backend = AuthorizationBackends::automatic();
+    if (geteuid() == 0)
+        EXPECT_NE(dynamic_cast<AuthorizationBackends::RootBackend *>(backend.get()), nullptr);
+    else
+        EXPECT_NE(dynamic_cast<PolkitBackend *>(backend.get()), nullptr);
+}
+
+// Real launches with administrator rights: the suite runs as root in CI.
+TEST(RootBackend, LaunchesAsRootAndHandsOverTheChild)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root: the root backend refuses everyone else";
+    QTemporaryDir folder;
+    const RecordingTool tool(folder.path(), u"tool"_s, 3);
+    AuthorizationBackends::RootBackend backend;
+    EXPECT_EQ(backend.obtainAdminRight(tool.path(), false), Authorization::Success);
+    qint64 pid = 0;
+    ASSERT_EQ(backend.launch(tool.path(), {u"x"_s, u"Été"_s}, &pid), Authorization::Success);
+    EXPECT_EQ(ChildProcess::wait(pid), 3);
+    EXPECT_EQ(tool.userId(), u"0"_s);
+    EXPECT_EQ(tool.arguments(), (QStringList{u"x"_s, u"Été"_s}));
+    EXPECT_EQ(backend.launch(folder.filePath(u"missing"_s), {}, &pid),
+              Authorization::ToolExecuteFailure);
+}
+
+TEST(RootBackend, RefusesWhenNotRoot)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "runs as root: the refusal is for other users";
+    AuthorizationBackends::RootBackend backend;
+    EXPECT_EQ(backend.obtainAdminRight(QString(), true), Authorization::Denied);
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+#pragma once
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QMap>
+#include <QMutex>
+#include <QThread>
+
+// A stand-in for polkit's authority (org.freedesktop.PolicyKit1 on a private
+// bus): it speaks the real CheckAuthorization interface but answers as the
+// test tells it, since the machine's polkitd cannot be made to refuse or
+// challenge on script. It runs on a thread of its own, because the backend
+// blocks the test's thread while it waits for the answer.
+class StandInAuthority : public QDBusVirtualObject
+{
+public:
+    enum class Answer
+    {
+        Authorized,
+        NotAuthorized,
+        Challenge,
+        Dismissed,
+        Error,
+        Silent
+    };
+
+    struct Call
+    {
+        QString subjectKind;
+        QVariantMap subject;
+        QString action;
+        QMap<QString, QString> details;
+        quint32 flags = 0;
+        QString cancellationId;
+    };
+
+    explicit StandInAuthority(const QString &busAddress)
+        : m_bus(QDBusConnection::connectToBus(busAddress, QStringLiteral("stand-in authority")))
+    {
+        m_thread.start();
+        moveToThread(&m_thread);
+        m_bus.registerVirtualObject(QStringLiteral("/org/freedesktop/PolicyKit1/Authority"), this);
+        m_bus.registerService(QStringLiteral("org.freedesktop.PolicyKit1"));
+    }
+
+    ~StandInAuthority() override
+    {
+        m_bus.unregisterObject(QStringLiteral("/org/freedesktop/PolicyKit1/Authority"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("stand-in authority"));
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    void setAnswer(Answer answer)
+    {
+        const QMutexLocker locker(&m_mutex);
+        m_answer = answer;
+    }
+    QList<Call> calls() const
+    {
+        const QMutexLocker locker(&m_mutex);
+        return m_calls;
+    }
+    QStringList cancellations() const
+    {
+        const QMutexLocker locker(&m_mutex);
+        return m_cancellations;
+    }
+
+    QString introspect(const QString &) const override { return QString(); }
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        const QMutexLocker locker(&m_mutex);
+        if (message.member() == QStringLiteral("CancelCheckAuthorization")) {
+            m_cancellations.append(message.arguments().value(0).toString());
+            connection.send(message.createReply());
+            return true;
+        }
+        if (message.member() != QStringLiteral("CheckAuthorization") ||
+            message.signature() != QStringLiteral("(sa{sv})sa{ss}us")) {
+            connection.send(message.createErrorReply(
+                QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"), message.signature()));
+            return true;
+        }
+        Call call;
+        const QDBusArgument subject = message.arguments().at(0).value<QDBusArgument>();
+        subject.beginStructure();
+        subject >> call.subjectKind >> call.subject;
+        subject.endStructure();
+        call.action = message.arguments().at(1).toString();
+        message.arguments().at(2).value<QDBusArgument>() >> call.details;
+        call.flags = message.arguments().at(3).toUInt();
+        call.cancellationId = message.arguments().at(4).toString();
+        m_calls.append(call);
+
+        switch (m_answer) {
+        case Answer::Silent:
+            return true;
+        case Answer::Error:
+            connection.send(
+                message.createErrorReply(QStringLiteral("org.freedesktop.PolicyKit1.Error.Failed"),
+                                         QStringLiteral("Action is not registered")));
+            return true;
+        default:
+            break;
+        }
+        QMap<QString, QString> details;
+        if (m_answer == Answer::Dismissed)
+            details.insert(QStringLiteral("polkit.dismissed"), QStringLiteral("true"));
+        QDBusArgument result;
+        result.beginStructure();
+        result << (m_answer == Answer::Authorized) << (m_answer == Answer::Challenge) << details;
+        result.endStructure();
+        connection.send(message.createReply(QVariant::fromValue(result)));
+        return true;
+    }
+
+private:
+    QDBusConnection m_bus;
+    QThread m_thread;
+    mutable QMutex m_mutex;
+    Answer m_answer = Answer::Authorized;
+    QList<Call> m_calls;
+    QStringList m_cancellations;
+};

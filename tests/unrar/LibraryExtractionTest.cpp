@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
+// System::extractFile with the extractor the library ships, found among its
+// resources, as the user and with rights from the test backend (which starts
+// programs as the current user and never raises privileges).
+
+#include "UnrarFixture.h"
+
+#include <Quarvel/Authorization.h>
+#include <Quarvel/System.h>
+#include <Quarvel/TestAuthorizationBackend.h>
+
+namespace {
+
+class LibraryExtraction : public UnrarFixture, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        UnrarFixture::SetUp();
+        m_backend = std::make_shared<TestAuthorizationBackend>();
+        m_backend->setAnswer(Authorization::Success);
+        Authorization::setBackend(m_backend);
+    }
+    void TearDown() override { Authorization::setBackend(nullptr); }
+
+    bool withRights() const { return GetParam(); }
+
+    bool extract(const QString &archive, const QString &into, const QString &deletePath)
+    {
+        return withRights() ? System::extractFile(archive, into, deletePath, nullptr)
+                            : System::extractFile(archive, into, deletePath);
+    }
+
+    std::shared_ptr<TestAuthorizationBackend> m_backend;
+};
+
+TEST_P(LibraryExtraction, UnpacksIntoAFolderWithANonAsciiName)
+{
+    const QString archive =
+        writeArchive(u"forms.rar"_s, u"rar5"_s,
+                     {folder(u"Lettres"_s), file(u"Lettres/résumé.txt"_s, u"Mon résumé\n"_s),
+                      file(u"empty.txt"_s, QString())});
+    const QString into = path(u"Téléchargements/formulaires"_s);
+    // What was there before goes first.
+    ASSERT_TRUE(QDir().mkpath(into + u"/old"_s));
+
+    ASSERT_TRUE(extract(archive, into, into));
+
+    EXPECT_EQ(destinationContent(into),
+              (QStringList{u"Lettres/"_s, u"Lettres/résumé.txt"_s, u"empty.txt"_s}));
+    EXPECT_EQ(TestSupport::readAll(into + u"/Lettres/résumé.txt"_s), "Mon résumé\n");
+    if (withRights()) {
+        // One request, for the extractor, and the deletion and extraction
+        // started with the right, the paths whole.
+        ASSERT_EQ(m_backend->requests().size(), 1);
+        EXPECT_TRUE(m_backend->requests().constFirst().endsWith(u"/unrar"_s));
+        ASSERT_EQ(m_backend->launches().size(), 2);
+        EXPECT_EQ(m_backend->launches().at(0), (QStringList{u"/bin/rm"_s, u"-rf"_s, into}));
+        EXPECT_EQ(m_backend->launches().at(1).mid(1),
+                  (QStringList{u"x"_s, u"-av-"_s, u"-y"_s, u"-c-"_s, archive, u"*.*"_s, into}));
+    }
+}
+
+TEST_P(LibraryExtraction, ADamagedArchiveIsAFailure)
+{
+    const QString archive = writeArchive(
+        u"damaged.rar"_s, u"rar4"_s,
+        {with(file(u"damaged.txt"_s, u"damaged content\n"_s), u"badCrc"_s, true)});
+
+    EXPECT_FALSE(extract(archive, destination(), QString()));
+    EXPECT_FALSE(QFileInfo::exists(inDestination(u"damaged.txt"_s)));
+}
+
+TEST_P(LibraryExtraction, NothingIsWrittenOutsideTheDestination)
+{
+    const QString archive = writeArchive(
+        u"hostile.rar"_s, u"rar5"_s,
+        {file(u"../outside/keep.txt"_s, u"overwritten\n"_s), link(u"escape"_s, u"../outside"_s),
+         file(u"escape/new.txt"_s, u"through the link\n"_s), file(u"fine.txt"_s, u"fine\n"_s)});
+    const QStringList before = outsideDestination();
+
+    EXPECT_FALSE(extract(archive, destination(), QString()));
+
+    EXPECT_EQ(outsideDestination(), before);
+    EXPECT_EQ(TestSupport::readAll(inDestination(u"fine.txt"_s)), "fine\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(AsTheUserAndWithRights, LibraryExtraction, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "WithRights" : "AsTheUser";
+                         });
+
+} // namespace

@@ -1,0 +1,325 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+#include "Extractor.h"
+
+#include "MemberPath.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <libdeflate.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// Large reads keep the number of system calls low; memory stays at this size
+// whatever the size of the archive.
+constexpr std::size_t kReadBlock = 1024 * 1024;
+
+// Restoring times is harmless; owners, permissions beyond the umask, ACLs,
+// extended attributes and file flags are deliberately not restored.
+constexpr int kWriteFlags = ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
+                            ARCHIVE_EXTRACT_SECURE_SYMLINKS |
+                            ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS;
+
+std::string errorText(archive *a)
+{
+    const char *text = archive_error_string(a);
+    return text ? text : std::strerror(archive_errno(a));
+}
+
+// libarchive has no error number of its own for encrypted data; its messages
+// say "encryption", "passphrase" or "password".
+bool speaksOfEncryption(archive *a)
+{
+    const char *text = archive_error_string(a);
+    return text && (std::strstr(text, "ncrypt") || std::strstr(text, "assphrase") ||
+                    std::strstr(text, "assword"));
+}
+
+bool isFolder(const std::string &path)
+{
+    struct stat status = {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// mkdir -p: the caller's own path may go through symbolic links.
+bool makeFolders(const std::string &path)
+{
+    for (auto slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string prefix = path.substr(0, slash);
+        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return isFolder(path);
+    }
+}
+
+} // namespace
+
+Extractor::Extractor(std::vector<std::string> volumes, std::string destination)
+    : m_volumes(std::move(volumes)), m_destination(std::move(destination))
+{}
+
+Extractor::~Extractor()
+{
+    if (m_writer)
+        archive_write_free(m_writer);
+    if (m_reader)
+        archive_read_free(m_reader);
+}
+
+ExitStatus Extractor::run()
+{
+    if (!open())
+        return m_status;
+    if (m_catalog.headersEncrypted()) {
+        report(ExitStatus::Encrypted,
+               m_volumes.front() +
+                   ": the archive is encrypted; encrypted archives are not supported");
+        return m_status;
+    }
+
+    std::size_t index = 0;
+    bool anyMember = false;
+    for (int retries = 0; !m_stop;) {
+        archive_entry *entry = nullptr;
+        const int result = archive_read_next_header(m_reader, &entry);
+        if (result == ARCHIVE_EOF)
+            break;
+        if (result == ARCHIVE_RETRY) {
+            if (++retries < 100)
+                continue;
+            report(ExitStatus::Damaged, m_volumes.front() + ": " + errorText(m_reader));
+            break;
+        }
+        if (result < ARCHIVE_WARN) {
+            report(speaksOfEncryption(m_reader) ? ExitStatus::Encrypted : ExitStatus::Damaged,
+                   m_volumes.front() + ": " + errorText(m_reader));
+            // A failed header may be skipped; a reader that keeps failing is done.
+            m_stop = result != ARCHIVE_FAILED || ++retries >= 100;
+            ++index;
+            continue;
+        }
+        retries = 0;
+        if (result == ARCHIVE_WARN)
+            report(ExitStatus::Warning, m_volumes.front() + ": " + errorText(m_reader));
+        anyMember = true;
+        extract(entry, index++);
+    }
+
+    if (m_writer && archive_write_close(m_writer) != ARCHIVE_OK)
+        report(ExitStatus::Warning, errorText(m_writer));
+    if (!anyMember && m_status == ExitStatus::Success)
+        report(ExitStatus::NoFiles, m_volumes.front() + ": no files to extract");
+    return m_status;
+}
+
+bool Extractor::open()
+{
+    m_reader = archive_read_new();
+    if (!m_reader) {
+        report(ExitStatus::Fatal, "out of memory");
+        return false;
+    }
+    archive_read_support_format_all(m_reader);
+    archive_read_support_filter_all(m_reader);
+    std::vector<const char *> names;
+    for (const std::string &volume : m_volumes)
+        names.push_back(volume.c_str());
+    names.push_back(nullptr);
+    if (archive_read_open_filenames(m_reader, names.data(), kReadBlock) != ARCHIVE_OK) {
+        // A file that is there but in no format libarchive knows holds no
+        // files to extract; anything else is a file that cannot be opened.
+        // (libarchive reports an unknown format as EILSEQ on Linux.)
+        const bool unknown = archive_errno(m_reader) == EILSEQ;
+        report(unknown ? ExitStatus::NoFiles : ExitStatus::OpenError,
+               "cannot open " + m_volumes.front() + ": " + errorText(m_reader));
+        return false;
+    }
+    m_catalog = RarCatalog(m_volumes);
+    return true;
+}
+
+// The destination is made and entered when the first member is extracted, so
+// that an archive that cannot be read leaves nothing behind.
+bool Extractor::enterDestination()
+{
+    if (m_writer)
+        return true;
+    if (!makeFolders(m_destination) || ::chdir(m_destination.c_str()) != 0) {
+        report(ExitStatus::CreateError,
+               "cannot create the folder " + m_destination + ": " + std::strerror(errno));
+        return false;
+    }
+    m_writer = archive_write_disk_new();
+    if (!m_writer) {
+        report(ExitStatus::Fatal, "out of memory");
+        return false;
+    }
+    archive_write_disk_set_options(m_writer, kWriteFlags);
+    return true;
+}
+
+// The catalog's record of a RAR member, when it is certainly this member.
+const RarMember *Extractor::recordFor(archive_entry *entry, std::size_t index) const
+{
+    const int format = archive_format(m_reader) & ARCHIVE_FORMAT_BASE_MASK;
+    if (format != ARCHIVE_FORMAT_RAR && format != ARCHIVE_FORMAT_RAR_V5)
+        return nullptr;
+    const RarMember *record = m_catalog.member(index);
+    const char *name = archive_entry_pathname_utf8(entry);
+    if (!record || !name || record->name != name)
+        return nullptr;
+    if (archive_entry_filetype(entry) == AE_IFREG &&
+        std::uint64_t(archive_entry_size(entry)) != record->size) {
+        return nullptr;
+    }
+    return record;
+}
+
+void Extractor::extract(archive_entry *entry, std::size_t index)
+{
+    const char *pathname = archive_entry_pathname(entry);
+    const std::string name = pathname ? pathname : "(a member without a name)";
+    const RarMember *record = recordFor(entry, index);
+
+    if (archive_entry_is_encrypted(entry) || (record && record->encrypted)) {
+        report(ExitStatus::Encrypted,
+               name + ": the member is encrypted; encrypted archives are not supported");
+        return;
+    }
+    // (Hard links have no type of their own in some formats.)
+    const char *hardlink = archive_entry_hardlink(entry);
+    const auto type = archive_entry_filetype(entry);
+    if (!hardlink && type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK)
+        return refuse(name, "not a file, folder or symbolic link");
+    const auto path = MemberPath::inside(pathname ? pathname : "");
+    if (!pathname || !path)
+        return refuse(name, "the path leads outside the destination");
+    if (path->empty())
+        return; // the destination itself
+    if (!enterDestination()) {
+        m_stop = true;
+        return;
+    }
+    if (MemberPath::passesThroughLink(*path))
+        return refuse(name, "the path goes through a symbolic link");
+
+    if (hardlink) {
+        const auto target = MemberPath::inside(hardlink);
+        if (!target || target->empty() || MemberPath::passesThroughLink(*target))
+            return refuse(name, "a hard link to a file outside the destination");
+        archive_entry_set_hardlink(entry, target->c_str());
+        // A hard link with data would write into the file it links to.
+        archive_entry_set_size(entry, 0);
+    }
+    if (type == AE_IFLNK) {
+        const char *target = archive_entry_symlink(entry);
+        if (!MemberPath::linkStaysInside(*path, target ? target : ""))
+            return refuse(name, "a symbolic link that leads outside the destination");
+    }
+    archive_entry_set_pathname(entry, path->c_str());
+    archive_entry_set_perm(entry, archive_entry_perm(entry) & 0777);
+
+    const int written = archive_write_header(m_writer, entry);
+    if (written < ARCHIVE_WARN) {
+        report(ExitStatus::CreateError, name + ": " + errorText(m_writer));
+        return;
+    }
+    if (written == ARCHIVE_WARN)
+        report(ExitStatus::Warning, name + ": " + errorText(m_writer));
+
+    const bool hasData = type == AE_IFREG && !hardlink;
+    bool complete = !hasData || copyData(entry, name, record);
+    const int finished = archive_write_finish_entry(m_writer);
+    if (finished < ARCHIVE_OK && complete) {
+        report(finished < ARCHIVE_WARN ? ExitStatus::WriteError : ExitStatus::Warning,
+               name + ": " + errorText(m_writer));
+        complete = finished >= ARCHIVE_WARN;
+    }
+    // A damaged or partly written file must not look complete.
+    if (hasData && !complete)
+        ::unlink(path->c_str());
+}
+
+bool Extractor::copyData(archive_entry *entry, const std::string &name, const RarMember *record)
+{
+    // libarchive checks the checksum of compressed RAR data, not of stored data.
+    const bool checkCrc = record && record->stored && record->hasCrc;
+    std::uint32_t crc = 0;
+    la_int64_t next = 0; // where the data received so far ends
+    bool damaged = false;
+    for (;;) {
+        const void *block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        const int result = archive_read_data_block(m_reader, &block, &size, &offset);
+        if (result == ARCHIVE_EOF)
+            break;
+        if (result < ARCHIVE_WARN) {
+            const bool encrypted =
+                archive_entry_is_data_encrypted(entry) || speaksOfEncryption(m_reader);
+            report(encrypted ? ExitStatus::Encrypted : ExitStatus::Damaged,
+                   name + ": " + errorText(m_reader) + "; the file was removed");
+            m_stop = result == ARCHIVE_FATAL;
+            return false;
+        }
+        // Readers warn about data that does not match its checksum (zip).
+        if (result == ARCHIVE_WARN && !damaged) {
+            report(ExitStatus::Damaged,
+                   name + ": " + errorText(m_reader) + "; the file was removed");
+            damaged = true;
+        }
+        if (archive_write_data_block(m_writer, block, size, offset) < ARCHIVE_OK) {
+            report(ExitStatus::WriteError, name + ": " + errorText(m_writer));
+            m_stop = true; // the destination cannot take more
+            return false;
+        }
+        if (checkCrc) {
+            // Stored data comes in order; a gap would be zeros.
+            static const unsigned char zeros[4096] = {};
+            for (; next < offset; next += std::min<la_int64_t>(offset - next, sizeof zeros))
+                crc =
+                    libdeflate_crc32(crc, zeros, std::min<la_int64_t>(offset - next, sizeof zeros));
+            crc = libdeflate_crc32(crc, block, size);
+        }
+        next = std::max(next, offset + la_int64_t(size));
+    }
+    if (damaged)
+        return false;
+    // Some readers end compressed data early without an error when the
+    // archive is cut short; the file would be filled up to its size.
+    if (archive_entry_size_is_set(entry) && archive_entry_sparse_count(entry) == 0 &&
+        next < archive_entry_size(entry)) {
+        report(ExitStatus::Damaged, name + ": the data ends early; the file was removed");
+        return false;
+    }
+    if (checkCrc && crc != record->crc) {
+        report(ExitStatus::Damaged, name + ": checksum error; the file was removed");
+        return false;
+    }
+    return true;
+}
+
+void Extractor::refuse(const std::string &name, const char *why)
+{
+    report(ExitStatus::Warning, name + ": skipped: " + why);
+}
+
+// Prints `message` and keeps the first serious status: a later warning does
+// not hide an earlier error, and an error replaces an earlier warning.
+void Extractor::report(ExitStatus status, const std::string &message)
+{
+    std::fprintf(stderr, "unrar: %s\n", message.c_str());
+    if (m_status == ExitStatus::Success || m_status == ExitStatus::Warning)
+        m_status = status;
+}

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+#pragma once
+
+#include "ExitStatus.h"
+#include "RarCatalog.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct archive;
+struct archive_entry;
+
+// Extracts every member of an archive into a destination folder with
+// libarchive, streaming each member's data block by block.
+//
+// Nothing is written outside the destination: the extractor works from
+// inside it, refuses absolute paths, ".." components, paths through symbolic
+// links, links that lead outside, device nodes, fifos and sockets, and drops
+// set-user-id, set-group-id and sticky bits and the archive's owners. A
+// refused member is reported and skipped and the others are extracted; the
+// exit status is then Warning, so that callers that want everything (status
+// 0) still learn that something was left out, while the status tells it from
+// damaged data.
+class Extractor
+{
+public:
+    // `volumes` are absolute paths, the first volume first.
+    Extractor(std::vector<std::string> volumes, std::string destination);
+    ~Extractor();
+    Extractor(const Extractor &) = delete;
+    Extractor &operator=(const Extractor &) = delete;
+
+    ExitStatus run();
+
+private:
+    bool open();
+    bool enterDestination();
+    void extract(archive_entry *entry, std::size_t index);
+    bool copyData(archive_entry *entry, const std::string &name, const RarMember *record);
+    const RarMember *recordFor(archive_entry *entry, std::size_t index) const;
+    void refuse(const std::string &name, const char *why);
+    void report(ExitStatus status, const std::string &message);
+
+    std::vector<std::string> m_volumes;
+    std::string m_destination;
+    archive *m_reader = nullptr;
+    archive *m_writer = nullptr;
+    RarCatalog m_catalog;
+    ExitStatus m_status = ExitStatus::Success;
+    bool m_stop = false; // the archive cannot be read any further
+};
