@@ -73,14 +73,15 @@ TEST_F(CrashConsistency, SavesKilledAtRandomLeaveWholeStores)
     const QString copies = m_folder.filePath(u"copies"_s);
     ASSERT_TRUE(QDir().mkpath(copies));
 
-    // How long a save takes here, so that kills fall before, during and after.
-    qint64 saveMicroseconds = 0;
-    {
+    // How long a save takes here (the longest of three), so that kills fall
+    // all through one.
+    qint64 saveMicroseconds = 200;
+    for (int i = 0; i < 3; ++i) {
         const auto prefs = manager();
         QElapsedTimer timer;
         timer.start();
         ASSERT_TRUE(prefs->save()) << qPrintable(prefs->errorString());
-        saveMicroseconds = std::max<qint64>(timer.nsecsElapsed() / 1000, 200);
+        saveMicroseconds = std::max<qint64>(timer.nsecsElapsed() / 1000, saveMicroseconds);
     }
 
     const quint32 seed = QRandomGenerator::global()->generate();
@@ -90,13 +91,23 @@ TEST_F(CrashConsistency, SavesKilledAtRandomLeaveWholeStores)
     for (int trial = 0; trial < kTrials; ++trial) {
         const auto prefs = manager();
         prefs->setListInfo(u"trial-%1"_s.arg(trial)); // in both stores
+        int started[2];
+        ASSERT_EQ(::pipe(started), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(started[0]);
+            const char go = 1;
+            (void)!::write(started[1], &go, 1);
             prefs->save();
             ::_exit(0);
         }
-        ::usleep(useconds_t(random.bounded(qint64(0), 2 * saveMicroseconds)));
+        // From the start of the save to a little after its usual end.
+        ::close(started[1]);
+        char go = 0;
+        (void)!::read(started[0], &go, 1);
+        ::close(started[0]);
+        ::usleep(useconds_t(random.bounded(qint64(0), saveMicroseconds * 3 / 2)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -136,7 +147,9 @@ print(saved)
     const ProcessResult python =
         PythonSupport::runPython(check, {copies, QString::number(kTrials), kPayload});
     EXPECT_EQ(python.exitCode, 0) << python.err.constData();
-    std::cout << "[ kills    ] " << kTrials << " saves of " << saveMicroseconds
-              << " us killed; stores written whole: " << python.out.trimmed().constData() << " of "
-              << 2 * kTrials << "; temporary files left: " << leftovers << ", all removed\n";
+    std::cout << "[ kills    ] " << kTrials << " saves of up to " << saveMicroseconds
+              << " us killed; stores whole with new contents: " << python.out.trimmed().constData()
+              << " of " << 2 * kTrials
+              << ", the rest whole with old contents; temporary files left: " << leftovers
+              << ", all removed\n";
 }
