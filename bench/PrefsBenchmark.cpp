@@ -13,10 +13,10 @@
 //   LogAndSave/N        logging N events, then saving
 
 #include <Quarvel/Bundle.h>
-#include <Quarvel/LocaleLists.h>
 #include <Quarvel/PairsTables.h>
 #include <Quarvel/PManager.h>
 #include <Quarvel/PropertyList.h>
+#include <Quarvel/StringArrays.h>
 #include <Quarvel/StringsTable.h>
 
 #include <QTemporaryDir>
@@ -83,9 +83,9 @@ void BuildLocaleLists(benchmark::State &state)
     for (auto _ : state) {
         for (int i = 0; i < 4; ++i) {
             benchmark::DoNotOptimize(
-                LocaleLists::loadStringArray(countryPairs[i], tables[i], countries, 0, 238));
+                StringArrays::loadStringArray(countryPairs[i], tables[i], countries, 0, 238));
             benchmark::DoNotOptimize(
-                LocaleLists::loadStringArray(provincePairs[i], tables[i], provinces, 0, 155));
+                StringArrays::loadStringArray(provincePairs[i], tables[i], provinces, 0, 155));
         }
     }
 }

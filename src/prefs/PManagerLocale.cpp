@@ -8,8 +8,8 @@
 #include <Quarvel/PairsTables.h>
 #include <Quarvel/PManager.h>
 
-#include "LocaleLists.h"
 #include "PManagerPrivate.h"
+#include "StringArrays.h"
 #include <Quarvel/StringsTable.h>
 
 #include "PrefsLogging.h"
@@ -96,11 +96,11 @@ QStringList PManager::loadStringArray(const qint32 *pairs, const QString &path,
     const StringsTable table = StringsTable::fromFile(path);
     if (!table.isValid())
         qCDebug(lcPrefs) << "strings table not read:" << table.errorString();
-    return LocaleLists::loadStringArray(pairs, table, keyTemplate, minPos, maxPos);
+    return StringArrays::loadStringArray(pairs, table, keyTemplate, minPos, maxPos);
 }
 
-QStringList LocaleLists::loadStringArray(const qint32 *pairs, const StringsTable &table,
-                                         const QString &keyTemplate, qint32 minPos, qint32 maxPos)
+QStringList StringArrays::loadStringArray(const qint32 *pairs, const StringsTable &table,
+                                          const QString &keyTemplate, qint32 minPos, qint32 maxPos)
 {
     QStringList list;
     if (minPos > maxPos)
@@ -148,19 +148,19 @@ void PManager::loadLocaleLists()
     const StringsTable spanish = table(u"Spanish"_s);
     const StringsTable chinese = table(u"zh_cn"_s);
 
-    d->countriesEn = LocaleLists::loadStringArray(nullptr, english, countryKey, 0, lastCountry);
+    d->countriesEn = StringArrays::loadStringArray(nullptr, english, countryKey, 0, lastCountry);
     d->countriesFr =
-        LocaleLists::loadStringArray(g_arrCountryPairsFrench, french, countryKey, 0, lastCountry);
-    d->countriesEs =
-        LocaleLists::loadStringArray(g_arrCountryPairsSpanish, spanish, countryKey, 0, lastCountry);
-    d->countriesCn = LocaleLists::loadStringArray(nullptr, chinese, countryKey, 0, lastCountry);
-    d->provincesEn = LocaleLists::loadStringArray(nullptr, english, provinceKey, 0, lastProvince);
-    d->provincesFr = LocaleLists::loadStringArray(g_arrProvincesPairsFrench, french, provinceKey, 0,
-                                                  lastProvince);
-    d->provincesEs = LocaleLists::loadStringArray(g_arrProvincesPairsSpanish, spanish, provinceKey,
-                                                  0, lastProvince);
-    d->provincesCn = LocaleLists::loadStringArray(g_arrProvincesPairsChinese, chinese, provinceKey,
-                                                  0, lastProvince);
+        StringArrays::loadStringArray(g_arrCountryPairsFrench, french, countryKey, 0, lastCountry);
+    d->countriesEs = StringArrays::loadStringArray(g_arrCountryPairsSpanish, spanish, countryKey, 0,
+                                                   lastCountry);
+    d->countriesCn = StringArrays::loadStringArray(nullptr, chinese, countryKey, 0, lastCountry);
+    d->provincesEn = StringArrays::loadStringArray(nullptr, english, provinceKey, 0, lastProvince);
+    d->provincesFr = StringArrays::loadStringArray(g_arrProvincesPairsFrench, french, provinceKey,
+                                                   0, lastProvince);
+    d->provincesEs = StringArrays::loadStringArray(g_arrProvincesPairsSpanish, spanish, provinceKey,
+                                                   0, lastProvince);
+    d->provincesCn = StringArrays::loadStringArray(g_arrProvincesPairsChinese, chinese, provinceKey,
+                                                   0, lastProvince);
 }
 
 PManager::DisplayLanguage PManager::displayLanguage() const

@@ -8,10 +8,10 @@
 
 class StringsTable;
 
-namespace LocaleLists {
+namespace StringArrays {
 
 // PManager::loadStringArray() from a strings table already read.
 QStringList loadStringArray(const qint32 *pairs, const StringsTable &table,
                             const QString &keyTemplate, qint32 minPos, qint32 maxPos);
 
-} // namespace LocaleLists
+} // namespace StringArrays
