@@ -145,6 +145,14 @@ QList<int> range(int from, int to)
     return values;
 }
 
+// Qt's sample cache leaks a sound still loading on its thread when the
+// process exits, so a test that ends at once lets the view's sounds finish.
+void waitForTheSounds(const QVAuthorizationView &view)
+{
+    for (const QSoundEffect *sound : view.findChildren<QSoundEffect *>())
+        QTest::qWaitFor([sound] { return sound->status() != QSoundEffect::Loading; });
+}
+
 } // namespace
 
 TEST_F(AuthorizationViewTest, ANewViewIsLockedAndHoldsNothing)
@@ -528,6 +536,7 @@ TEST(AuthorizationViewOnTheAutomaticBackend, AsRootTheViewUnlocksWithAUsableRefe
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(view.lock(false));
     EXPECT_EQ(view.authorization(), nullptr);
+    waitForTheSounds(view);
 }
 
 TEST(PadlockArtwork, EveryStateHasAPictureOfItsOwn)
