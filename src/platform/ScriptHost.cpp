@@ -456,14 +456,17 @@ QString numberText(lua_State *L, int index)
 }
 
 // Reads the table at `index` by the result rule. Nothing here can raise a
-// Lua error: only raw reads, and texts that are already strings.
-QVariantList listFromTable(lua_State *L, int index, int depth)
+// Lua error: only raw reads, and texts that are already strings. Each value
+// read takes one from `budget`; below zero, reading stops. (A table can hold
+// the same table twice, so a small table can stand for more values than any
+// memory holds once written out.)
+QVariantList listFromTable(lua_State *L, int index, int depth, qsizetype &budget)
 {
     QVariantList list;
     index = lua_absindex(L, index);
     for (lua_Integer i = 1; lua_checkstack(L, 2); ++i) {
         const int type = lua_rawgeti(L, index, i);
-        if (type == LUA_TNIL) {
+        if (type == LUA_TNIL || --budget < 0) {
             lua_pop(L, 1);
             break;
         }
@@ -475,7 +478,7 @@ QVariantList listFromTable(lua_State *L, int index, int depth)
             const bool nonEmpty = lua_rawgeti(L, -1, 1) != LUA_TNIL;
             lua_pop(L, 1);
             if (nonEmpty)
-                list.append(QVariant(listFromTable(L, -1, depth + 1)));
+                list.append(QVariant(listFromTable(L, -1, depth + 1, budget)));
         }
         lua_pop(L, 1);
     }
@@ -514,7 +517,14 @@ std::optional<QVariantList> call(const QString &path, const QString &handler,
     lua_pushlightuserdata(L, const_cast<Request *>(&request));
     std::optional<QVariantList> result;
     if (lua_pcall(L, 1, 1, 0) == LUA_OK) {
-        result = lua_type(L, -1) == LUA_TTABLE ? listFromTable(L, -1, 1) : QVariantList();
+        // No more values than the interpreter's memory could hold, at 16 bytes
+        // a value, without sharing tables.
+        qsizetype budget = qsizetype(limits.memory / 16);
+        result = lua_type(L, -1) == LUA_TTABLE ? listFromTable(L, -1, 1, budget) : QVariantList();
+        if (budget < 0) {
+            qCDebug(lcScript) << path << handler << "gave a result larger than its memory";
+            result.reset();
+        }
     } else {
         qCDebug(lcScript) << path << handler << "failed:"
                           << (lua_type(L, -1) == LUA_TSTRING ? bytesAt(L, -1) : QByteArray());

@@ -61,7 +61,9 @@ struct Limits
 //
 // No value when the file cannot be read or loaded, the script raises an
 // error while loading, there is no such handler, the handler raises an
-// error, or it runs out of time or memory.
+// error, or it runs out of time or memory, or its result holds more values
+// than the memory limit holds at 16 bytes a value (a table that holds the
+// same table twice can stand for more values than any memory holds).
 std::optional<QVariantList> call(const QString &path, const QString &handler,
                                  const QStringList &parameters, const Limits &limits = Limits());
 

@@ -109,6 +109,29 @@ TEST_F(Scripts, ATableHoldingItselfGivesAFiniteResult)
     EXPECT_EQ(depth, 100);
 }
 
+TEST_F(Scripts, AResultLargerThanTheMemoryLimitIsAFailure)
+{
+    // Each level holds the next twice: 2^99 values once written out.
+    ScriptHost::Limits small;
+    small.memory = 1024 * 1024;
+    EXPECT_EQ(call(R"(function handler() local t = {}; t[1] = t; t[2] = t; return t end)",
+                   u"handler"_s, {}, small),
+              std::nullopt);
+
+    // Values up to the limit, at 16 bytes each, are a result: here n lists
+    // of 100 numbers (101 values each) that share one table.
+    ScriptHost::Limits limits;
+    limits.memory = 16 * 101 * 40;
+    const QByteArray shared = "function handler(n) local inner, t = {}, {}; "
+                              "for i = 1, 100 do inner[i] = i end; "
+                              "for i = 1, tonumber(n) do t[i] = inner end; return t end";
+    const std::optional<QVariantList> result = call(shared, u"handler"_s, {u"40"_s}, limits);
+    ASSERT_TRUE(result.has_value());
+    ASSERT_EQ(result->size(), 40);
+    EXPECT_EQ(result->last().toList().last(), QVariant(u"100"_s));
+    EXPECT_EQ(call(shared, u"handler"_s, {u"41"_s}, limits), std::nullopt);
+}
+
 TEST_F(Scripts, ParametersArriveAsTextsInOrder)
 {
     const QByteArray script = R"(
