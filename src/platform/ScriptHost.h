@@ -42,7 +42,9 @@ struct Limits
     // time spent waiting for programs started with host.run does not count:
     // it is the program's (a mail program may stay open while the user
     // writes), and the interpreter cannot stop a program it waits for anyway.
-    // host.sleep counts.
+    // host.sleep counts. The bound is checked between Lua instructions: a
+    // single call of a library function (a pattern match over a long text)
+    // runs to its end first.
     std::chrono::milliseconds time{10000};
     // Memory the interpreter may hold; more is an error of the handler.
     std::size_t memory = 64 * 1024 * 1024;
