@@ -65,21 +65,21 @@ def crc32(data, value=0):
 
 
 class Member:
-    def __init__(self, spec):
-        self.name = spec["name"]
-        self.type = spec.get("type", "file")
-        self.target = spec.get("target", "")
+    def __init__(self, entry):
+        self.name = entry["name"]
+        self.type = entry.get("type", "file")
+        self.target = entry.get("target", "")
         default_mode = 0o755 if self.type == "dir" else 0o777 if self.type == "symlink" else 0o644
-        self.mode = spec.get("mode", default_mode)
-        self.bad_crc = spec.get("badCrc", False)
-        self.encrypted = spec.get("encrypted", False)
-        self.password = spec.get("password", "secret").encode()
-        self.compressed = spec.get("compressed", False)
-        self.mtime = spec.get("mtime", FIXED_MTIME)
-        self.text = spec.get("text")
-        self.source = spec.get("source")
-        self.size_spec = spec.get("size")
-        self.seed = spec.get("seed", 1)
+        self.mode = entry.get("mode", default_mode)
+        self.bad_crc = entry.get("badCrc", False)
+        self.encrypted = entry.get("encrypted", False)
+        self.password = entry.get("password", "secret").encode()
+        self.compressed = entry.get("compressed", False)
+        self.mtime = entry.get("mtime", FIXED_MTIME)
+        self.text = entry.get("text")
+        self.source = entry.get("source")
+        self.given_size = entry.get("size")
+        self.seed = entry.get("seed", 1)
 
     @property
     def size(self):
@@ -91,7 +91,7 @@ class Member:
             return len(self.text.encode())
         if self.source is not None:
             return os.path.getsize(self.source)
-        return self.size_spec or 0
+        return self.given_size or 0
 
     def chunks(self):
         """The content in pieces of at most CHUNK bytes, never all at once."""
@@ -688,7 +688,7 @@ def main(arguments):
             manifest = json.load(f)
     else:
         manifest = json.load(sys.stdin)
-    write_archive(manifest, arguments[0], [Member(spec) for spec in manifest["members"]])
+    write_archive(manifest, arguments[0], [Member(entry) for entry in manifest["members"]])
     return 0
 
 
