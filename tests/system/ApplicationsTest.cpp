@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include "PrivateBus.h"
 #include "QtPrinters.h"
+#include "ScopedEnvironment.h"
 #include "TestSupport.h"
 #include <Quarvel/IdleTime.h>
 
@@ -91,18 +92,10 @@ class IsAppInstalled : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_saved = {{"XDG_DATA_HOME", qgetenv("XDG_DATA_HOME")},
-                   {"XDG_DATA_DIRS", qgetenv("XDG_DATA_DIRS")},
-                   {"PATH", qgetenv("PATH")}};
-        qputenv("XDG_DATA_HOME", m_folder.filePath(u"home"_s).toUtf8());
-        qputenv("XDG_DATA_DIRS",
-                (m_folder.filePath(u"one"_s) + u":"_s + m_folder.filePath(u"two"_s)).toUtf8());
-        qputenv("PATH", m_folder.filePath(u"bin"_s).toUtf8());
-    }
-    void TearDown() override
-    {
-        for (const auto &[name, value] : m_saved)
-            qputenv(name, value);
+        m_environment.set("XDG_DATA_HOME", m_folder.filePath(u"home"_s));
+        m_environment.set("XDG_DATA_DIRS",
+                          m_folder.filePath(u"one"_s) + u":"_s + m_folder.filePath(u"two"_s));
+        m_environment.set("PATH", m_folder.filePath(u"bin"_s));
     }
 
     void entry(const QString &relative, const QByteArray &text)
@@ -113,7 +106,7 @@ protected:
     }
 
     QTemporaryDir m_folder;
-    std::vector<std::pair<const char *, QByteArray>> m_saved;
+    TestSupport::ScopedEnvironment m_environment;
 };
 
 TEST_F(IsAppInstalled, ByNameOrFileNameOfADesktopEntryOrOnPath)

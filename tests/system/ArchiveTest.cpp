@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include "QtPrinters.h"
 #include "RecordingTool.h"
+#include "ScopedEnvironment.h"
 
 #include <Quarvel/Authorization.h>
 #include <Quarvel/ChildProcess.h>
@@ -20,32 +21,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Sets an environment variable for the length of a scope.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char *name, const QString &value)
-        : m_name(name), m_saved(qgetenv(name)), m_wasSet(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, value.toUtf8());
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_saved);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    QByteArray m_saved;
-    bool m_wasSet;
-};
-
 TEST(StandardizedPath, ExpandsTildeAndCleansComponents)
 {
-    const ScopedEnvironment home("HOME", u"/home/anne"_s);
+    TestSupport::ScopedEnvironment environment;
+    environment.set("HOME", u"/home/anne"_s);
     const struct
     {
         QString path;
@@ -184,7 +163,8 @@ TEST_F(Extraction, PathsAreStandardizedAndPassedInUtf8)
 {
     const QString home = path(u"home"_s);
     QDir().mkpath(home + u"/Ancien dossier/x"_s);
-    const ScopedEnvironment environment("HOME", home);
+    TestSupport::ScopedEnvironment environment;
+    environment.set("HOME", home);
     EXPECT_TRUE(System::extractFile(u"~/./Reçus/archive.rar"_s, u"~/Téléchargements//"_s,
                                     u"~/Ancien dossier/"_s, nullptr));
     EXPECT_FALSE(QFile::exists(home + u"/Ancien dossier"_s)) << "the expanded path is deleted";
