@@ -15,20 +15,20 @@ namespace PadlockArtwork {
 QString imageName(int state)
 {
     switch (state) {
-    case -2:
+    case lockedPressedState:
         return u"locked-pressed"_s;
-    case -1:
+    case lockedPointerOverState:
         return u"locked-pointer-over"_s;
-    case 0:
+    case lockedState:
         return u"locked"_s;
-    case 16:
+    case unlockedState:
         return u"unlocked"_s;
-    case 17:
+    case unlockedPressedState:
         return u"unlocked-pressed"_s;
-    case 18:
+    case unlockedPointerOverState:
         return u"unlocked-pointer-over"_s;
     default:
-        if (state >= 1 && state <= 15)
+        if (state > lockedState && state <= frameCount)
             return u"opening-%1"_s.arg(state, 2, 10, QLatin1Char('0'));
         return QString();
     }

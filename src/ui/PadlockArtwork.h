@@ -13,8 +13,15 @@
 // pressed, 18 unlocked under the pointer.
 namespace PadlockArtwork {
 
-inline constexpr int firstState = -2;
-inline constexpr int lastState = 18;
+inline constexpr int lockedPressedState = -2;
+inline constexpr int lockedPointerOverState = -1;
+inline constexpr int lockedState = 0;
+inline constexpr int frameCount = 15; // states 1 to 15
+inline constexpr int unlockedState = 16;
+inline constexpr int unlockedPressedState = 17;
+inline constexpr int unlockedPointerOverState = 18;
+inline constexpr int firstState = lockedPressedState;
+inline constexpr int lastState = unlockedPointerOverState;
 
 // The resource name of the picture for `state`; a null text outside −2 to 18.
 QString imageName(int state);

@@ -23,22 +23,21 @@
 
 using namespace Qt::StringLiterals;
 
+using namespace PadlockArtwork; // the picture states
+
 namespace {
 
 // The opening and closing animations: frames 1 to 15 (or 15 down to 1), 20 ms apart.
-constexpr int frameCount = 15;
 constexpr int frameMilliseconds = 20;
-constexpr int lockedState = 0;
-constexpr int unlockedState = 16;
 
 // The picture states the pointer handling chooses, locked or not.
 int pressedState(bool locked)
 {
-    return locked ? -2 : 17;
+    return locked ? lockedPressedState : unlockedPressedState;
 }
 int pointerOverState(bool locked)
 {
-    return locked ? -1 : 18;
+    return locked ? lockedPointerOverState : unlockedPointerOverState;
 }
 int restingState(bool locked)
 {
