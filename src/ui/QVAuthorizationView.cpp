@@ -191,6 +191,9 @@ void QVAuthorizationView::Private::startLockChange(bool animate)
         finishLockChange(false);
         return;
     }
+    // It ends on the picture of the new state, as the pointer stands now; a
+    // click and the pointer handlers may choose again while it runs.
+    m_nDeferredLockState = pointerOver ? pointerOverState(m_bLocked) : restingState(m_bLocked);
     m_nLockState = opening ? lockedState : unlockedState;
     step = opening ? 1 : -1;
     framesShown = 0;

@@ -382,11 +382,32 @@ TEST_F(AuthorizationViewTest, LockingALockedViewTellsTheDelegateAgain)
     EXPECT_TRUE(view->lock(true));
     ASSERT_EQ(delegate.messages.size(), 1);
     EXPECT_EQ(delegate.messages.first().name, u"deauthorize"_s);
-    // Called by the application, not a click: it ends on the last deferred picture.
+    // Called by the application, with the pointer elsewhere: it ends on the
+    // plain locked padlock.
     QList<int> expected = range(15, 1);
     expected.append(0);
     EXPECT_EQ(statesUntilSettled(), expected);
     EXPECT_TRUE(backend->requests().isEmpty());
+}
+
+TEST_F(AuthorizationViewTest, AChangeTheApplicationAsksForEndsOnTheNewStatesPicture)
+{
+    ASSERT_TRUE(view->unlock(true));
+    EXPECT_EQ(statesUntilSettled().last(), 16);
+
+    // A click leaves the pointer-over picture; after the pointer goes, the
+    // next change the application asks for does not end on it.
+    QTest::mouseMove(view, onPadlock);
+    QTest::mouseClick(view, Qt::LeftButton, {}, onPadlock);
+    EXPECT_EQ(statesUntilSettled().last(), -1);
+    QTest::mouseMove(view, onCaption);
+    ASSERT_TRUE(view->unlock(true));
+    EXPECT_EQ(statesUntilSettled().last(), 16);
+
+    // With the pointer over the padlock, it ends under the pointer.
+    QTest::mouseMove(view, onPadlock);
+    ASSERT_TRUE(view->lock(true));
+    EXPECT_EQ(statesUntilSettled().last(), -1);
 }
 
 TEST_F(AuthorizationViewTest, PointerMovesDuringTheAnimationChooseItsLastPicture)
