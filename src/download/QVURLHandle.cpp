@@ -107,7 +107,9 @@ public:
 
     Stage m_stage = Stage::Created;
     bool m_serverRefused = false; // a status of 400 or more: its body is not the resource
-    QNetworkReply *m_reply = nullptr;
+    // The thread's shared manager deletes its replies when it goes, which can
+    // be before the handle does.
+    QPointer<QNetworkReply> m_reply;
     std::unique_ptr<QSaveFile> m_file;
     qint64 m_bytesWritten = 0;
     qint64 m_writebackStart = 0; // where the data not yet handed to the disk starts
@@ -197,7 +199,7 @@ QVURLHandle::QVURLHandle(const QNetworkRequest &request, QObject *parent)
 
 QVURLHandle::~QVURLHandle()
 {
-    if (d->m_reply != nullptr) {
+    if (d->m_reply) {
         disconnect(d->m_reply, nullptr, this, nullptr);
         d->m_reply->abort();
         d->m_reply->deleteLater(); // it belongs to the thread's shared manager
