@@ -44,8 +44,8 @@ void transformRange(unsigned char *data, size_t length, const Key &key, bool enc
 }
 
 // ECB blocks are independent, so a large buffer is split into block-aligned
-// ranges, one context and one thread each; the output is byte for byte the
-// same as one context over the whole buffer.
+// ranges, one thread each; the output is byte for byte the same as one pass
+// over the whole buffer.
 void transformBlocks(unsigned char *data, size_t length, const Key &key, bool encrypting)
 {
     constexpr size_t kMinimumRange = 512 * 1024;

@@ -38,12 +38,13 @@ QImage image(int state)
 {
     // Used on the user-interface thread only.
     static QHash<int, QImage> loaded;
-    const QString name = imageName(state);
-    if (name.isNull())
-        return QImage();
+    // Asked for on every paint: the name is worked out only on the first.
     const auto found = loaded.constFind(state);
     if (found != loaded.constEnd())
         return *found;
+    const QString name = imageName(state);
+    if (name.isNull())
+        return QImage();
 
     QImage picture(Bundle::library().pathForResource(name, u"png"_s, u"padlock"_s));
     // Drawn at any resolution, shown 33 points square.
