@@ -96,7 +96,8 @@ std::optional<AuthorizationResult> readResult(const QDBusMessage &reply)
 
 QString PolkitBackend::actionId()
 {
-    return u"org.quarvel.privileged"_s;
+    // The action of the policy file that the build installs.
+    return QStringLiteral(QUARVEL_POLKIT_ACTION);
 }
 
 PolkitBackend::PolkitBackend() : m_bus(QDBusConnection::systemBus()), m_action(actionId()) {}
