@@ -50,6 +50,11 @@ public:
     // the budget or an entity refers to itself.
     bool run(xmlDoc *document)
     {
+        // Only entities declared in the document's own subset are left as
+        // references worth replacing: the parser expands the predefined ones,
+        // and the external subset is never loaded.
+        if (document->intSubset == nullptr || document->intSubset->entities == nullptr)
+            return true;
         std::vector<xmlNode *> references;
         collectReferences(reinterpret_cast<xmlNode *>(document), references);
         qint64 total = 0;
