@@ -138,9 +138,12 @@ Parsed parse(QCommandLineParser &parser, const QStringList &arguments, const QSt
         return result;
     }
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() != positionalNames.size()) {
+    const bool anyMore = !positionalNames.isEmpty() && positionalNames.last().endsWith(u"..."_s);
+    const QStringList fixedNames =
+        anyMore ? positionalNames.first(positionalNames.size() - 1) : positionalNames;
+    if (anyMore ? positional.size() < fixedNames.size() : positional.size() != fixedNames.size()) {
         const QString expected =
-            positionalNames.isEmpty() ? u"no arguments"_s : positionalNames.join(QLatin1Char(' '));
+            fixedNames.isEmpty() ? u"no arguments"_s : fixedNames.join(QLatin1Char(' '));
         printError(command + u": expected "_s + expected + u" (see quarvel "_s + command +
                    u" --help)"_s);
         result.exitCode = UsageError;

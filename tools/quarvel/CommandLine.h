@@ -43,9 +43,11 @@ struct Parsed
     int exitCode = Success; // when !ok: Success after --help, UsageError otherwise
 };
 
-// Sets up --help, parses, and checks the number of positional arguments.
-// `arguments` starts with the program name followed by the command. The help
-// shows `description` wrapped and option values as "--name NAME".
+// Sets up --help, parses, and checks the number of positional arguments: one
+// for each of `positionalNames`, or, when the last name ends in "...", any
+// number in its place. `arguments` starts with the program name followed by
+// the command. The help shows `description` wrapped and option values as
+// "--name NAME".
 Parsed parse(QCommandLineParser &parser, const QStringList &arguments, const QString &command,
              const QString &description, const QStringList &positionalNames);
 

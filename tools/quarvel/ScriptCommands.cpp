@@ -122,23 +122,12 @@ int runScript(const QStringList &arguments)
     parser.addPositionalArgument(u"HANDLER"_s, u"The function to call (lower-cased)."_s);
     parser.addPositionalArgument(u"PARAMETER"_s, u"Texts passed to it, in order."_s,
                                  u"[PARAMETER...]"_s);
-    // The shared parser checks a fixed number of arguments; tell it how many
-    // parameters this call has.
-    QStringList names = {u"FILE"_s, u"HANDLER"_s};
-    {
-        QCommandLineParser probe;
-        probe.setOptionsAfterPositionalArgumentsMode(
-            QCommandLineParser::ParseAsPositionalArguments);
-        probe.parse(arguments.mid(1));
-        for (qsizetype i = 2; i < probe.positionalArguments().size(); ++i)
-            names.append(u"PARAMETER"_s);
-    }
     const Parsed parsed = parse(
         parser, arguments, u"script"_s,
         u"Calls a handler of a Lua script with text parameters and prints its result list as "
         "JSON: strings and numbers as strings, nested lists as arrays. When the script cannot "
         "be loaded or the handler fails, prints null and exits with 1."_s,
-        names);
+        {u"FILE"_s, u"HANDLER"_s, u"PARAMETER..."_s});
     if (!parsed.ok)
         return parsed.exitCode;
 
