@@ -199,11 +199,12 @@ TEST_F(IsUserIdle, AskTheXServer)
     EXPECT_GT(IdleTime::fromX11(display).value_or(0), *first);
 
     // The automatic choice takes DISPLAY's server.
-    const QByteArray saved = qgetenv("DISPLAY");
-    qputenv("DISPLAY", display);
-    EXPECT_TRUE(IdleTime::secondsSinceLastInput().has_value());
-    EXPECT_FALSE(System::isUserIdle());
-    qputenv("DISPLAY", saved);
+    {
+        TestSupport::ScopedEnvironment environment;
+        environment.set("DISPLAY", QString::fromLatin1(display));
+        EXPECT_TRUE(IdleTime::secondsSinceLastInput().has_value());
+        EXPECT_FALSE(System::isUserIdle());
+    }
 
     server.kill();
     server.waitForFinished();
