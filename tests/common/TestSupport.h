@@ -4,13 +4,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <functional>
 
 // Small helpers shared by the test programs.
@@ -26,6 +29,19 @@ inline QByteArray patternBytes(qsizetype length, quint32 seed = 1)
         bytes[i] = char(state >> 24);
     }
     return bytes;
+}
+
+// Checks `condition` every few milliseconds until it holds or `timeout` has
+// passed, for what happens in another process or thread; whether it held.
+inline bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
 }
 
 inline QByteArray readAll(const QString &path)

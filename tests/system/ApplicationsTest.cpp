@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -195,7 +196,8 @@ TEST_F(IsUserIdle, AskTheXServer)
     ASSERT_TRUE(first.has_value()) << "MIT-SCREEN-SAVER answers";
     EXPECT_GE(*first, 0.0);
     EXPECT_LT(*first, 60.0) << "the server has just started";
-    QThread::msleep(300);
+    // Nobody types on this server, so its idle time grows.
+    TestSupport::waitUntil([&] { return IdleTime::fromX11(display).value_or(0) > *first; }, 10s);
     EXPECT_GT(IdleTime::fromX11(display).value_or(0), *first);
 
     // The automatic choice takes DISPLAY's server.
