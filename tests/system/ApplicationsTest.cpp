@@ -4,6 +4,7 @@
 #include "QtPrinters.h"
 #include "ScopedEnvironment.h"
 #include "TestSupport.h"
+#include "VirtualDisplay.h"
 #include <Quarvel/IdleTime.h>
 
 #include <Quarvel/System.h>
@@ -181,16 +182,11 @@ TEST_F(IsUserIdle, AfterMoreThanThreeMinutesWithoutInput)
 // leaves, as each query does; a desktop's server always has clients.
 TEST_F(IsUserIdle, AskTheXServer)
 {
-    const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
-    if (xvfb.isEmpty())
+    if (VirtualDisplay::program().isEmpty())
         GTEST_SKIP() << "Xvfb is not installed";
-    QProcess server;
-    server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-noreset"_s, u"-nolisten"_s, u"tcp"_s,
-                        u"-screen"_s, u"0"_s, u"320x240x24"_s});
-    while (!server.canReadLine() && server.waitForReadyRead(10000)) {
-    }
-    const QByteArray display = ':' + server.readLine().trimmed();
-    ASSERT_GT(display.size(), 1) << server.readAllStandardError().toStdString();
+    VirtualDisplay server;
+    const QByteArray display = server.start(u"320x240x24"_s, {u"-noreset"_s}).toLatin1();
+    ASSERT_GT(display.size(), 1) << server.errors().toStdString();
 
     const std::optional<double> first = IdleTime::fromX11(display);
     ASSERT_TRUE(first.has_value()) << "MIT-SCREEN-SAVER answers";
@@ -208,8 +204,7 @@ TEST_F(IsUserIdle, AskTheXServer)
         EXPECT_FALSE(System::isUserIdle());
     }
 
-    server.kill();
-    server.waitForFinished();
+    server.stop();
     EXPECT_FALSE(IdleTime::fromX11(display).has_value()) << "no server any more";
 }
 
