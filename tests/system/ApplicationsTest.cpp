@@ -53,11 +53,9 @@ TEST(IsAppRunning, FindsTheBundleOfARunningExecutableWhateverTheCase)
 {
     QTemporaryDir folder;
     const QString app = folder.filePath(u"Lettres.app"_s);
-    QDir().mkpath(app + u"/Contents"_s);
-    TestSupport::writeAll(app + u"/Contents/Info.plist"_s, "<plist/>");
+    TestSupport::writeFile(app + u"/Contents/Info.plist"_s, "<plist/>");
     const QString flat = folder.filePath(u"Outils"_s);
-    QDir().mkpath(flat);
-    TestSupport::writeAll(flat + u"/Info.plist"_s, "<plist/>");
+    TestSupport::writeFile(flat + u"/Info.plist"_s, "<plist/>");
     const QString plain = folder.filePath(u"bin/veilleur"_s);
 
     RunningCopy inApp(app + u"/Contents/MacOS/Lettres"_s);
@@ -102,9 +100,7 @@ protected:
 
     void entry(const QString &relative, const QByteArray &text)
     {
-        const QString path = m_folder.filePath(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        TestSupport::writeAll(path, text);
+        TestSupport::writeFile(m_folder.filePath(relative), text);
     }
 
     QTemporaryDir m_folder;
