@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -45,9 +44,7 @@ public:
     // Waits up to ten seconds for a run that nobody waits for.
     bool waitUntilRan() const
     {
-        for (int i = 0; i < 500 && !ran(); ++i)
-            QThread::msleep(20);
-        return ran();
+        return TestSupport::waitUntil([this] { return ran(); }, std::chrono::seconds(10));
     }
     // The arguments of the last run (UTF-8), without the program name.
     QStringList arguments() const { return lines().mid(3); }

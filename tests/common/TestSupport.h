@@ -4,13 +4,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <functional>
 
 // Small helpers shared by the test programs.
@@ -26,6 +31,19 @@ inline QByteArray patternBytes(qsizetype length, quint32 seed = 1)
         bytes[i] = char(state >> 24);
     }
     return bytes;
+}
+
+// Checks `condition` every few milliseconds until it holds or `timeout` has
+// passed, for what happens in another process or thread; whether it held.
+inline bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
 }
 
 inline QByteArray readAll(const QString &path)
@@ -44,6 +62,12 @@ inline bool writeAll(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
+}
+
+// writeAll, after making the folders that `path` is in.
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    return QDir().mkpath(QFileInfo(path).path()) && writeAll(path, bytes);
 }
 
 inline int permissionBits(const QString &path)

@@ -55,8 +55,7 @@ protected:
     QString make(const QString &relative, const QByteArray &contents = QByteArray("x"))
     {
         const QString file = path(relative);
-        EXPECT_TRUE(QDir().mkpath(QFileInfo(file).path()));
-        EXPECT_TRUE(writeAll(file, contents));
+        EXPECT_TRUE(writeFile(file, contents));
         return file;
     }
 

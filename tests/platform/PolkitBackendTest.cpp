@@ -9,10 +9,8 @@
 #include <Quarvel/Authorization.h>
 
 #include <QDBusConnectionInterface>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -31,17 +29,6 @@ quint64 startTimeOfThisProcess()
     const QString stat = QString::fromLatin1(TestSupport::readAll(u"/proc/self/stat"_s));
     static const QRegularExpression field22(u"\\) (?:\\S+ ){19}(\\d+) "_s);
     return field22.match(stat).captured(1).toULongLong();
-}
-
-bool waitFor(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(10s);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
 }
 
 class PolkitBackendTest : public ::testing::Test
@@ -114,7 +101,8 @@ TEST_F(PolkitBackendTest, NoAnswerInTimeIsACancelThatClosesTheDialog)
     EXPECT_EQ(backend(300ms).obtainAdminRight(QString(), true), Authorization::Canceled);
     ASSERT_EQ(authority.calls().size(), 1);
     const QString id = authority.calls().first().cancellationId;
-    EXPECT_TRUE(waitFor([&] { return authority.cancellations() == QStringList{id}; }));
+    EXPECT_TRUE(
+        TestSupport::waitUntil([&] { return authority.cancellations() == QStringList{id}; }, 10s));
 }
 
 TEST_F(PolkitBackendTest, NoAuthorityOrNoBusRefuses)
@@ -215,11 +203,13 @@ protected:
         m_polkitd.setArguments({u"--no-debug"_s});
         m_polkitd.start();
         QDBusConnection watcher = QDBusConnection::connectToBus(m_bus.address(), u"watcher"_s);
-        const bool up = waitFor([&] {
-            return watcher.interface()
-                ->isServiceRegistered(u"org.freedesktop.PolicyKit1"_s)
-                .value();
-        });
+        const bool up = TestSupport::waitUntil(
+            [&] {
+                return watcher.interface()
+                    ->isServiceRegistered(u"org.freedesktop.PolicyKit1"_s)
+                    .value();
+            },
+            10s);
         QDBusConnection::disconnectFromBus(u"watcher"_s);
         if (!up)
             GTEST_SKIP() << "polkitd did not start: "

@@ -6,6 +6,7 @@
 #include <Quarvel/PManager.h>
 #include <Quarvel/PropertyList.h>
 
+#include "ScopedEnvironment.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -33,20 +34,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        m_oldHome = qgetenv("HOME");
         QDir().mkpath(home());
         // The user folder is left for save() to make; the machine-wide one
         // is the administrator's.
         QDir().mkpath(QFileInfo(systemPath()).absolutePath());
-        qputenv("HOME", QFile::encodeName(home()));
+        m_environment.set("HOME", home());
         setDisplayLanguage(QLocale::English, QLocale::UnitedStates);
     }
 
-    void TearDown() override
-    {
-        qputenv("HOME", m_oldHome);
-        setDisplayLanguage(QLocale::English, QLocale::UnitedStates);
-    }
+    void TearDown() override { setDisplayLanguage(QLocale::English, QLocale::UnitedStates); }
 
     QString home() const { return m_folder.filePath(u"home"_s); }
     QString userPath() const { return m_folder.filePath(u"user/Paperlyn.plist"_s); }
@@ -69,5 +65,5 @@ protected:
     }
 
     QTemporaryDir m_folder;
-    QByteArray m_oldHome;
+    TestSupport::ScopedEnvironment m_environment;
 };

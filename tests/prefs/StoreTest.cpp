@@ -79,10 +79,8 @@ TEST_F(Store, FilesThatAreNotDictionariesAddNothing)
 {
     for (const QByteArray &contents : {QByteArray("not a property list"),
                                        PropertyList::toXml(QVariantList{1, 2}), QByteArray()}) {
-        QDir().mkpath(QFileInfo(userPath()).absolutePath());
-        QDir().mkpath(QFileInfo(systemPath()).absolutePath());
-        ASSERT_TRUE(writeAll(userPath(), contents));
-        ASSERT_TRUE(writeAll(systemPath(), contents));
+        ASSERT_TRUE(writeFile(userPath(), contents));
+        ASSERT_TRUE(writeFile(systemPath(), contents));
         const auto prefs = manager();
         expectSameStore(prefs->userData(), userDefaults());
         EXPECT_TRUE(prefs->systemData().isEmpty());
@@ -91,8 +89,7 @@ TEST_F(Store, FilesThatAreNotDictionariesAddNothing)
 
 TEST_F(Store, SavingKeepsAStoreFileThatCouldNotBeRead)
 {
-    QDir().mkpath(QFileInfo(userPath()).absolutePath());
-    ASSERT_TRUE(writeAll(userPath(), "damaged, perhaps from another program"));
+    ASSERT_TRUE(writeFile(userPath(), "damaged, perhaps from another program"));
     const QByteArray system = PropertyList::toXml(QVariantMap{{u"Cache"_s, 1}});
     ASSERT_TRUE(writeAll(systemPath(), system));
     const auto prefs = manager();
@@ -322,9 +319,8 @@ with open(os.path.join(sys.argv[1], 'deep-xml'), 'w') as f:
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
         const QByteArray hostile = readAll(folder + QLatin1Char('/') + name);
-        QDir().mkpath(QFileInfo(userPath()).absolutePath());
         QFile::remove(userPath() + u".unreadable"_s);
-        ASSERT_TRUE(writeAll(userPath(), hostile));
+        ASSERT_TRUE(writeFile(userPath(), hostile));
         ASSERT_TRUE(writeAll(systemPath(), hostile));
         const auto prefs = manager();
         expectSameStore(prefs->userData(), userDefaults());

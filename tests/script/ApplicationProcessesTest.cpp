@@ -5,10 +5,8 @@
 #include <Quarvel/ApplicationProcesses.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +16,7 @@
 extern char **environ;
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 using namespace ScriptSupport;
 
 namespace {
@@ -114,10 +113,8 @@ TEST_F(Processes, EndedProcessesAndThisOneAreLeftOut)
     pid_t pid = 0;
     ASSERT_EQ(::posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, environ), 0);
     const QString stat = u"/proc/%1/stat"_s.arg(pid);
-    QDeadlineTimer deadline(10000);
-    while (!TestSupport::readAll(stat).contains(") Z ") && !deadline.hasExpired())
-        QThread::msleep(10);
-    EXPECT_TRUE(TestSupport::readAll(stat).contains(") Z "));
+    EXPECT_TRUE(
+        TestSupport::waitUntil([&] { return TestSupport::readAll(stat).contains(") Z "); }, 10s));
     EXPECT_TRUE(find(m_app.name()).isEmpty());
     ::waitpid(pid, nullptr, 0);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include "ScriptSupport.h"
+#include "VirtualDisplay.h"
 
 #include <Quarvel/System.h>
 
@@ -121,21 +122,15 @@ TEST_F(MailWithStub, NoXdgEmailOnPathIsAFailure)
 // is given, as a mail client would receive it.
 TEST(Mail, ThroughTheRealXdgEmail)
 {
-    const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
-    ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb is needed (Debian package xvfb)";
+    ASSERT_FALSE(VirtualDisplay::program().isEmpty()) << "Xvfb is needed (Debian package xvfb)";
     ASSERT_FALSE(QStandardPaths::findExecutable(u"xdg-email"_s).isEmpty())
         << "xdg-email is needed (Debian package xdg-utils)";
 
     QTemporaryDir folder;
     const auto path = [&folder](const QString &name) { return folder.filePath(name); };
-    QProcess server;
-    server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s,
-                        u"320x240x24"_s});
-    ASSERT_TRUE(server.waitForStarted());
-    while (!server.canReadLine() && server.waitForReadyRead(10000)) {
-    }
-    const QString display = QString::fromLatin1(server.readLine().trimmed());
-    ASSERT_FALSE(display.isEmpty()) << server.readAllStandardError().toStdString();
+    VirtualDisplay server;
+    const QString display = server.start(u"320x240x24"_s);
+    ASSERT_FALSE(display.isEmpty()) << server.errors().toStdString();
 
     ScopedEnvironment environment;
     environment.set("HOME", path(u"home"_s));
@@ -143,7 +138,7 @@ TEST(Mail, ThroughTheRealXdgEmail)
     environment.set("XDG_DATA_HOME", path(u"data"_s));
     environment.set("XDG_CONFIG_DIRS", path(u"none"_s));
     environment.set("XDG_DATA_DIRS", path(u"none"_s));
-    environment.set("DISPLAY", u':' + display);
+    environment.set("DISPLAY", display);
     environment.set("DBUS_SESSION_BUS_ADDRESS", u"unix:path="_s + path(u"no-bus"_s));
     // Arguments are UTF-8 even where the locale is not.
     environment.set("LC_ALL", u"C"_s);
@@ -184,7 +179,4 @@ TEST(Mail, ThroughTheRealXdgEmail)
     EXPECT_EQ(query.queryItemValue(u"body"_s, QUrl::FullyDecoded), u"Line one,\r\nline \"two\"."_s);
     EXPECT_EQ(query.queryItemValue(u"attach"_s, QUrl::FullyDecoded),
               QFileInfo(attachment).canonicalFilePath());
-
-    server.terminate();
-    server.waitForFinished();
 }

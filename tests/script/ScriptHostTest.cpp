@@ -375,8 +375,7 @@ TEST_F(Scripts, HostSignalReachesOneProcessOnly)
     std::atomic<pid_t> threadId = 0;
     QObject::connect(&thread, &QThread::started, [&threadId] { threadId = ::gettid(); });
     thread.start();
-    while (threadId == 0)
-        QThread::msleep(1);
+    ASSERT_TRUE(TestSupport::waitUntil([&threadId] { return threadId != 0; }, 10s));
     const QString ownThread = QString::number(threadId.load());
     for (const auto &[pid, signal] : {std::pair{u"0"_s, u"TERM"_s},
                                       {u"-1"_s, u"TERM"_s},

@@ -4,6 +4,7 @@
 #include "QtPrinters.h"
 #include "ScopedEnvironment.h"
 #include "TestSupport.h"
+#include "VirtualDisplay.h"
 #include <Quarvel/IdleTime.h>
 
 #include <Quarvel/System.h>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -51,11 +53,9 @@ TEST(IsAppRunning, FindsTheBundleOfARunningExecutableWhateverTheCase)
 {
     QTemporaryDir folder;
     const QString app = folder.filePath(u"Lettres.app"_s);
-    QDir().mkpath(app + u"/Contents"_s);
-    TestSupport::writeAll(app + u"/Contents/Info.plist"_s, "<plist/>");
+    TestSupport::writeFile(app + u"/Contents/Info.plist"_s, "<plist/>");
     const QString flat = folder.filePath(u"Outils"_s);
-    QDir().mkpath(flat);
-    TestSupport::writeAll(flat + u"/Info.plist"_s, "<plist/>");
+    TestSupport::writeFile(flat + u"/Info.plist"_s, "<plist/>");
     const QString plain = folder.filePath(u"bin/veilleur"_s);
 
     RunningCopy inApp(app + u"/Contents/MacOS/Lettres"_s);
@@ -100,9 +100,7 @@ protected:
 
     void entry(const QString &relative, const QByteArray &text)
     {
-        const QString path = m_folder.filePath(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        TestSupport::writeAll(path, text);
+        TestSupport::writeFile(m_folder.filePath(relative), text);
     }
 
     QTemporaryDir m_folder;
@@ -180,33 +178,29 @@ TEST_F(IsUserIdle, AfterMoreThanThreeMinutesWithoutInput)
 // leaves, as each query does; a desktop's server always has clients.
 TEST_F(IsUserIdle, AskTheXServer)
 {
-    const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
-    if (xvfb.isEmpty())
+    if (VirtualDisplay::program().isEmpty())
         GTEST_SKIP() << "Xvfb is not installed";
-    QProcess server;
-    server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-noreset"_s, u"-nolisten"_s, u"tcp"_s,
-                        u"-screen"_s, u"0"_s, u"320x240x24"_s});
-    while (!server.canReadLine() && server.waitForReadyRead(10000)) {
-    }
-    const QByteArray display = ':' + server.readLine().trimmed();
-    ASSERT_GT(display.size(), 1) << server.readAllStandardError().toStdString();
+    VirtualDisplay server;
+    const QByteArray display = server.start(u"320x240x24"_s, {u"-noreset"_s}).toLatin1();
+    ASSERT_GT(display.size(), 1) << server.errors().toStdString();
 
     const std::optional<double> first = IdleTime::fromX11(display);
     ASSERT_TRUE(first.has_value()) << "MIT-SCREEN-SAVER answers";
     EXPECT_GE(*first, 0.0);
     EXPECT_LT(*first, 60.0) << "the server has just started";
-    QThread::msleep(300);
+    // Nobody types on this server, so its idle time grows.
+    TestSupport::waitUntil([&] { return IdleTime::fromX11(display).value_or(0) > *first; }, 10s);
     EXPECT_GT(IdleTime::fromX11(display).value_or(0), *first);
 
     // The automatic choice takes DISPLAY's server.
-    const QByteArray saved = qgetenv("DISPLAY");
-    qputenv("DISPLAY", display);
-    EXPECT_TRUE(IdleTime::secondsSinceLastInput().has_value());
-    EXPECT_FALSE(System::isUserIdle());
-    qputenv("DISPLAY", saved);
+    {
+        TestSupport::ScopedEnvironment environment;
+        environment.set("DISPLAY", QString::fromLatin1(display));
+        EXPECT_TRUE(IdleTime::secondsSinceLastInput().has_value());
+        EXPECT_FALSE(System::isUserIdle());
+    }
 
-    server.kill();
-    server.waitForFinished();
+    server.stop();
     EXPECT_FALSE(IdleTime::fromX11(display).has_value()) << "no server any more";
 }
 

@@ -3,6 +3,7 @@
 
 #include <Quarvel/System.h>
 
+#include "ScopedEnvironment.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -81,10 +82,12 @@ TEST(Files, TemporaryNamesAreUniqueUpperCaseIdentifiersInTheTemporaryFolder)
 TEST(Files, TemporaryFolderFollowsTmpdir)
 {
     QTemporaryDir folder;
-    const QByteArray saved = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(folder.path()));
-    const QString name = System::getTempFileName(u"txt"_s);
-    qputenv("TMPDIR", saved);
+    QString name;
+    {
+        ScopedEnvironment environment;
+        environment.set("TMPDIR", folder.path());
+        name = System::getTempFileName(u"txt"_s);
+    }
     EXPECT_EQ(QFileInfo(name).path(), QDir(folder.path()).path());
 }
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -34,9 +35,7 @@ QStringList zombieChildren()
 
 bool waitUntilNoZombies()
 {
-    for (int i = 0; i < 250 && !zombieChildren().isEmpty(); ++i)
-        QThread::msleep(20);
-    return zombieChildren().isEmpty();
+    return TestSupport::waitUntil([] { return zombieChildren().isEmpty(); }, 5s);
 }
 
 QByteArray bundleInfo(const QString &executable)

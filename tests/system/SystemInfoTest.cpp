@@ -8,8 +8,6 @@
 #include "TestSupport.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -48,9 +46,7 @@ class FakeRoot : public ::testing::Test
 protected:
     void put(const QString &relative, const QByteArray &contents)
     {
-        const QString file = m_root.filePath(relative);
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
-        ASSERT_TRUE(writeAll(file, contents));
+        ASSERT_TRUE(writeFile(m_root.filePath(relative), contents));
     }
     MachineFacts facts() const { return MachineFacts(m_root.path()); }
 

@@ -1,62 +1,23 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
+#include "VirtualDisplay.h"
 #include "WidgetPrinters.h"
 
 #include <QImage>
 #include <QProcess>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// A real X server for one test: Xvfb, on a display number it picks itself
-// among the free ones and reports on its standard output.
-class VirtualDisplay
-{
-public:
-    ~VirtualDisplay()
-    {
-        if (m_server.state() == QProcess::NotRunning)
-            return;
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000))
-            m_server.kill();
-        m_server.waitForFinished(5000);
-    }
-
-    // The DISPLAY value, or a null text when the server did not start.
-    QString start(const QString &program)
-    {
-        m_server.start(program, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1024x768x24"_s,
-                                 u"-nolisten"_s, u"tcp"_s});
-        if (!m_server.waitForStarted(10000))
-            return QString();
-        QByteArray output;
-        while (!output.contains('\n') && m_server.waitForReadyRead(10000))
-            output += m_server.readAllStandardOutput();
-        bool isNumber = false;
-        const int display = output.trimmed().toInt(&isNumber);
-        return isNumber ? u":%1"_s.arg(display) : QString();
-    }
-
-private:
-    QProcess m_server;
-};
-
-} // namespace
-
 TEST(Gallery, ScreenshotUnderARealXServerIsNotBlank)
 {
-    const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
-    if (xvfb.isEmpty())
+    if (VirtualDisplay::program().isEmpty())
         GTEST_SKIP() << "Xvfb is not installed";
     VirtualDisplay server;
-    const QString display = server.start(xvfb);
+    const QString display = server.start();
     ASSERT_FALSE(display.isNull()) << "Xvfb did not start";
 
     QTemporaryDir folder;
