@@ -147,10 +147,11 @@ QList<int> range(int from, int to)
 
 // Qt's sample cache leaks a sound still loading on its thread when the
 // process exits, so a test that ends at once lets the view's sounds finish.
+// (A sound that never finishes loading is not what such a test checks.)
 void waitForTheSounds(const QVAuthorizationView &view)
 {
     for (const QSoundEffect *sound : view.findChildren<QSoundEffect *>())
-        QTest::qWaitFor([sound] { return sound->status() != QSoundEffect::Loading; });
+        (void)QTest::qWaitFor([sound] { return sound->status() != QSoundEffect::Loading; });
 }
 
 } // namespace
