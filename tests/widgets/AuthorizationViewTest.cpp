@@ -172,64 +172,45 @@ TEST_F(AuthorizationViewTest, ANewViewIsLockedAndHoldsNothing)
     ASSERT_NE(closingSound, nullptr);
 }
 
-TEST_F(AuthorizationViewTest, PointerOverThePadlockLocked)
+TEST_F(AuthorizationViewTest, PointerOverThePadlockLockedAndUnlocked)
 {
     struct Step
     {
         const char *what;
         std::function<void()> act;
-        int state;
+        int whenLocked;
+        int whenUnlocked;
     };
     const QList<Step> steps = {
-        {"over the caption", [&] { QTest::mouseMove(view, onCaption); }, 0},
-        {"enters", [&] { QTest::mouseMove(view, onPadlock); }, -1},
-        {"leaves", [&] { QTest::mouseMove(view, onCaption); }, 0},
-        {"press outside", [&] { QTest::mousePress(view, Qt::LeftButton, {}, onCaption); }, 0},
-        {"release outside", [&] { QTest::mouseRelease(view, Qt::LeftButton, {}, onCaption); }, 0},
-        {"enters again", [&] { QTest::mouseMove(view, onPadlock); }, -1},
-        {"press", [&] { QTest::mousePress(view, Qt::LeftButton, {}, onPadlock); }, -2},
-        {"drag out", [&] { QTest::mouseMove(view, onCaption); }, -1},
-        {"drag back", [&] { QTest::mouseMove(view, onPadlock); }, -2},
+        {"over the caption", [&] { QTest::mouseMove(view, onCaption); }, 0, 16},
+        {"enters", [&] { QTest::mouseMove(view, onPadlock); }, -1, 18},
+        {"leaves", [&] { QTest::mouseMove(view, onCaption); }, 0, 16},
+        {"press outside", [&] { QTest::mousePress(view, Qt::LeftButton, {}, onCaption); }, 0, 16},
+        {"release outside", [&] { QTest::mouseRelease(view, Qt::LeftButton, {}, onCaption); }, 0,
+         16},
+        {"enters again", [&] { QTest::mouseMove(view, onPadlock); }, -1, 18},
+        {"press", [&] { QTest::mousePress(view, Qt::LeftButton, {}, onPadlock); }, -2, 17},
+        {"drag out", [&] { QTest::mouseMove(view, onCaption); }, -1, 18},
+        {"drag back", [&] { QTest::mouseMove(view, onPadlock); }, -2, 17},
         {"release off the padlock",
-         [&] { QTest::mouseRelease(view, Qt::LeftButton, {}, onCaption); }, 0},
-        {"enters after the press", [&] { QTest::mouseMove(view, onPadlock + QPoint(2, 2)); }, -1},
+         [&] { QTest::mouseRelease(view, Qt::LeftButton, {}, onCaption); }, 0, 16},
+        {"enters after the press", [&] { QTest::mouseMove(view, onPadlock + QPoint(2, 2)); }, -1,
+         18},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
         step.act();
-        EXPECT_EQ(view->lockState(), step.state);
+        EXPECT_EQ(view->lockState(), step.whenLocked);
     }
     EXPECT_TRUE(view->isLocked());
     EXPECT_TRUE(backend->requests().isEmpty());
-}
 
-TEST_F(AuthorizationViewTest, PointerOverThePadlockUnlocked)
-{
     unlockAtOnce();
     ASSERT_EQ(view->lockState(), 16);
-    struct Step
-    {
-        const char *what;
-        std::function<void()> act;
-        int state;
-    };
-    const QList<Step> steps = {
-        {"enters", [&] { QTest::mouseMove(view, onPadlock); }, 18},
-        {"leaves", [&] { QTest::mouseMove(view, onCaption); }, 16},
-        {"press outside", [&] { QTest::mousePress(view, Qt::LeftButton, {}, onCaption); }, 16},
-        {"release outside", [&] { QTest::mouseRelease(view, Qt::LeftButton, {}, onCaption); }, 16},
-        {"enters again", [&] { QTest::mouseMove(view, onPadlock); }, 18},
-        {"press", [&] { QTest::mousePress(view, Qt::LeftButton, {}, onPadlock); }, 17},
-        {"drag out", [&] { QTest::mouseMove(view, onCaption); }, 18},
-        {"drag back", [&] { QTest::mouseMove(view, onPadlock); }, 17},
-        {"release off the padlock",
-         [&] { QTest::mouseRelease(view, Qt::LeftButton, {}, onCaption); }, 16},
-        {"enters after the press", [&] { QTest::mouseMove(view, onPadlock + QPoint(2, 2)); }, 18},
-    };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
         step.act();
-        EXPECT_EQ(view->lockState(), step.state);
+        EXPECT_EQ(view->lockState(), step.whenUnlocked);
     }
     EXPECT_FALSE(view->isLocked());
 }
