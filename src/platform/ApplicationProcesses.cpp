@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include <Quarvel/ApplicationProcesses.h>
+#include <Quarvel/UserProcesses.h>
 
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -99,11 +97,9 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// Plain system calls relative to /proc: this runs for every process, every
-// time a script polls.
-QByteArray readProcFile(int proc, const QByteArray &path)
+QByteArray readFile(const QByteArray &path)
 {
-    const int file = ::openat(proc, path.constData(), O_RDONLY | O_CLOEXEC);
+    const int file = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (file < 0)
         return QByteArray();
     char buffer[1024];
@@ -112,37 +108,26 @@ QByteArray readProcFile(int proc, const QByteArray &path)
     return length > 0 ? QByteArray(buffer, length) : QByteArray();
 }
 
-struct ProcessFacts
+struct ProcessState
 {
-    QString executableName; // empty when the link cannot be read
     QByteArray processName;
     bool ended = true;
 };
 
 // /proc/<pid>/stat is "pid (name) state ...", where the name may itself hold
-// spaces and parentheses; /proc/<pid>/exe links to the executable.
-ProcessFacts readProcess(int proc, const QByteArray &pid)
+// spaces and parentheses.
+ProcessState readProcessState(qint64 pid)
 {
-    ProcessFacts facts;
-    const QByteArray stat = readProcFile(proc, pid + "/stat");
+    ProcessState state;
+    const QByteArray stat = readFile("/proc/" + QByteArray::number(pid) + "/stat");
     const qsizetype open = stat.indexOf('(');
     const qsizetype close = stat.lastIndexOf(')');
     if (open < 0 || close < open || close + 2 >= stat.size())
-        return facts;
-    facts.processName = stat.mid(open + 1, close - open - 1);
-    const char state = stat.at(close + 2);
-    facts.ended = state == 'Z' || state == 'X' || state == 'x';
-
-    char target[4096];
-    const ssize_t length = ::readlinkat(proc, (pid + "/exe").constData(), target, sizeof target);
-    if (length > 0) {
-        QString executable = QFile::decodeName(QByteArray(target, length));
-        // A program replaced while it runs (an upgrade) keeps its old name.
-        if (executable.endsWith(u" (deleted)"_s))
-            executable.chop(10);
-        facts.executableName = QFileInfo(executable).fileName();
-    }
-    return facts;
+        return state;
+    state.processName = stat.mid(open + 1, close - open - 1);
+    const char letter = stat.at(close + 2);
+    state.ended = letter == 'Z' || letter == 'X' || letter == 'x';
+    return state;
 }
 
 bool matchesProcessName(const QByteArray &processName, const QString &name)
@@ -191,29 +176,20 @@ QList<qint64> find(const QString &name, const QStringList &applicationFolders)
     QStringList names = desktopEntryPrograms(name, applicationFolders);
     names.prepend(name);
 
-    DIR *proc = ::opendir("/proc");
-    if (proc == nullptr)
-        return found;
-    const uid_t user = ::getuid();
-    const pid_t self = ::getpid();
-    while (const dirent *item = ::readdir(proc)) {
-        char *end = nullptr;
-        const long pid = std::strtol(item->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0' || pid == self)
+    const qint64 self = ::getpid();
+    for (const UserProcesses::Process &process : UserProcesses::list()) {
+        if (process.pid == self)
             continue;
-        struct stat status = {};
-        if (::fstatat(::dirfd(proc), item->d_name, &status, 0) != 0 || status.st_uid != user)
+        const ProcessState state = readProcessState(process.pid);
+        if (state.ended)
             continue;
-        const ProcessFacts facts = readProcess(::dirfd(proc), QByteArray(item->d_name));
-        if (facts.ended)
-            continue;
+        const QString executableName = QFileInfo(process.executable).fileName();
         const bool belongs = std::any_of(names.cbegin(), names.cend(), [&](const QString &n) {
-            return sameName(facts.executableName, n) || matchesProcessName(facts.processName, n);
+            return sameName(executableName, n) || matchesProcessName(state.processName, n);
         });
         if (belongs)
-            found.append(pid);
+            found.append(process.pid);
     }
-    ::closedir(proc);
     std::sort(found.begin(), found.end());
     return found;
 }

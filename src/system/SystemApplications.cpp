@@ -3,15 +3,13 @@
 #include "IdleTime.h"
 
 #include <Quarvel/System.h>
+#include <Quarvel/UserProcesses.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -39,30 +37,6 @@ QString applicationPathOf(const QString &executable)
     if (isFile(folder + u"/Info.plist"_s))
         return folder;
     return executable;
-}
-
-// The executables of the current user's processes.
-QStringList executablesOfThisUser()
-{
-    QStringList executables;
-    const uid_t user = getuid();
-    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool isProcess = false;
-        entry.toUInt(&isProcess);
-        if (!isProcess)
-            continue;
-        const QString folder = u"/proc/"_s + entry;
-        struct stat status
-        {
-        };
-        if (::stat(QFile::encodeName(folder).constData(), &status) != 0 || status.st_uid != user)
-            continue;
-        const QString executable = QFile::symLinkTarget(folder + u"/exe"_s);
-        if (!executable.isEmpty())
-            executables.append(executable);
-    }
-    return executables;
 }
 
 // The folders whose applications/ subfolders hold desktop entries, most
@@ -144,8 +118,10 @@ bool System::isAppRunning(const QString &path)
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (!canonical.isEmpty())
         wanted.append(canonical);
-    for (const QString &executable : executablesOfThisUser()) {
-        const QString application = applicationPathOf(executable);
+    for (const UserProcesses::Process &process : UserProcesses::list()) {
+        if (process.executable.isEmpty())
+            continue;
+        const QString application = applicationPathOf(process.executable);
         for (const QString &candidate : wanted) {
             if (application.compare(candidate, Qt::CaseInsensitive) == 0)
                 return true;
