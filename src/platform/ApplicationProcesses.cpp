@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include <Quarvel/ApplicationProcesses.h>
+#include <Quarvel/DesktopEntry.h>
 #include <Quarvel/UserProcesses.h>
 
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -15,8 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Desktop entries are a few kilobytes; anything far larger is not one.
-constexpr qint64 kMaxDesktopEntrySize = 1024 * 1024;
 // The kernel keeps this many bytes of a process name.
 constexpr qsizetype kProcessNameBytes = 15;
 
@@ -54,42 +52,6 @@ QString execProgram(QString line)
         } while (word.contains(u'=') || word.startsWith(u'-'));
     }
     return QFileInfo(word).fileName();
-}
-
-struct DesktopEntry
-{
-    QStringList names;
-    QString exec;
-    QString tryExec;
-};
-
-// The [Desktop Entry] group's names and programs.
-DesktopEntry readDesktopEntry(const QString &path)
-{
-    DesktopEntry entry;
-    QFile file(path);
-    if (file.size() > kMaxDesktopEntrySize || !file.open(QIODevice::ReadOnly))
-        return entry;
-    bool inMainGroup = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(u'[')) {
-            inMainGroup = line == u"[Desktop Entry]"_s;
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (!inMainGroup || equals < 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
-        if (key == u"Name"_s || (key.startsWith(u"Name["_s) && key.endsWith(u']')))
-            entry.names.append(value);
-        else if (key == u"Exec"_s)
-            entry.exec = value;
-        else if (key == u"TryExec"_s)
-            entry.tryExec = value;
-    }
-    return entry;
 }
 
 bool sameName(const QString &a, const QString &b)
@@ -152,13 +114,16 @@ QStringList desktopEntryPrograms(const QString &name, const QStringList &applica
         while (it.hasNext()) {
             const QString path = it.next();
             const QString id = it.fileInfo().completeBaseName();
-            const DesktopEntry entry = readDesktopEntry(path);
-            const bool named = sameName(id, name) ||
-                               std::any_of(entry.names.cbegin(), entry.names.cend(),
-                                           [&](const QString &n) { return sameName(n, name); });
+            const std::optional<DesktopEntry> entry = DesktopEntry::read(path);
+            if (!entry)
+                continue;
+            const bool named =
+                sameName(id, name) || sameName(entry->name, name) ||
+                std::any_of(entry->localizedNames.cbegin(), entry->localizedNames.cend(),
+                            [&](const QString &n) { return sameName(n, name); });
             if (!named)
                 continue;
-            for (const QString &line : {entry.exec, entry.tryExec}) {
+            for (const QString &line : {entry->exec, entry->tryExec}) {
                 const QString program = execProgram(line);
                 if (!program.isEmpty() && !programs.contains(program))
                     programs.append(program);

@@ -2,12 +2,12 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include "IdleTime.h"
 
+#include <Quarvel/DesktopEntry.h>
 #include <Quarvel/System.h>
 #include <Quarvel/UserProcesses.h>
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -52,43 +52,6 @@ QStringList dataFolders()
     return QStringList{home} + system.split(u':', Qt::SkipEmptyParts);
 }
 
-// The Name= of the [Desktop Entry] group of an application's desktop entry;
-// nothing for another kind of entry or one marked Hidden (deleted).
-std::optional<QString> desktopEntryName(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return std::nullopt;
-    bool inMainGroup = false;
-    QString name;
-    bool isApplication = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(u'[')) {
-            if (inMainGroup)
-                break;
-            inMainGroup = line == u"[Desktop Entry]"_s;
-            continue;
-        }
-        if (!inMainGroup)
-            continue;
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
-        if (key == u"Name"_s)
-            name = value;
-        else if (key == u"Type"_s)
-            isApplication = value == u"Application"_s;
-        else if (key == u"Hidden"_s && value == u"true"_s)
-            return std::nullopt;
-    }
-    if (!isApplication)
-        return std::nullopt;
-    return name;
-}
-
 bool hasDesktopEntry(const QString &name)
 {
     for (const QString &data : dataFolders()) {
@@ -96,11 +59,12 @@ bool hasDesktopEntry(const QString &name)
                              QDirIterator::Subdirectories);
         while (entries.hasNext()) {
             const QFileInfo entry = entries.nextFileInfo();
-            const std::optional<QString> entryName = desktopEntryName(entry.filePath());
-            if (!entryName)
+            // Only applications count, and not one marked Hidden (deleted).
+            const std::optional<DesktopEntry> desktopEntry = DesktopEntry::read(entry.filePath());
+            if (!desktopEntry || desktopEntry->type != u"Application"_s || desktopEntry->hidden)
                 continue;
             if (entry.completeBaseName().compare(name, Qt::CaseInsensitive) == 0 ||
-                entryName->compare(name, Qt::CaseInsensitive) == 0)
+                desktopEntry->name.compare(name, Qt::CaseInsensitive) == 0)
                 return true;
         }
     }
