@@ -135,11 +135,17 @@ QStringList desktopEntryPrograms(const QString &name, const QStringList &applica
 
 QList<qint64> find(const QString &name, const QStringList &applicationFolders)
 {
+    if (name.isEmpty())
+        return {};
+    return findWithPrograms(name, desktopEntryPrograms(name, applicationFolders));
+}
+
+QList<qint64> findWithPrograms(const QString &name, const QStringList &desktopEntryPrograms)
+{
     QList<qint64> found;
     if (name.isEmpty())
         return found;
-    QStringList names = desktopEntryPrograms(name, applicationFolders);
-    names.prepend(name);
+    const QStringList names = QStringList{name} + desktopEntryPrograms;
 
     const qint64 self = ::getpid();
     for (const UserProcesses::Process &process : UserProcesses::list()) {
