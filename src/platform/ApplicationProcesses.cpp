@@ -1,24 +1,20 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include <Quarvel/ApplicationProcesses.h>
+#include <Quarvel/DesktopEntry.h>
+#include <Quarvel/UserProcesses.h>
 
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Desktop entries are a few kilobytes; anything far larger is not one.
-constexpr qint64 kMaxDesktopEntrySize = 1024 * 1024;
 // The kernel keeps this many bytes of a process name.
 constexpr qsizetype kProcessNameBytes = 15;
 
@@ -58,52 +54,14 @@ QString execProgram(QString line)
     return QFileInfo(word).fileName();
 }
 
-struct DesktopEntry
-{
-    QStringList names;
-    QString exec;
-    QString tryExec;
-};
-
-// The [Desktop Entry] group's names and programs.
-DesktopEntry readDesktopEntry(const QString &path)
-{
-    DesktopEntry entry;
-    QFile file(path);
-    if (file.size() > kMaxDesktopEntrySize || !file.open(QIODevice::ReadOnly))
-        return entry;
-    bool inMainGroup = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(u'[')) {
-            inMainGroup = line == u"[Desktop Entry]"_s;
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (!inMainGroup || equals < 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
-        if (key == u"Name"_s || (key.startsWith(u"Name["_s) && key.endsWith(u']')))
-            entry.names.append(value);
-        else if (key == u"Exec"_s)
-            entry.exec = value;
-        else if (key == u"TryExec"_s)
-            entry.tryExec = value;
-    }
-    return entry;
-}
-
 bool sameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// Plain system calls relative to /proc: this runs for every process, every
-// time a script polls.
-QByteArray readProcFile(int proc, const QByteArray &path)
+QByteArray readFile(const QByteArray &path)
 {
-    const int file = ::openat(proc, path.constData(), O_RDONLY | O_CLOEXEC);
+    const int file = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (file < 0)
         return QByteArray();
     char buffer[1024];
@@ -112,37 +70,26 @@ QByteArray readProcFile(int proc, const QByteArray &path)
     return length > 0 ? QByteArray(buffer, length) : QByteArray();
 }
 
-struct ProcessFacts
+struct ProcessState
 {
-    QString executableName; // empty when the link cannot be read
     QByteArray processName;
     bool ended = true;
 };
 
 // /proc/<pid>/stat is "pid (name) state ...", where the name may itself hold
-// spaces and parentheses; /proc/<pid>/exe links to the executable.
-ProcessFacts readProcess(int proc, const QByteArray &pid)
+// spaces and parentheses.
+ProcessState readProcessState(qint64 pid)
 {
-    ProcessFacts facts;
-    const QByteArray stat = readProcFile(proc, pid + "/stat");
+    ProcessState state;
+    const QByteArray stat = readFile("/proc/" + QByteArray::number(pid) + "/stat");
     const qsizetype open = stat.indexOf('(');
     const qsizetype close = stat.lastIndexOf(')');
     if (open < 0 || close < open || close + 2 >= stat.size())
-        return facts;
-    facts.processName = stat.mid(open + 1, close - open - 1);
-    const char state = stat.at(close + 2);
-    facts.ended = state == 'Z' || state == 'X' || state == 'x';
-
-    char target[4096];
-    const ssize_t length = ::readlinkat(proc, (pid + "/exe").constData(), target, sizeof target);
-    if (length > 0) {
-        QString executable = QFile::decodeName(QByteArray(target, length));
-        // A program replaced while it runs (an upgrade) keeps its old name.
-        if (executable.endsWith(u" (deleted)"_s))
-            executable.chop(10);
-        facts.executableName = QFileInfo(executable).fileName();
-    }
-    return facts;
+        return state;
+    state.processName = stat.mid(open + 1, close - open - 1);
+    const char letter = stat.at(close + 2);
+    state.ended = letter == 'Z' || letter == 'X' || letter == 'x';
+    return state;
 }
 
 bool matchesProcessName(const QByteArray &processName, const QString &name)
@@ -167,13 +114,16 @@ QStringList desktopEntryPrograms(const QString &name, const QStringList &applica
         while (it.hasNext()) {
             const QString path = it.next();
             const QString id = it.fileInfo().completeBaseName();
-            const DesktopEntry entry = readDesktopEntry(path);
-            const bool named = sameName(id, name) ||
-                               std::any_of(entry.names.cbegin(), entry.names.cend(),
-                                           [&](const QString &n) { return sameName(n, name); });
+            const std::optional<DesktopEntry> entry = DesktopEntry::read(path);
+            if (!entry)
+                continue;
+            const bool named =
+                sameName(id, name) || sameName(entry->name, name) ||
+                std::any_of(entry->localizedNames.cbegin(), entry->localizedNames.cend(),
+                            [&](const QString &n) { return sameName(n, name); });
             if (!named)
                 continue;
-            for (const QString &line : {entry.exec, entry.tryExec}) {
+            for (const QString &line : {entry->exec, entry->tryExec}) {
                 const QString program = execProgram(line);
                 if (!program.isEmpty() && !programs.contains(program))
                     programs.append(program);
@@ -185,35 +135,32 @@ QStringList desktopEntryPrograms(const QString &name, const QStringList &applica
 
 QList<qint64> find(const QString &name, const QStringList &applicationFolders)
 {
+    if (name.isEmpty())
+        return {};
+    return findWithPrograms(name, desktopEntryPrograms(name, applicationFolders));
+}
+
+QList<qint64> findWithPrograms(const QString &name, const QStringList &desktopEntryPrograms)
+{
     QList<qint64> found;
     if (name.isEmpty())
         return found;
-    QStringList names = desktopEntryPrograms(name, applicationFolders);
-    names.prepend(name);
+    const QStringList names = QStringList{name} + desktopEntryPrograms;
 
-    DIR *proc = ::opendir("/proc");
-    if (proc == nullptr)
-        return found;
-    const uid_t user = ::getuid();
-    const pid_t self = ::getpid();
-    while (const dirent *item = ::readdir(proc)) {
-        char *end = nullptr;
-        const long pid = std::strtol(item->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0' || pid == self)
+    const qint64 self = ::getpid();
+    for (const UserProcesses::Process &process : UserProcesses::list()) {
+        if (process.pid == self)
             continue;
-        struct stat status = {};
-        if (::fstatat(::dirfd(proc), item->d_name, &status, 0) != 0 || status.st_uid != user)
+        const ProcessState state = readProcessState(process.pid);
+        if (state.ended)
             continue;
-        const ProcessFacts facts = readProcess(::dirfd(proc), QByteArray(item->d_name));
-        if (facts.ended)
-            continue;
+        const QString executableName = QFileInfo(process.executable).fileName();
         const bool belongs = std::any_of(names.cbegin(), names.cend(), [&](const QString &n) {
-            return sameName(facts.executableName, n) || matchesProcessName(facts.processName, n);
+            return sameName(executableName, n) || matchesProcessName(state.processName, n);
         });
         if (belongs)
-            found.append(pid);
+            found.append(process.pid);
     }
-    ::closedir(proc);
     std::sort(found.begin(), found.end());
     return found;
 }

@@ -25,4 +25,8 @@ QStringList desktopEntryPrograms(const QString &name, const QStringList &applica
 // but are not yet reaped are never included.
 QList<qint64> find(const QString &name, const QStringList &applicationFolders);
 
+// The same, with the desktop-entry programs of `name` known already (a caller
+// that asks again and again reads the entries once).
+QList<qint64> findWithPrograms(const QString &name, const QStringList &desktopEntryPrograms);
+
 } // namespace ApplicationProcesses

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QStandardPaths>
@@ -38,6 +39,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kHookInterval = 1000;
 // Results nested deeper than this are dropped (a table may hold itself).
 constexpr int kMaxResultDepth = 100;
+// How many applications' desktop-entry programs a call keeps at the most.
+constexpr qsizetype kMaxKnownApplications = 16;
 constexpr char kOutOfTime[] = "the handler ran out of time";
 
 // What a call shares with the allocator, the hook and the host functions.
@@ -47,6 +50,10 @@ struct CallState
     std::size_t memoryLimit = 0;
     std::size_t memoryUsed = 0;
     bool expired = false;
+    // The desktop-entry programs of the applications host.processes was asked
+    // about. Scripts poll it, and reading every entry on each poll is slow;
+    // an entry installed while a call runs is not looked at.
+    QHash<QString, QStringList> desktopEntryPrograms;
 };
 
 CallState &callState(lua_State *L)
@@ -192,11 +199,29 @@ int hostRun(lua_State *L)
 
 // host.processes, host.which ---------------------------------------------
 
+// The desktop-entry programs of `application`, read once in a call.
+QStringList desktopEntryPrograms(CallState &state, const QString &application)
+{
+    QHash<QString, QStringList> &known = state.desktopEntryPrograms;
+    auto programs = known.constFind(application);
+    if (programs != known.cend())
+        return *programs;
+    // A script asking about ever new names keeps no more than a few.
+    if (known.size() >= kMaxKnownApplications)
+        known.clear();
+    const QStringList read = ApplicationProcesses::desktopEntryPrograms(
+        application, QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation));
+    known.insert(application, read);
+    return read;
+}
+
 int listProcesses(lua_State *L, const char *name)
 {
-    const QList<qint64> pids = ApplicationProcesses::find(
-        QString::fromUtf8(name),
-        QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation));
+    const QString application = QString::fromUtf8(name);
+    const QList<qint64> pids =
+        application.isEmpty() ? QList<qint64>()
+                              : ApplicationProcesses::findWithPrograms(
+                                    application, desktopEntryPrograms(callState(L), application));
     return pushProtected(L, [&pids](lua_State *L) {
         lua_createtable(L, int(pids.size()), 0);
         for (qsizetype i = 0; i < pids.size(); ++i) {

@@ -2,16 +2,14 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include "IdleTime.h"
 
+#include <Quarvel/DesktopEntry.h>
 #include <Quarvel/System.h>
+#include <Quarvel/UserProcesses.h>
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -41,30 +39,6 @@ QString applicationPathOf(const QString &executable)
     return executable;
 }
 
-// The executables of the current user's processes.
-QStringList executablesOfThisUser()
-{
-    QStringList executables;
-    const uid_t user = getuid();
-    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool isProcess = false;
-        entry.toUInt(&isProcess);
-        if (!isProcess)
-            continue;
-        const QString folder = u"/proc/"_s + entry;
-        struct stat status
-        {
-        };
-        if (::stat(QFile::encodeName(folder).constData(), &status) != 0 || status.st_uid != user)
-            continue;
-        const QString executable = QFile::symLinkTarget(folder + u"/exe"_s);
-        if (!executable.isEmpty())
-            executables.append(executable);
-    }
-    return executables;
-}
-
 // The folders whose applications/ subfolders hold desktop entries, most
 // personal first.
 QStringList dataFolders()
@@ -78,43 +52,6 @@ QStringList dataFolders()
     return QStringList{home} + system.split(u':', Qt::SkipEmptyParts);
 }
 
-// The Name= of the [Desktop Entry] group of an application's desktop entry;
-// nothing for another kind of entry or one marked Hidden (deleted).
-std::optional<QString> desktopEntryName(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return std::nullopt;
-    bool inMainGroup = false;
-    QString name;
-    bool isApplication = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(u'[')) {
-            if (inMainGroup)
-                break;
-            inMainGroup = line == u"[Desktop Entry]"_s;
-            continue;
-        }
-        if (!inMainGroup)
-            continue;
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
-        if (key == u"Name"_s)
-            name = value;
-        else if (key == u"Type"_s)
-            isApplication = value == u"Application"_s;
-        else if (key == u"Hidden"_s && value == u"true"_s)
-            return std::nullopt;
-    }
-    if (!isApplication)
-        return std::nullopt;
-    return name;
-}
-
 bool hasDesktopEntry(const QString &name)
 {
     for (const QString &data : dataFolders()) {
@@ -122,11 +59,12 @@ bool hasDesktopEntry(const QString &name)
                              QDirIterator::Subdirectories);
         while (entries.hasNext()) {
             const QFileInfo entry = entries.nextFileInfo();
-            const std::optional<QString> entryName = desktopEntryName(entry.filePath());
-            if (!entryName)
+            // Only applications count, and not one marked Hidden (deleted).
+            const std::optional<DesktopEntry> desktopEntry = DesktopEntry::read(entry.filePath());
+            if (!desktopEntry || desktopEntry->type != u"Application"_s || desktopEntry->hidden)
                 continue;
             if (entry.completeBaseName().compare(name, Qt::CaseInsensitive) == 0 ||
-                entryName->compare(name, Qt::CaseInsensitive) == 0)
+                desktopEntry->name.compare(name, Qt::CaseInsensitive) == 0)
                 return true;
         }
     }
@@ -144,8 +82,10 @@ bool System::isAppRunning(const QString &path)
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (!canonical.isEmpty())
         wanted.append(canonical);
-    for (const QString &executable : executablesOfThisUser()) {
-        const QString application = applicationPathOf(executable);
+    for (const UserProcesses::Process &process : UserProcesses::list()) {
+        if (process.executable.isEmpty())
+            continue;
+        const QString application = applicationPathOf(process.executable);
         for (const QString &candidate : wanted) {
             if (application.compare(candidate, Qt::CaseInsensitive) == 0)
                 return true;

@@ -86,6 +86,27 @@ TEST(IsAppRunning, FindsTheBundleOfARunningExecutableWhateverTheCase)
     EXPECT_FALSE(System::isAppRunning(app));
 }
 
+// An upgrade replaces the program file of a running application; the
+// process still runs the old, now deleted, file.
+TEST(IsAppRunning, WhileItsProgramFileIsReplacedOrDeleted)
+{
+    QTemporaryDir folder;
+    const QString program = folder.filePath(u"bin/veilleur"_s);
+    RunningCopy running(program);
+    ASSERT_TRUE(System::isAppRunning(program));
+
+    const QString upgrade = folder.filePath(u"bin/veilleur.new"_s);
+    ASSERT_TRUE(QFile::copy(QStandardPaths::findExecutable(u"sleep"_s), upgrade));
+    ASSERT_TRUE(QFile::remove(program));
+    ASSERT_TRUE(QFile::rename(upgrade, program));
+    EXPECT_TRUE(System::isAppRunning(program)) << "replaced";
+
+    ASSERT_TRUE(QFile::remove(program));
+    EXPECT_TRUE(System::isAppRunning(program)) << "deleted";
+    running.stop();
+    EXPECT_FALSE(System::isAppRunning(program));
+}
+
 // Desktop entries in temporary XDG data folders.
 class IsAppInstalled : public ::testing::Test
 {
