@@ -15,9 +15,9 @@
 #include <Quarvel/Bundle.h>
 #include <Quarvel/PairsTables.h>
 #include <Quarvel/PManager.h>
-#include <Quarvel/PropertyList.h>
-#include <Quarvel/StringArrays.h>
-#include <Quarvel/StringsTable.h>
+#include <Quarvel/private/PropertyList.h>
+#include <Quarvel/private/StringArrays.h>
+#include <Quarvel/private/StringsTable.h>
 
 #include <QTemporaryDir>
 

@@ -18,7 +18,7 @@
 //                           entries
 
 #include <Quarvel/Bundle.h>
-#include <Quarvel/ScriptHost.h>
+#include <Quarvel/private/ScriptHost.h>
 
 #include <QCoreApplication>
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include <Quarvel/quarvel_export.h>
+#include <Quarvel/quarvelcore_export.h>
 
 #include <stdint.h>
 
@@ -16,12 +16,12 @@ extern "C" {
 // Creates or truncates `path` (mode 0600 before the umask) and writes all
 // `length` bytes of `buffer` to it. A failed write may leave the file empty or
 // partly written.
-QUARVEL_EXPORT int writeFile(const char *path, const void *buffer, uint32_t length);
+QUARVELCORE_EXPORT int writeFile(const char *path, const void *buffer, uint32_t length);
 
 // Reads the whole regular file at `path` into a new buffer from malloc(), which
 // the caller releases with free(). On failure *buffer is null and *length 0.
 // Files of 4 GiB or more do not fit the 32-bit length and fail.
-QUARVEL_EXPORT int readFile(const char *path, void **buffer, uint32_t *length);
+QUARVELCORE_EXPORT int readFile(const char *path, void **buffer, uint32_t *length);
 
 #ifdef __cplusplus
 }

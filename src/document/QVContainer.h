@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include <Quarvel/quarvel_export.h>
+#include <Quarvel/quarvelcore_export.h>
 
 #include <QByteArray>
 #include <QSharedDataPointer>
@@ -18,7 +18,7 @@
 //   version 1: version, type, n, n bytes of file extension
 //   version 2: version, type, extension, file name, keywords, category
 //   version 3: version, type, document ID, then the four strings of version 2
-class QUARVEL_EXPORT QVContainer
+class QUARVELCORE_EXPORT QVContainer
 {
 public:
     QVContainer();

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include <Quarvel/quarvel_export.h>
+#include <Quarvel/quarvelcore_export.h>
 
 #include <QByteArray>
 #include <QString>
@@ -20,7 +20,7 @@ class QVContainer;
 //
 // Failures are results: false, or a null QByteArray (an empty payload is an
 // empty but non-null QByteArray). Output files are created with mode 0600.
-class QUARVEL_EXPORT Translator
+class QUARVELCORE_EXPORT Translator
 {
 public:
     Translator() = delete;

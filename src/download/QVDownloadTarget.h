@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include <Quarvel/quarvel_export.h>
+#include <Quarvel/quarvelnetwork_export.h>
 
 #include <QNetworkReply>
 #include <QString>
@@ -15,7 +15,7 @@ class QVURLHandle;
 // the handle is passed so that one target can serve several handles and tell
 // them apart (by the pointer or by its tag). The target may delete the handle
 // from either call.
-class QUARVEL_EXPORT QVDownloadTarget
+class QUARVELNETWORK_EXPORT QVDownloadTarget
 {
 public:
     virtual ~QVDownloadTarget() = default;

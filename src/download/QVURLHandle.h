@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include <Quarvel/quarvel_export.h>
+#include <Quarvel/quarvelnetwork_export.h>
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -37,7 +37,7 @@ class QVDownloadTarget;
 // connected to responseReceived() or dataReceived() with deleteLater(); the
 // target's messages may delete it directly. Deleting a running handle
 // abandons the download without any report.
-class QUARVEL_EXPORT QVURLHandle : public QObject
+class QUARVELNETWORK_EXPORT QVURLHandle : public QObject
 {
     Q_OBJECT
 public:

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
 #include <Quarvel/Bundle.h>
-#include <Quarvel/PropertyList.h>
+#include <Quarvel/private/PropertyList.h>
 
 #include <QDir>
 #include <QFile>

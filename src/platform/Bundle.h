@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include <Quarvel/quarvel_export.h>
+#include <Quarvel/quarvelcore_export.h>
 
 #include <QSharedDataPointer>
 #include <QString>
@@ -18,7 +18,7 @@
 //
 // A folder with neither Info.plist is a bundle without information: its
 // resources are the folder's own files.
-class QUARVEL_EXPORT Bundle
+class QUARVELCORE_EXPORT Bundle
 {
 public:
     // The library's own bundle: <libdir>/../share/quarvel, found from where the

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
-#include <Quarvel/MachineFacts.h>
+#include <Quarvel/private/MachineFacts.h>
 
 #include <QFile>
 #include <QHash>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
-#include <Quarvel/PropertyList.h>
+#include <Quarvel/private/PropertyList.h>
 
-#include <Quarvel/AtomicFile.h>
+#include <Quarvel/private/AtomicFile.h>
 
 #include <QDateTime>
 #include <QFile>

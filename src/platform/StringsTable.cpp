@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
-#include <Quarvel/StringsTable.h>
+#include <Quarvel/private/StringsTable.h>
 
 #include <QFile>
 #include <QStringDecoder>

@@ -3,8 +3,6 @@
 
 #pragma once
 
-#include <Quarvel/quarvel_export.h>
-
 #include <QByteArray>
 #include <QHash>
 #include <QString>

@@ -6,8 +6,8 @@
 #include <Quarvel/PManager.h>
 
 #include "PManagerPrivate.h"
-#include <Quarvel/AtomicFile.h>
-#include <Quarvel/PropertyList.h>
+#include <Quarvel/private/AtomicFile.h>
+#include <Quarvel/private/PropertyList.h>
 
 #include "HomePath.h"
 #include "PrefsLogging.h"

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include <Quarvel/quarvel_export.h>
+#include <Quarvel/quarvelcore_export.h>
 
 #include <QByteArray>
 #include <QString>
@@ -39,7 +39,7 @@
 //
 // Country and province names are stored in English and shown in the user's
 // display language (English, French, Spanish or Chinese): see language().
-class QUARVEL_EXPORT PManager
+class QUARVELCORE_EXPORT PManager
 {
 public:
     static constexpr qint32 CountryCount = 239;

@@ -9,8 +9,8 @@
 #include <Quarvel/PManager.h>
 
 #include "PManagerPrivate.h"
-#include "StringArrays.h"
-#include <Quarvel/StringsTable.h>
+#include <Quarvel/private/StringArrays.h>
+#include <Quarvel/private/StringsTable.h>
 
 #include "PrefsLogging.h"
 #include "StoreKeys.h"

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include <Quarvel/quarvel_export.h>
+#include <Quarvel/quarvelcore_export.h>
 
 #include <QtGlobal>
 
@@ -12,9 +12,9 @@
 // every ID once. The English lists, and the Chinese country list, are in ID
 // order and have no table.
 extern "C" {
-QUARVEL_EXPORT extern const qint32 g_arrCountryPairsFrench[239];
-QUARVEL_EXPORT extern const qint32 g_arrCountryPairsSpanish[239];
-QUARVEL_EXPORT extern const qint32 g_arrProvincesPairsFrench[156];
-QUARVEL_EXPORT extern const qint32 g_arrProvincesPairsSpanish[156];
-QUARVEL_EXPORT extern const qint32 g_arrProvincesPairsChinese[156];
+QUARVELCORE_EXPORT extern const qint32 g_arrCountryPairsFrench[239];
+QUARVELCORE_EXPORT extern const qint32 g_arrCountryPairsSpanish[239];
+QUARVELCORE_EXPORT extern const qint32 g_arrProvincesPairsFrench[156];
+QUARVELCORE_EXPORT extern const qint32 g_arrProvincesPairsSpanish[156];
+QUARVELCORE_EXPORT extern const qint32 g_arrProvincesPairsChinese[156];
 }

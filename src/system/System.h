@@ -3,8 +3,10 @@
 
 #pragma once
 
-#include <Quarvel/Authorization.h>
-#include <Quarvel/quarvel_export.h>
+#include <Quarvel/AuthorizationRef.h>
+#include <Quarvel/quarvelcore_export.h>
+#include <Quarvel/quarveldesktop_export.h>
+#include <Quarvel/quarvelwidgets_export.h>
 #include <Quarvel/ThreadSyncToken.h>
 
 #include <QString>
@@ -28,13 +30,11 @@ class QSizeF;
 // failures are results (false, a null or empty text), never exceptions.
 //
 // The class is declared once, but its members live in the component that has
-// what they need, so that a program links only what it uses:
-//
-//   files, bundles, text utilities, thread runner     Quarvel::Core
-//   processes and rights, applications, extraction,   Quarvel::Desktop
-//   scripts and mail
-//   fonts, measurement, link texts, isAppActive       Quarvel::Widgets
-class QUARVEL_EXPORT System
+// what they need, so that a program links only what it uses; each member's
+// export macro names its library (QUARVELCORE_EXPORT: Quarvel::Core,
+// QUARVELDESKTOP_EXPORT: Quarvel::Desktop, QUARVELWIDGETS_EXPORT:
+// Quarvel::Widgets).
+class System
 {
 public:
     System() = delete;
@@ -42,22 +42,22 @@ public:
     // Files, paths and bundles
 
     // True when an item exists at `path` and is a folder (links are followed).
-    static bool isDirectory(const QString &path);
+    QUARVELCORE_EXPORT static bool isDirectory(const QString &path);
     // True when any item, file or folder, exists at `path`.
-    static bool isFileExist(const QString &path);
+    QUARVELCORE_EXPORT static bool isFileExist(const QString &path);
     // The folder that holds the running program's bundle (Bundle::main()).
-    static QString appPath();
+    QUARVELCORE_EXPORT static QString appPath();
     // The "CFBundleShortVersionString" of the bundle at `path`: "" when there
     // is no bundle or it has no information dictionary, a null text when the
     // dictionary has no such text.
-    static QString appVersion(const QString &path);
+    QUARVELCORE_EXPORT static QString appVersion(const QString &path);
     // A new unique path in the user's temporary folder: an upper-case
     // 36-character identifier, then '.' and `extension` unless it is empty.
     // No file is created. A null text for an extension holding a '/'.
-    static QString getTempFileName(const QString &extension = QString());
+    QUARVELCORE_EXPORT static QString getTempFileName(const QString &extension = QString());
     // The tail of `name` from the first occurrence of `separator` (letter
     // case ignored), separator included; the whole name when it does not occur.
-    static QString getShortDocumentFileName(const QString &name, const QString &separator);
+    QUARVELCORE_EXPORT static QString getShortDocumentFileName(const QString &name, const QString &separator);
 
     // Processes and rights: in Quarvel::Desktop
     //
@@ -73,38 +73,38 @@ public:
     // for `tool`, interaction allowed (the password dialog may block the
     // call). True when granted. The reference stays in *reference either way;
     // the caller frees it.
-    static bool getCurrentRights(AuthorizationRef *reference, const QString &tool);
+    QUARVELDESKTOP_EXPORT static bool getCurrentRights(AuthorizationRef *reference, const QString &tool);
     // Starts `tool` with administrator rights and the first 255 `arguments`.
     // A null `reference` asks for the right first (once, for `tool`). True
     // when the tool was started.
-    static bool executeTool(const QString &tool, AuthorizationRef reference,
+    QUARVELDESKTOP_EXPORT static bool executeTool(const QString &tool, AuthorizationRef reference,
                             const QStringList &arguments);
     // Starts `tool` as the current user. True when it was started.
-    static bool executeTool(const QString &tool, const QStringList &arguments = QStringList());
+    QUARVELDESKTOP_EXPORT static bool executeTool(const QString &tool, const QStringList &arguments = QStringList());
     // The same for the executable of the application bundle at `path`; false
     // without a launch or a rights dialog when it is no bundle or names none.
-    static bool executeApp(const QString &path, AuthorizationRef reference,
+    QUARVELDESKTOP_EXPORT static bool executeApp(const QString &path, AuthorizationRef reference,
                            const QStringList &arguments);
-    static bool executeApp(const QString &path, const QStringList &arguments = QStringList());
+    QUARVELDESKTOP_EXPORT static bool executeApp(const QString &path, const QStringList &arguments = QStringList());
 
     // Whether a process of the current user runs the application at `path`:
     // its bundle folder when the executable lies in a bundle (Contents/MacOS
     // or a folder holding Info.plist), else the executable itself. Letter
     // case is ignored.
-    static bool isAppRunning(const QString &path);
+    QUARVELDESKTOP_EXPORT static bool isAppRunning(const QString &path);
     // Whether an application called `name` is installed: an XDG desktop
     // entry whose Name= or file name is `name` (letter case ignored), in the
     // applications folders of XDG_DATA_HOME and XDG_DATA_DIRS, or an
     // executable of that name on PATH.
-    static bool isAppInstalled(const QString &name);
+    QUARVELDESKTOP_EXPORT static bool isAppInstalled(const QString &name);
     // Whether this application is the active one (Quarvel::Widgets; false
     // without a QGuiApplication).
-    static bool isAppActive();
+    QUARVELWIDGETS_EXPORT static bool isAppActive();
     // Whether more than 180 seconds have passed since the user's last input:
     // from the X server (MIT-SCREEN-SAVER) when there is a display, else from
     // the session bus's screen saver or GNOME's idle monitor. False when
     // none of them answers.
-    static bool isUserIdle();
+    QUARVELDESKTOP_EXPORT static bool isUserIdle();
 
     // Archive extraction: in Quarvel::Desktop
     //
@@ -118,13 +118,13 @@ public:
 
     // As the current user. True when the extractor ran and exited with 0;
     // false at once when the extractor is missing (nothing is deleted).
-    static bool extractFile(const QString &archive, const QString &destination,
+    QUARVELDESKTOP_EXPORT static bool extractFile(const QString &archive, const QString &destination,
                             const QString &deletePath);
     // With administrator rights: a null `reference` asks for the right for
     // the extractor first (false when refused: nothing deleted or
     // extracted). Waits for exactly the two programs it starts. True when
     // the extractor ran and exited with 0.
-    static bool extractFile(const QString &archive, const QString &destination,
+    QUARVELDESKTOP_EXPORT static bool extractFile(const QString &archive, const QString &destination,
                             const QString &deletePath, AuthorizationRef reference);
 
     // Text utilities
@@ -132,15 +132,15 @@ public:
     // Whether `text` has the shape of an e-mail address: 6 characters or more,
     // exactly one '@', a non-empty local part, and a domain with exactly one
     // '.' between a non-empty name and a suffix of 2 characters or more.
-    static bool isEMail(const QString &text);
+    QUARVELCORE_EXPORT static bool isEMail(const QString &text);
     // Percent-encodes `text` for a URL: ASCII letters, digits, ( ) * - . _ `
     // and ~ stay; every other character becomes the '%XX' escapes of its UTF-8
     // bytes. A surrogate pair is encoded as its one character; a lone
     // surrogate as U+FFFD (%EF%BF%BD).
-    static QString URLEncode(const QString &text);
+    QUARVELCORE_EXPORT static QString URLEncode(const QString &text);
     // Unscrambles `size` bytes (each XOR 0x3D) into text, one character per
     // byte (Latin-1 above 127). "" for no bytes, a negative size or no pointer.
-    static QString modifyString(const char *bytes, qint32 size);
+    QUARVELCORE_EXPORT static QString modifyString(const char *bytes, qint32 size);
     // `text` with every occurrence of `target` replaced by `replacement`, the
     // search starting again from the front after each replacement, so that an
     // occurrence formed by a replacement with its surroundings is replaced too
@@ -149,11 +149,11 @@ public:
     // would never settle (the replacement contains the target, or the text
     // keeps growing), or would take work out of all proportion to the text's
     // length, the result is a single left-to-right pass (QString::replace).
-    static QString replaceOccurrencesOfString(const QString &target, const QString &replacement,
+    QUARVELCORE_EXPORT static QString replaceOccurrencesOfString(const QString &target, const QString &replacement,
                                               const QString &text);
     // The text before `location`, `replacement`, and the text from
     // `location + length` on. A null text when the range does not lie within `text`.
-    static QString replaceCharactersInRange(quint32 location, quint32 length,
+    QUARVELCORE_EXPORT static QString replaceCharactersInRange(quint32 location, quint32 length,
                                             const QString &replacement, const QString &text);
 
     // Fonts and measurement: in Quarvel::Widgets; they need a QGuiApplication
@@ -161,16 +161,16 @@ public:
 
     // Width and height of `text` set on one line in `font`; an empty size
     // without a QGuiApplication.
-    static QSizeF sizeOfString(const QString &text, const QFont &font);
+    QUARVELWIDGETS_EXPORT static QSizeF sizeOfString(const QString &text, const QFont &font);
     // The platform's general font, bold at 14 pt and 11 pt, regular at 14, 13 and 10 pt.
-    static QFont boldFont();
-    static QFont smallBoldFont();
-    static QFont largeFont();
-    static QFont mediumFont();
-    static QFont smallFont();
+    QUARVELWIDGETS_EXPORT static QFont boldFont();
+    QUARVELWIDGETS_EXPORT static QFont smallBoldFont();
+    QUARVELWIDGETS_EXPORT static QFont largeFont();
+    QUARVELWIDGETS_EXPORT static QFont mediumFont();
+    QUARVELWIDGETS_EXPORT static QFont smallFont();
     // `text` as a link: over its whole length `font`, blue, a single
     // underline, the pointing-hand cursor, and `target` as the link's value.
-    static AttributedText hyperlink(const QString &text, const QFont &font, const QVariant &target);
+    QUARVELWIDGETS_EXPORT static AttributedText hyperlink(const QString &text, const QFont &font, const QVariant &target);
 
     // Synchronous thread runner
 
@@ -182,9 +182,9 @@ public:
     }
     // A new lock token (a QVariant holding a ThreadSyncToken), to put into the
     // argument map under threadSyncKey().
-    static QVariant newThreadSyncObject();
+    QUARVELCORE_EXPORT static QVariant newThreadSyncObject();
     // The lock token in `argument`, or a null token when it holds none.
-    static ThreadSyncToken threadSyncObject(const QVariantMap &argument);
+    QUARVELCORE_EXPORT static ThreadSyncToken threadSyncObject(const QVariantMap &argument);
 
     // Runs `method` of `target` (a slot or Q_INVOKABLE taking a QVariantMap)
     // with `argument` on a new detached thread, sleeps 0.5 s, then takes and
@@ -193,10 +193,10 @@ public:
     // the call returns once the worker is done. Without a token the call
     // returns after the 0.5 s alone. The target must outlive the worker.
     // Returns at once when `target` has no such method.
-    static void runThreadSelectorAndWait(const char *method, QObject *target,
+    QUARVELCORE_EXPORT static void runThreadSelectorAndWait(const char *method, QObject *target,
                                          const QVariantMap &argument);
     // The same with any callable as the worker.
-    static void runThreadSelectorAndWait(std::function<void(const QVariantMap &)> worker,
+    QUARVELCORE_EXPORT static void runThreadSelectorAndWait(std::function<void(const QVariantMap &)> worker,
                                          const QVariantMap &argument);
 
     // Scripts and mail: in Quarvel::Desktop
@@ -214,18 +214,18 @@ public:
     // libraries and a host table of the library's own: running a program
     // from an argument vector (no shell), the user's processes of an
     // application, signals, sleeping, and finding a program on PATH.
-    static std::optional<QVariantList>
+    QUARVELDESKTOP_EXPORT static std::optional<QVariantList>
     executeAppleScript(const QString &path, const QString &function, const QStringList &parameters);
     // Opens a new message in the desktop's mail program (xdg-email) for
     // `recipient`, with `subject`, `messageText` and the file `attachment`.
     // The values are passed up to the first null one, and empty ones are
     // left out; a recipient starting with '-' is refused. True when
     // xdg-email accepted the message (the user still sends it).
-    static bool sendMailTo(const QString &recipient, const QString &subject,
+    QUARVELDESKTOP_EXPORT static bool sendMailTo(const QString &recipient, const QString &subject,
                            const QString &messageText, const QString &attachment = QString());
     // Asks every process of the current user that belongs to the application
     // `name` (by program or desktop-entry name, letter case ignored) to quit
     // with SIGTERM, then waits up to `waitTime` seconds for them to end. True
     // when that ran, whether or not they all ended in time.
-    static bool terminateApp(const QString &name, qint32 waitTime);
+    QUARVELDESKTOP_EXPORT static bool terminateApp(const QString &name, qint32 waitTime);
 };

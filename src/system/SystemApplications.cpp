@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
-#include "IdleTime.h"
+#include <Quarvel/private/IdleTime.h>
 
-#include <Quarvel/DesktopEntry.h>
+#include <Quarvel/private/DesktopEntry.h>
 #include <Quarvel/System.h>
-#include <Quarvel/UserProcesses.h>
+#include <Quarvel/private/UserProcesses.h>
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
-#include "ExtractorLocation.h"
-#include "HeldRights.h"
-#include "StandardizedPath.h"
-#include <Quarvel/ChildProcess.h>
+#include <Quarvel/private/ExtractorLocation.h>
+#include <Quarvel/private/HeldRights.h>
+#include <Quarvel/private/StandardizedPath.h>
+#include <Quarvel/private/ChildProcess.h>
 
-#include <Quarvel/DesktopLogging.h>
+#include <Quarvel/private/DesktopLogging.h>
 #include <Quarvel/System.h>
 
 using namespace Qt::StringLiterals;

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
 #include <Quarvel/SystemInfo.h>
-#include <Quarvel/SystemInfoRules.h>
+#include <Quarvel/private/SystemInfoRules.h>
 
 QString SystemInfo::cpuInfo()
 {

@@ -3,13 +3,13 @@
 
 #pragma once
 
-#include <Quarvel/quarvel_export.h>
+#include <Quarvel/quarvelcore_export.h>
 
 #include <QString>
 
 // Five short descriptions of the machine, each asked of the system anew and
 // "" when the system does not tell.
-class QUARVEL_EXPORT SystemInfo
+class QUARVELCORE_EXPORT SystemInfo
 {
 public:
     SystemInfo() = delete;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
-#include <Quarvel/SystemInfoRules.h>
+#include <Quarvel/private/SystemInfoRules.h>
 
 #include <QDateTime>
 

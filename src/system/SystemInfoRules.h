@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include <Quarvel/MachineFacts.h>
+#include <Quarvel/private/MachineFacts.h>
 
 #include <QByteArray>
 #include <QString>

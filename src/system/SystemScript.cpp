@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include <Quarvel/Bundle.h>
-#include <Quarvel/ScriptHost.h>
+#include <Quarvel/private/ScriptHost.h>
 #include <Quarvel/System.h>
 
 #include <algorithm>

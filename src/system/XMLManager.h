@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include <Quarvel/quarvel_export.h>
+#include <Quarvel/quarvelcore_export.h>
 
 #include <QByteArray>
 #include <QList>
@@ -27,7 +27,7 @@ using XMLDocument = std::unique_ptr<xmlDoc, XMLDocumentDeleter>;
 // not shift the numbering. Nodes returned belong to the tree; attribute and
 // namespace nodes come as xmlAttr and xmlNs cast to xmlNode, as libxml2 hands
 // them out (check kind() before touching more than `type`).
-class QUARVEL_EXPORT XMLManager
+class QUARVELCORE_EXPORT XMLManager
 {
 public:
     XMLManager() = delete;

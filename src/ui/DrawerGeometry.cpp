@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
-#include "DrawerGeometry.h"
+#include <Quarvel/private/DrawerGeometry.h>
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
-#include "LockViewGeometry.h"
+#include <Quarvel/private/LockViewGeometry.h>
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
-#include "PadlockArtwork.h"
+#include <Quarvel/private/PadlockArtwork.h>
 
-#include "LockViewGeometry.h"
+#include <Quarvel/private/LockViewGeometry.h>
 
 #include <Quarvel/Bundle.h>
 

@@ -4,9 +4,9 @@
 #include <Quarvel/QVAuthorizationViewDelegate.h>
 
 #include "ControlAccessibility.h"
-#include "LockViewGeometry.h"
-#include "PadlockArtwork.h"
-#include "ViewGeometry.h"
+#include <Quarvel/private/LockViewGeometry.h>
+#include <Quarvel/private/PadlockArtwork.h>
+#include <Quarvel/private/ViewGeometry.h>
 
 #include <Quarvel/System.h>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <Quarvel/Authorization.h>
-#include <Quarvel/quarvel_export.h>
+#include <Quarvel/quarvelwidgets_export.h>
 
 #include <QImage>
 #include <QString>
@@ -29,7 +29,7 @@ class QVAuthorizationViewDelegate;
 // sounds are child QSoundEffect objects named "lockOpeningSound" and
 // "lockClosingSound", so an application can set their volume or mute them; a
 // sound that is missing or that the machine cannot play is silence.
-class QUARVEL_EXPORT QVAuthorizationView : public QWidget
+class QUARVELWIDGETS_EXPORT QVAuthorizationView : public QWidget
 {
     Q_OBJECT
 public:

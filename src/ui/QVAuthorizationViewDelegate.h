@@ -2,14 +2,14 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #pragma once
 
-#include <Quarvel/quarvel_export.h>
+#include <Quarvel/quarvelwidgets_export.h>
 
 class QVAuthorizationView;
 
 // Told when a padlock view gains or gives up the administrator right. Both
 // are called on the thread that locked or unlocked the view (the user-
 // interface thread for clicks), before the padlock's animation starts.
-class QUARVEL_EXPORT QVAuthorizationViewDelegate
+class QUARVELWIDGETS_EXPORT QVAuthorizationViewDelegate
 {
 public:
     virtual ~QVAuthorizationViewDelegate() = default;

@@ -2,10 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include <Quarvel/QVDrawer.h>
 
-#include "DrawerGeometry.h"
+#include <Quarvel/private/DrawerGeometry.h>
 #include "DrawerPanel.h"
-#include "NamedColors.h"
-#include "ViewGeometry.h"
+#include <Quarvel/private/NamedColors.h>
+#include <Quarvel/private/ViewGeometry.h>
 
 #include <Quarvel/System.h>
 

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #pragma once
 
-#include <Quarvel/quarvel_export.h>
+#include <Quarvel/quarvelwidgets_export.h>
 
 #include <QColor>
 #include <QFont>
@@ -29,7 +29,7 @@ class QWidget;
 // window's bottom edge, and follows the edge when the window is resized.
 //
 // For each message: setTargetControlInfo(), then displayText().
-class QUARVEL_EXPORT QVDrawer : public QObject
+class QUARVELWIDGETS_EXPORT QVDrawer : public QObject
 {
     Q_OBJECT
 public:

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include <Quarvel/QVLegendView.h>
 
-#include "ViewGeometry.h"
+#include <Quarvel/private/ViewGeometry.h>
 
 #include <QLabel>
 #include <QPointer>

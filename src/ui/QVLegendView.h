@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #pragma once
 
-#include <Quarvel/quarvel_export.h>
+#include <Quarvel/quarvelwidgets_export.h>
 
 #include <QColor>
 #include <QFont>
@@ -26,7 +26,7 @@ class QLabel;
 //
 // To (re)build a legend: setup(), then addTextItem() and addBitmapItem() for
 // each entry.
-class QUARVEL_EXPORT QVLegendView : public QWidget
+class QUARVELWIDGETS_EXPORT QVLegendView : public QWidget
 {
     Q_OBJECT
 public:

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
 #include <Quarvel/PManager.h>
-#include <Quarvel/PropertyList.h>
+#include <Quarvel/private/PropertyList.h>
 
 #include "CliFixture.h"
 

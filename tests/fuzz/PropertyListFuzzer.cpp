@@ -4,7 +4,7 @@
 // that XML reads back equal, up to what the XML form keeps (dates to the
 // second, U+FFFD for characters XML 1.0 cannot carry).
 
-#include <Quarvel/PropertyList.h>
+#include <Quarvel/private/PropertyList.h>
 
 #include "FuzzSupport.h"
 

@@ -8,7 +8,7 @@
 // of string: the host table starts programs and sends signals by design, and
 // a pattern match runs in C, where the time bound cannot reach it.
 
-#include <Quarvel/ScriptHost.h>
+#include <Quarvel/private/ScriptHost.h>
 
 #include "FuzzSupport.h"
 

@@ -4,7 +4,7 @@
 // quotes, backslashes and every character outside printable ASCII, in UTF-8
 // and in UTF-16 with a byte-order mark, reads back with the same entries.
 
-#include <Quarvel/StringsTable.h>
+#include <Quarvel/private/StringsTable.h>
 
 #include "FuzzSupport.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
-#include <Quarvel/AtomicFile.h>
+#include <Quarvel/private/AtomicFile.h>
 
 #include "TestSupport.h"
 

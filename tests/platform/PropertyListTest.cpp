@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
-#include <Quarvel/PropertyList.h>
+#include <Quarvel/private/PropertyList.h>
 
 #include "PythonSupport.h"
 #include "TestSupport.h"

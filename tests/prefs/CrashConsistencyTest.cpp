@@ -3,7 +3,7 @@
 #include "PrefsFixture.h"
 #include "PythonSupport.h"
 
-#include <Quarvel/AtomicFile.h>
+#include <Quarvel/private/AtomicFile.h>
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

@@ -3,7 +3,7 @@
 
 #include <Quarvel/Bundle.h>
 #include <Quarvel/PairsTables.h>
-#include <Quarvel/StringsTable.h>
+#include <Quarvel/private/StringsTable.h>
 
 #include "PrefsFixture.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <Quarvel/PManager.h>
-#include <Quarvel/PropertyList.h>
+#include <Quarvel/private/PropertyList.h>
 
 #include "ScopedEnvironment.h"
 #include "TestSupport.h"

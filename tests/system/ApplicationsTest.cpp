@@ -5,7 +5,7 @@
 #include "ScopedEnvironment.h"
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
-#include <Quarvel/IdleTime.h>
+#include <Quarvel/private/IdleTime.h>
 
 #include <Quarvel/System.h>
 

@@ -5,9 +5,9 @@
 #include "ScopedEnvironment.h"
 
 #include <Quarvel/Authorization.h>
-#include <Quarvel/ChildProcess.h>
-#include <Quarvel/ExtractorLocation.h>
-#include <Quarvel/StandardizedPath.h>
+#include <Quarvel/private/ChildProcess.h>
+#include <Quarvel/private/ExtractorLocation.h>
+#include <Quarvel/private/StandardizedPath.h>
 #include <Quarvel/System.h>
 #include <Quarvel/TestAuthorizationBackend.h>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
-#include <Quarvel/MachineFacts.h>
+#include <Quarvel/private/MachineFacts.h>
 #include <Quarvel/SystemInfo.h>
-#include <Quarvel/SystemInfoRules.h>
+#include <Quarvel/private/SystemInfoRules.h>
 
 #include "TestSupport.h"
 

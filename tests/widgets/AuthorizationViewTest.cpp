@@ -6,7 +6,7 @@
 #include <Quarvel/TestAuthorizationBackend.h>
 
 #include "WidgetPrinters.h"
-#include <Quarvel/PadlockArtwork.h>
+#include <Quarvel/private/PadlockArtwork.h>
 #include <Quarvel/System.h>
 
 #include <QAccessible>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
-#include <Quarvel/DrawerGeometry.h>
-#include <Quarvel/LockViewGeometry.h>
-#include <Quarvel/ViewGeometry.h>
+#include <Quarvel/private/DrawerGeometry.h>
+#include <Quarvel/private/LockViewGeometry.h>
+#include <Quarvel/private/ViewGeometry.h>
 
 #include "WidgetPrinters.h"
 

@@ -12,7 +12,7 @@
 // A backend for tests: grants or refuses as it is told, records every
 // request and launch, and starts programs as the current user, so that it
 // can never raise privileges. Select it with Authorization::setBackend().
-class QUARVEL_EXPORT TestAuthorizationBackend : public AuthorizationBackend
+class QUARVELDESKTOP_EXPORT TestAuthorizationBackend : public AuthorizationBackend
 {
 public:
     TestAuthorizationBackend();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
-#include "IdleTime.h"
+#include <Quarvel/private/IdleTime.h>
 
-#include <Quarvel/DesktopLogging.h>
+#include <Quarvel/private/DesktopLogging.h>
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
-#include "DesktopLogging.h"
+#include <Quarvel/private/DesktopLogging.h>
 
 Q_LOGGING_CATEGORY(lcDesktop, "quarvel.desktop", QtWarningMsg)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
-#include <Quarvel/UserProcesses.h>
+#include <Quarvel/private/UserProcesses.h>
 
 #include <QFile>
 

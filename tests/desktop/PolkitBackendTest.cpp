@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
-#include "PolkitBackend.h"
+#include <Quarvel/private/PolkitBackend.h>
 #include "PrivateBus.h"
 #include "QtPrinters.h"
 #include "RecordingTool.h"

@@ -12,8 +12,8 @@
 //       then starts TOOL through pkexec and waits for it; prints the status
 //       of the request and exits with the tool's exit status.
 
-#include "ChildProcess.h"
-#include "PolkitBackend.h"
+#include <Quarvel/private/ChildProcess.h>
+#include <Quarvel/private/PolkitBackend.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>

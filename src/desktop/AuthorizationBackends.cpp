@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
-#include "AuthorizationBackends.h"
+#include <Quarvel/private/AuthorizationBackends.h>
 
-#include "ChildProcess.h"
-#include "PolkitBackend.h"
+#include <Quarvel/private/ChildProcess.h>
+#include <Quarvel/private/PolkitBackend.h>
 
 #include <Quarvel/Authorization.h>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
-#include "PolkitBackend.h"
+#include <Quarvel/private/PolkitBackend.h>
 
-#include "ChildProcess.h"
-#include <Quarvel/DesktopLogging.h>
+#include <Quarvel/private/ChildProcess.h>
+#include <Quarvel/private/DesktopLogging.h>
 
 #include <Quarvel/Authorization.h>
 #include <Quarvel/Bundle.h>

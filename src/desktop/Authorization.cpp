@@ -4,7 +4,7 @@
 #include <Quarvel/Authorization.h>
 #include <Quarvel/AuthorizationBackend.h>
 
-#include "AuthorizationBackends.h"
+#include <Quarvel/private/AuthorizationBackends.h>
 
 #include <QMutex>
 

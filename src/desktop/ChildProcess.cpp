@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
-#include "ChildProcess.h"
+#include <Quarvel/private/ChildProcess.h>
 
 #include <QFile>
 

@@ -3,17 +3,13 @@
 
 #pragma once
 
-#include <Quarvel/quarvel_export.h>
+#include <Quarvel/AuthorizationRef.h>
+#include <Quarvel/quarveldesktop_export.h>
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-
-// A set of rights granted to this process: an opaque handle, passed by value.
-// The null handle holds no rights. A handle belongs to whoever holds the
-// variable it was stored in, and only Authorization::free() releases it.
-using AuthorizationRef = struct AuthorizationRecord *;
 
 class AuthorizationBackend;
 
@@ -25,7 +21,7 @@ class AuthorizationBackend;
 // is created: a process that already runs as root holds the right without a
 // dialog; a desktop user is asked through polkit, whose authentication agent
 // shows the password dialog. Tests choose a backend of their own.
-class QUARVEL_EXPORT Authorization
+class QUARVELDESKTOP_EXPORT Authorization
 {
 public:
     Authorization() = delete;

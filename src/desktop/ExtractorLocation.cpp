@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
-#include "ExtractorLocation.h"
+#include <Quarvel/private/ExtractorLocation.h>
 
 #include <Quarvel/Bundle.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
-#include <Quarvel/ApplicationProcesses.h>
-#include <Quarvel/DesktopEntry.h>
-#include <Quarvel/UserProcesses.h>
+#include <Quarvel/private/ApplicationProcesses.h>
+#include <Quarvel/private/DesktopEntry.h>
+#include <Quarvel/private/UserProcesses.h>
 
 #include <QDirIterator>
 #include <QFileInfo>

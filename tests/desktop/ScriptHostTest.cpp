@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include "ScriptSupport.h"
 
-#include <Quarvel/ScriptHost.h>
+#include <Quarvel/private/ScriptHost.h>
 #include <Quarvel/System.h>
 
 #include <QCoreApplication>

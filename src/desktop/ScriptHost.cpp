@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
-#include <Quarvel/ApplicationProcesses.h>
-#include <Quarvel/ScriptHost.h>
+#include <Quarvel/private/ApplicationProcesses.h>
+#include <Quarvel/private/ScriptHost.h>
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include <Quarvel/quarvel_export.h>
+#include <Quarvel/quarvelwidgets_export.h>
 
 #include <QList>
 #include <QSharedDataPointer>
@@ -16,7 +16,7 @@
 // The font, colour, underline and link target live in each range's
 // QTextCharFormat; the mouse cursor and the link's value, which
 // QTextCharFormat has no place for, in the two properties below.
-class QUARVEL_EXPORT AttributedText
+class QUARVELWIDGETS_EXPORT AttributedText
 {
 public:
     enum Property

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
-#include "StandardizedPath.h"
+#include <Quarvel/private/StandardizedPath.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
-#include "HeldRights.h"
+#include <Quarvel/private/HeldRights.h>
 
 #include <Quarvel/System.h>
 

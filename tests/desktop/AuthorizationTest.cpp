@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
-#include "AuthorizationBackends.h"
-#include "ChildProcess.h"
-#include "PolkitBackend.h"
+#include <Quarvel/private/AuthorizationBackends.h>
+#include <Quarvel/private/ChildProcess.h>
+#include <Quarvel/private/PolkitBackend.h>
 #include "QtPrinters.h"
 #include "RecordingTool.h"
 

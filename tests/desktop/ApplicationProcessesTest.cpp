@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include "ScriptSupport.h"
 
-#include <Quarvel/ApplicationProcesses.h>
+#include <Quarvel/private/ApplicationProcesses.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>

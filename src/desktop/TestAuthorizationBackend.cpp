@@ -4,7 +4,7 @@
 #include <Quarvel/Authorization.h>
 #include <Quarvel/TestAuthorizationBackend.h>
 
-#include "ChildProcess.h"
+#include <Quarvel/private/ChildProcess.h>
 
 #include <QMutex>
 

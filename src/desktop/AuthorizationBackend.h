@@ -3,14 +3,14 @@
 
 #pragma once
 
-#include <Quarvel/quarvel_export.h>
+#include <Quarvel/quarveldesktop_export.h>
 
 #include <QString>
 #include <QStringList>
 
 // How the administrator right is obtained and programs are started with it.
 // Each reference keeps the backend it was created with.
-class QUARVEL_EXPORT AuthorizationBackend
+class QUARVELDESKTOP_EXPORT AuthorizationBackend
 {
 public:
     virtual ~AuthorizationBackend();
