@@ -39,6 +39,12 @@ class System
 public:
     System() = delete;
 
+    // Why the last member that failed on this thread did so, in one line for
+    // the user ("the archive is damaged", "my.lua:11: deliberate failure").
+    // Meaningful right after a call returned its failure result; calls that
+    // succeed leave it as it was. Each thread has its own.
+    QUARVELCORE_EXPORT static QString errorString();
+
     // Files, paths and bundles
 
     // True when an item exists at `path` and is a folder (links are followed).

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
+#include <Quarvel/System.h>
+#include <Quarvel/private/SystemFailure.h>
+
+namespace
+{
+// One per thread, so that calls on other threads never overwrite it.
+thread_local QString lastFailure;
+} // namespace
+
+bool SystemFailure::fail(const QString &reason)
+{
+    lastFailure = reason;
+    return false;
+}
+
+QString System::errorString()
+{
+    return lastFailure;
+}
