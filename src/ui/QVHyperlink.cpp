@@ -3,7 +3,7 @@
 #include <Quarvel/QVHyperlink.h>
 
 #include "ControlAccessibility.h"
-#include "NamedColors.h"
+#include <Quarvel/private/NamedColors.h>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -29,7 +29,7 @@ QVHyperlink::QVHyperlink(const QString &text, QWidget *parent)
     setTextInteractionFlags(Qt::NoTextInteraction);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    create();
+    applyLinkStyle();
 }
 
 QVHyperlink::~QVHyperlink() = default;
@@ -42,7 +42,7 @@ bool QVHyperlink::isVisited() const
 void QVHyperlink::setVisited(bool visited)
 {
     d->m_bVisited = visited;
-    create();
+    applyLinkStyle();
 }
 
 void QVHyperlink::setAction(const QByteArray &method, QObject *target)
@@ -73,7 +73,7 @@ void QVHyperlink::click()
         Q_EMIT clicked();
 }
 
-void QVHyperlink::create()
+void QVHyperlink::applyLinkStyle()
 {
     // Both checks keep the change events these calls send from coming back here.
     if (!font().underline()) {
@@ -119,7 +119,7 @@ void QVHyperlink::changeEvent(QEvent *event)
     QLabel::changeEvent(event);
     // A font or palette given later (by the application or a style) keeps the look.
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
-        create();
+        applyLinkStyle();
 }
 
 void QVHyperlink::paintEvent(QPaintEvent *event)

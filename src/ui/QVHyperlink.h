@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #pragma once
 
-#include <Quarvel/quarvel_export.h>
+#include <Quarvel/quarvelwidgets_export.h>
 
 #include <QByteArray>
 #include <QLabel>
@@ -20,7 +20,7 @@
 // The look is the label's own font, underlined, in the link's colour; it
 // follows any later change of the text, font or visited flag. The text is
 // shown as plain text.
-class QUARVEL_EXPORT QVHyperlink : public QLabel
+class QUARVELWIDGETS_EXPORT QVHyperlink : public QLabel
 {
     Q_OBJECT
     Q_PROPERTY(bool visited READ isVisited WRITE setVisited)
@@ -59,7 +59,7 @@ protected:
 
 private:
     // Gives the label its look: underlined, in the colour of its state.
-    void create();
+    void applyLinkStyle();
 
     class Private;
     std::unique_ptr<Private> const d;
