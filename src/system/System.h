@@ -63,7 +63,8 @@ public:
     QUARVELCORE_EXPORT static QString getTempFileName(const QString &extension = QString());
     // The tail of `name` from the first occurrence of `separator` (letter
     // case ignored), separator included; the whole name when it does not occur.
-    QUARVELCORE_EXPORT static QString getShortDocumentFileName(const QString &name, const QString &separator);
+    QUARVELCORE_EXPORT static QString getShortDocumentFileName(const QString &name,
+                                                               const QString &separator);
 
     // Processes and rights: in Quarvel::Desktop
     //
@@ -79,19 +80,22 @@ public:
     // for `tool`, interaction allowed (the password dialog may block the
     // call). True when granted. The reference stays in *reference either way;
     // the caller frees it.
-    QUARVELDESKTOP_EXPORT static bool getCurrentRights(AuthorizationRef *reference, const QString &tool);
+    QUARVELDESKTOP_EXPORT static bool getCurrentRights(AuthorizationRef *reference,
+                                                       const QString &tool);
     // Starts `tool` with administrator rights and the first 255 `arguments`.
     // A null `reference` asks for the right first (once, for `tool`). True
     // when the tool was started.
     QUARVELDESKTOP_EXPORT static bool executeTool(const QString &tool, AuthorizationRef reference,
-                            const QStringList &arguments);
+                                                  const QStringList &arguments);
     // Starts `tool` as the current user. True when it was started.
-    QUARVELDESKTOP_EXPORT static bool executeTool(const QString &tool, const QStringList &arguments = QStringList());
+    QUARVELDESKTOP_EXPORT static bool executeTool(const QString &tool,
+                                                  const QStringList &arguments = QStringList());
     // The same for the executable of the application bundle at `path`; false
     // without a launch or a rights dialog when it is no bundle or names none.
     QUARVELDESKTOP_EXPORT static bool executeApp(const QString &path, AuthorizationRef reference,
-                           const QStringList &arguments);
-    QUARVELDESKTOP_EXPORT static bool executeApp(const QString &path, const QStringList &arguments = QStringList());
+                                                 const QStringList &arguments);
+    QUARVELDESKTOP_EXPORT static bool executeApp(const QString &path,
+                                                 const QStringList &arguments = QStringList());
 
     // Whether a process of the current user runs the application at `path`:
     // its bundle folder when the executable lies in a bundle (Contents/MacOS
@@ -124,14 +128,16 @@ public:
 
     // As the current user. True when the extractor ran and exited with 0;
     // false at once when the extractor is missing (nothing is deleted).
-    QUARVELDESKTOP_EXPORT static bool extractFile(const QString &archive, const QString &destination,
-                            const QString &deletePath);
+    QUARVELDESKTOP_EXPORT static bool
+    extractFile(const QString &archive, const QString &destination, const QString &deletePath);
     // With administrator rights: a null `reference` asks for the right for
     // the extractor first (false when refused: nothing deleted or
     // extracted). Waits for exactly the two programs it starts. True when
     // the extractor ran and exited with 0.
-    QUARVELDESKTOP_EXPORT static bool extractFile(const QString &archive, const QString &destination,
-                            const QString &deletePath, AuthorizationRef reference);
+    QUARVELDESKTOP_EXPORT static bool extractFile(const QString &archive,
+                                                  const QString &destination,
+                                                  const QString &deletePath,
+                                                  AuthorizationRef reference);
 
     // Text utilities
 
@@ -155,12 +161,14 @@ public:
     // would never settle (the replacement contains the target, or the text
     // keeps growing), or would take work out of all proportion to the text's
     // length, the result is a single left-to-right pass (QString::replace).
-    QUARVELCORE_EXPORT static QString replaceOccurrencesOfString(const QString &target, const QString &replacement,
-                                              const QString &text);
+    QUARVELCORE_EXPORT static QString replaceOccurrencesOfString(const QString &target,
+                                                                 const QString &replacement,
+                                                                 const QString &text);
     // The text before `location`, `replacement`, and the text from
     // `location + length` on. A null text when the range does not lie within `text`.
     QUARVELCORE_EXPORT static QString replaceCharactersInRange(quint32 location, quint32 length,
-                                            const QString &replacement, const QString &text);
+                                                               const QString &replacement,
+                                                               const QString &text);
 
     // Fonts and measurement: in Quarvel::Widgets; they need a QGuiApplication
     // (include <QFont>, <QSizeF> and <Quarvel/AttributedText.h> to use them)
@@ -176,7 +184,8 @@ public:
     QUARVELWIDGETS_EXPORT static QFont smallFont();
     // `text` as a link: over its whole length `font`, blue, a single
     // underline, the pointing-hand cursor, and `target` as the link's value.
-    QUARVELWIDGETS_EXPORT static AttributedText hyperlink(const QString &text, const QFont &font, const QVariant &target);
+    QUARVELWIDGETS_EXPORT static AttributedText hyperlink(const QString &text, const QFont &font,
+                                                          const QVariant &target);
 
     // Synchronous thread runner
 
@@ -200,10 +209,11 @@ public:
     // returns after the 0.5 s alone. The target must outlive the worker.
     // Returns at once when `target` has no such method.
     QUARVELCORE_EXPORT static void runThreadSelectorAndWait(const char *method, QObject *target,
-                                         const QVariantMap &argument);
+                                                            const QVariantMap &argument);
     // The same with any callable as the worker.
-    QUARVELCORE_EXPORT static void runThreadSelectorAndWait(std::function<void(const QVariantMap &)> worker,
-                                         const QVariantMap &argument);
+    QUARVELCORE_EXPORT static void
+    runThreadSelectorAndWait(std::function<void(const QVariantMap &)> worker,
+                             const QVariantMap &argument);
 
     // Scripts and mail: in Quarvel::Desktop
 
@@ -228,7 +238,8 @@ public:
     // left out; a recipient starting with '-' is refused. True when
     // xdg-email accepted the message (the user still sends it).
     QUARVELDESKTOP_EXPORT static bool sendMailTo(const QString &recipient, const QString &subject,
-                           const QString &messageText, const QString &attachment = QString());
+                                                 const QString &messageText,
+                                                 const QString &attachment = QString());
     // Asks every process of the current user that belongs to the application
     // `name` (by program or desktop-entry name, letter case ignored) to quit
     // with SIGTERM, then waits up to `waitTime` seconds for them to end. True

@@ -3,8 +3,8 @@
 #include <Quarvel/private/IdleTime.h>
 
 #include <Quarvel/private/DesktopEntry.h>
-#include <Quarvel/System.h>
 #include <Quarvel/private/UserProcesses.h>
+#include <Quarvel/System.h>
 
 #include <QDir>
 #include <QDirIterator>

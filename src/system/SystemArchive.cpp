@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
+#include <Quarvel/private/ChildProcess.h>
 #include <Quarvel/private/ExtractorLocation.h>
 #include <Quarvel/private/HeldRights.h>
 #include <Quarvel/private/StandardizedPath.h>
-#include <Quarvel/private/ChildProcess.h>
 
 #include <Quarvel/private/DesktopLogging.h>
 #include <Quarvel/System.h>

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
-#include <Quarvel/System.h>
 #include <Quarvel/private/SystemFailure.h>
+#include <Quarvel/System.h>
 
-namespace
-{
+namespace {
 // One per thread, so that calls on other threads never overwrite it.
 thread_local QString lastFailure;
 } // namespace

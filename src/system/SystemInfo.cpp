@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
-#include <Quarvel/SystemInfo.h>
 #include <Quarvel/private/SystemInfoRules.h>
+#include <Quarvel/SystemInfo.h>
 
 QString SystemInfo::cpuInfo()
 {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
-#include <Quarvel/private/HeldRights.h>
 #include <Quarvel/private/ChildProcess.h>
 #include <Quarvel/private/DesktopLogging.h>
+#include <Quarvel/private/HeldRights.h>
 
 #include <Quarvel/Bundle.h>
 #include <Quarvel/System.h>

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include <Quarvel/QVDrawer.h>
 
-#include <Quarvel/private/DrawerGeometry.h>
 #include "DrawerPanel.h"
+#include <Quarvel/private/DrawerGeometry.h>
 #include <Quarvel/private/NamedColors.h>
 #include <Quarvel/private/ViewGeometry.h>
 

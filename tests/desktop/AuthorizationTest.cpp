@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
+#include "QtPrinters.h"
+#include "RecordingTool.h"
 #include <Quarvel/private/AuthorizationBackends.h>
 #include <Quarvel/private/ChildProcess.h>
 #include <Quarvel/private/PolkitBackend.h>
-#include "QtPrinters.h"
-#include "RecordingTool.h"
 
 #include <Quarvel/Authorization.h>
 #include <Quarvel/TestAuthorizationBackend.h>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
-#include <Quarvel/private/PolkitBackend.h>
 #include "PrivateBus.h"
 #include "QtPrinters.h"
 #include "RecordingTool.h"
 #include "StandInAuthority.h"
+#include <Quarvel/private/PolkitBackend.h>
 
 #include <Quarvel/Authorization.h>
 

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
 #include <Quarvel/private/MachineFacts.h>
-#include <Quarvel/SystemInfo.h>
 #include <Quarvel/private/SystemInfoRules.h>
+#include <Quarvel/SystemInfo.h>
 
 #include "TestSupport.h"
 
