@@ -2,11 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include <Quarvel/private/ApplicationProcesses.h>
 #include <Quarvel/private/ScriptHost.h>
+#include <Quarvel/private/ScriptLogging.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLoggingCategory>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -30,8 +30,6 @@ using namespace Qt::StringLiterals;
 // protected mode (pushProtected).
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcScript, "quarvel.script", QtInfoMsg)
 
 using Clock = std::chrono::steady_clock;
 

@@ -3,7 +3,7 @@
 
 #include "DesCipher.h"
 
-#include "DocumentLogging.h"
+#include <Quarvel/private/DocumentLogging.h>
 
 #include <QCryptographicHash>
 #include <QThread>

@@ -5,7 +5,7 @@
 #include <Quarvel/Translator.h>
 
 #include "DesCipher.h"
-#include "DocumentLogging.h"
+#include <Quarvel/private/DocumentLogging.h>
 #include "WholeFile.h"
 
 #include <QFile>

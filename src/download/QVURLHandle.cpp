@@ -4,7 +4,7 @@
 #include <Quarvel/QVDownloadTarget.h>
 #include <Quarvel/QVURLHandle.h>
 
-#include "DownloadLogging.h"
+#include <Quarvel/private/DownloadLogging.h>
 
 #include <QNetworkAccessManager>
 #include <QProgressBar> // the class only: its slots are called by name

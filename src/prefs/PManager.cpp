@@ -10,7 +10,7 @@
 #include <Quarvel/private/PropertyList.h>
 
 #include "HomePath.h"
-#include "PrefsLogging.h"
+#include <Quarvel/private/PrefsLogging.h>
 #include "StoreKeys.h"
 
 #include <QDir>

@@ -12,7 +12,7 @@
 #include <Quarvel/private/StringArrays.h>
 #include <Quarvel/private/StringsTable.h>
 
-#include "PrefsLogging.h"
+#include <Quarvel/private/PrefsLogging.h>
 #include "StoreKeys.h"
 
 #include <QLocale>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
-#include "SystemLogging.h"
+#include <Quarvel/private/SystemLogging.h>
 
 #include <Quarvel/XMLManager.h>
 
