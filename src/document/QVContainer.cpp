@@ -95,6 +95,7 @@ private:
 class QVContainer::Private : public QSharedData
 {
 public:
+    // Kept under their historical names.
     QString m_strFileExtension = u""_s;
     QString m_strDocumentFileName = u""_s;
     QString m_strKeyWords = u""_s;

@@ -89,30 +89,32 @@ public:
         Ended
     };
 
-    // The bar, and a guard that tells whether it still exists. Kept apart
-    // so that nothing here casts down to QProgressBar, whose type
-    // information lives in Qt Widgets.
+    // Kept under their historical names.
     QProgressBar *m_ProgressIndicator = nullptr;
-    QPointer<QObject> m_progressGuard;
     QString m_strDestinationFile;
     QVDownloadTarget *m_DownloadTarget = nullptr;
     qint32 m_nTag = 0;
     bool m_bIsRunning = false;
 
-    double m_dMinimum = 0.0;
-    double m_dMaximum = 0.0;
-    double m_dValue = 0.0;
-    bool m_bIndeterminate = false;
-    bool m_bAnimating = false;
+    // Tells whether the bar still exists. Kept apart from it so that nothing
+    // here casts down to QProgressBar, whose type information lives in Qt
+    // Widgets.
+    QPointer<QObject> progressGuard;
 
-    Stage m_stage = Stage::Created;
-    bool m_serverRefused = false; // a status of 400 or more: its body is not the resource
+    double minimum = 0.0;
+    double maximum = 0.0;
+    double value = 0.0;
+    bool indeterminate = false;
+    bool animating = false;
+
+    Stage stage = Stage::Created;
+    bool serverRefused = false; // a status of 400 or more: its body is not the resource
     // The thread's shared manager deletes its replies when it goes, which can
     // be before the handle does.
-    QPointer<QNetworkReply> m_reply;
-    std::unique_ptr<QSaveFile> m_file;
-    qint64 m_bytesWritten = 0;
-    qint64 m_writebackStart = 0; // where the data not yet handed to the disk starts
+    QPointer<QNetworkReply> reply;
+    std::unique_ptr<QSaveFile> file;
+    qint64 bytesWritten = 0;
+    qint64 writebackStart = 0; // where the data not yet handed to the disk starts
 };
 
 namespace {
@@ -190,21 +192,21 @@ QVURLHandle::QVURLHandle(const QNetworkRequest &request, QObject *parent)
     if (!stored.hasRawHeader("Accept-Encoding"))
         stored.setRawHeader("Accept-Encoding", "identity");
 
-    d->m_reply = threadAccessManager(stored)->get(stored);
-    d->m_reply->setReadBufferSize(kReplyBufferSize);
-    connect(d->m_reply, &QNetworkReply::metaDataChanged, this, &QVURLHandle::onMetaDataChanged);
-    connect(d->m_reply, &QNetworkReply::readyRead, this, &QVURLHandle::onReadyRead);
-    connect(d->m_reply, &QNetworkReply::finished, this, &QVURLHandle::onFinished);
+    d->reply = threadAccessManager(stored)->get(stored);
+    d->reply->setReadBufferSize(kReplyBufferSize);
+    connect(d->reply, &QNetworkReply::metaDataChanged, this, &QVURLHandle::onMetaDataChanged);
+    connect(d->reply, &QNetworkReply::readyRead, this, &QVURLHandle::onReadyRead);
+    connect(d->reply, &QNetworkReply::finished, this, &QVURLHandle::onFinished);
 }
 
 QVURLHandle::~QVURLHandle()
 {
-    if (d->m_reply) {
-        disconnect(d->m_reply, nullptr, this, nullptr);
-        d->m_reply->abort();
-        d->m_reply->deleteLater(); // it belongs to the thread's shared manager
+    if (d->reply) {
+        disconnect(d->reply, nullptr, this, nullptr);
+        d->reply->abort();
+        d->reply->deleteLater(); // it belongs to the thread's shared manager
     }
-    // d->m_file goes without a commit: its temporary file is removed.
+    // d->file goes without a commit: its temporary file is removed.
 }
 
 QString QVURLHandle::destinationFile() const
@@ -244,55 +246,55 @@ void QVURLHandle::setRunning(bool running)
 
 double QVURLHandle::progressMinimum() const
 {
-    return d->m_dMinimum;
+    return d->minimum;
 }
 
 double QVURLHandle::progressMaximum() const
 {
-    return d->m_dMaximum;
+    return d->maximum;
 }
 
 double QVURLHandle::progressValue() const
 {
-    return d->m_dValue;
+    return d->value;
 }
 
 bool QVURLHandle::isProgressIndeterminate() const
 {
-    return d->m_bIndeterminate;
+    return d->indeterminate;
 }
 
 bool QVURLHandle::isProgressAnimating() const
 {
-    return d->m_bAnimating;
+    return d->animating;
 }
 
 void QVURLHandle::setDestinationFile(const QString &path)
 {
-    if (d->m_file)
+    if (d->file)
         return;
     d->m_strDestinationFile = path;
 }
 
 QProgressBar *QVURLHandle::progressIndicator() const
 {
-    return d->m_progressGuard.isNull() ? nullptr : d->m_ProgressIndicator;
+    return d->progressGuard.isNull() ? nullptr : d->m_ProgressIndicator;
 }
 
 void QVURLHandle::setProgressIndicator(QProgressBar *progressBar)
 {
     d->m_ProgressIndicator = progressBar;
-    d->m_progressGuard = progressBar;
+    d->progressGuard = progressBar;
     updateProgressBar();
 }
 
 void QVURLHandle::begin()
 {
-    if (d->m_stage != Private::Stage::Created)
+    if (d->stage != Private::Stage::Created)
         return;
-    d->m_stage = Private::Stage::Begun;
-    d->m_bIndeterminate = true;
-    d->m_bAnimating = true;
+    d->stage = Private::Stage::Begun;
+    d->indeterminate = true;
+    d->animating = true;
     updateProgressBar();
     Q_EMIT began();
 }
@@ -300,15 +302,15 @@ void QVURLHandle::begin()
 void QVURLHandle::respond()
 {
     begin();
-    if (d->m_stage != Private::Stage::Begun)
+    if (d->stage != Private::Stage::Begun)
         return;
-    d->m_stage = Private::Stage::Responded;
-    const QVariant length = d->m_reply->header(QNetworkRequest::ContentLengthHeader);
+    d->stage = Private::Stage::Responded;
+    const QVariant length = d->reply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 expected = length.isValid() ? length.toLongLong() : -1;
-    d->m_bIndeterminate = false;
-    d->m_dValue = 0.0;
-    d->m_dMinimum = 0.0;
-    d->m_dMaximum = double(expected);
+    d->indeterminate = false;
+    d->value = 0.0;
+    d->minimum = 0.0;
+    d->maximum = double(expected);
     updateProgressBar();
     Q_EMIT responseReceived(expected);
 }
@@ -317,21 +319,21 @@ void QVURLHandle::onMetaDataChanged()
 {
     // Neither a redirect that Qt follows nor an error page is the resource's
     // answer.
-    const int status = d->m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int status = d->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 400) {
-        d->m_serverRefused = true;
+        d->serverRefused = true;
         return;
     }
-    if (isRedirect(d->m_reply))
+    if (isRedirect(d->reply))
         return;
     respond();
 }
 
 void QVURLHandle::onReadyRead()
 {
-    if (d->m_serverRefused || isHttpFailure(d->m_reply)) {
-        d->m_serverRefused = true;
-        d->m_reply->skip(d->m_reply->bytesAvailable());
+    if (d->serverRefused || isHttpFailure(d->reply)) {
+        d->serverRefused = true;
+        d->reply->skip(d->reply->bytesAvailable());
         return;
     }
     respond();
@@ -340,40 +342,40 @@ void QVURLHandle::onReadyRead()
 
 bool QVURLHandle::writeAvailableData()
 {
-    if (d->m_reply->bytesAvailable() <= 0)
+    if (d->reply->bytesAvailable() <= 0)
         return true;
-    if (!d->m_file && !openDestination())
+    if (!d->file && !openDestination())
         return false;
     qint64 written = 0;
-    while (d->m_reply->bytesAvailable() > 0) {
-        const QByteArray piece = d->m_reply->read(kPieceSize);
+    while (d->reply->bytesAvailable() > 0) {
+        const QByteArray piece = d->reply->read(kPieceSize);
         if (piece.isEmpty())
             break;
-        if (d->m_file->write(piece) != piece.size()) {
-            const QString reason = d->m_file->errorString();
+        if (d->file->write(piece) != piece.size()) {
+            const QString reason = d->file->errorString();
             end(QNetworkReply::UnknownContentError,
                 tr("Cannot write %1: %2").arg(d->m_strDestinationFile, reason));
             return false;
         }
         written += piece.size();
     }
-    d->m_dValue += double(written);
-    d->m_bytesWritten += written;
-    if (d->m_bytesWritten - d->m_writebackStart >= kWritebackStep) {
-        ::sync_file_range(d->m_file->handle(), d->m_writebackStart,
-                          d->m_bytesWritten - d->m_writebackStart, SYNC_FILE_RANGE_WRITE);
-        d->m_writebackStart = d->m_bytesWritten;
+    d->value += double(written);
+    d->bytesWritten += written;
+    if (d->bytesWritten - d->writebackStart >= kWritebackStep) {
+        ::sync_file_range(d->file->handle(), d->writebackStart,
+                          d->bytesWritten - d->writebackStart, SYNC_FILE_RANGE_WRITE);
+        d->writebackStart = d->bytesWritten;
     }
     updateProgressBar();
     Q_EMIT dataReceived(written);
-    return d->m_stage != Private::Stage::Ended;
+    return d->stage != Private::Stage::Ended;
 }
 
 bool QVURLHandle::openDestination()
 {
     if (d->m_strDestinationFile.isEmpty()) {
         end(QNetworkReply::UnknownContentError,
-            tr("No destination file was set for %1").arg(d->m_reply->url().toDisplayString()));
+            tr("No destination file was set for %1").arg(d->reply->url().toDisplayString()));
         return false;
     }
     auto file = std::make_unique<QSaveFile>(d->m_strDestinationFile);
@@ -382,29 +384,29 @@ bool QVURLHandle::openDestination()
             tr("Cannot write %1: %2").arg(d->m_strDestinationFile, file->errorString()));
         return false;
     }
-    d->m_file = std::move(file);
+    d->file = std::move(file);
     return true;
 }
 
 void QVURLHandle::onFinished()
 {
-    if (d->m_reply->error() == QNetworkReply::OperationCanceledError) {
+    if (d->reply->error() == QNetworkReply::OperationCanceledError) {
         // The handle never cancels a transfer it still listens to: Qt's
         // transfer time-out did, and calls it "Operation canceled".
-        const double seconds = d->m_reply->request().transferTimeout() / 1000.0;
+        const double seconds = d->reply->request().transferTimeout() / 1000.0;
         end(QNetworkReply::TimeoutError, tr("No data from %1 for %2 seconds")
-                                             .arg(d->m_reply->url().toDisplayString())
+                                             .arg(d->reply->url().toDisplayString())
                                              .arg(seconds));
         return;
     }
-    if (d->m_reply->error() != QNetworkReply::NoError) {
-        end(d->m_reply->error(), d->m_reply->errorString());
+    if (d->reply->error() != QNetworkReply::NoError) {
+        end(d->reply->error(), d->reply->errorString());
         return;
     }
-    if (d->m_serverRefused || isHttpFailure(d->m_reply)) {
+    if (d->serverRefused || isHttpFailure(d->reply)) {
         // Qt reports these statuses as errors of its own; this is a safety net.
-        const QVariant status = d->m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const QVariant reason = d->m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute);
+        const QVariant status = d->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const QVariant reason = d->reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute);
         end(QNetworkReply::UnknownContentError,
             tr("The server replied: %1 %2").arg(status.toString(), reason.toString()));
         return;
@@ -414,19 +416,19 @@ void QVURLHandle::onFinished()
         return;
     // Qt can report a connection that the server closed early as a finished
     // transfer; the announced length tells.
-    if (d->m_dMaximum >= 0.0 && d->m_dValue != d->m_dMaximum) {
+    if (d->maximum >= 0.0 && d->value != d->maximum) {
         end(QNetworkReply::RemoteHostClosedError,
             tr("The connection to %1 closed after %2 of %3 bytes")
-                .arg(d->m_reply->url().host())
-                .arg(qint64(d->m_dValue))
-                .arg(qint64(d->m_dMaximum)));
+                .arg(d->reply->url().host())
+                .arg(qint64(d->value))
+                .arg(qint64(d->maximum)));
         return;
     }
     // An empty resource still makes a file.
-    if (!d->m_file && !openDestination())
+    if (!d->file && !openDestination())
         return;
-    if (!d->m_file->commit()) {
-        const QString reason = d->m_file->errorString();
+    if (!d->file->commit()) {
+        const QString reason = d->file->errorString();
         end(QNetworkReply::UnknownContentError,
             tr("Cannot write %1: %2").arg(d->m_strDestinationFile, reason));
         return;
@@ -436,19 +438,19 @@ void QVURLHandle::onFinished()
 
 void QVURLHandle::end(QNetworkReply::NetworkError error, const QString &errorString)
 {
-    if (d->m_stage == Private::Stage::Ended)
+    if (d->stage == Private::Stage::Ended)
         return;
     begin();
-    d->m_stage = Private::Stage::Ended;
+    d->stage = Private::Stage::Ended;
     if (error != QNetworkReply::NoError)
-        qCDebug(lcDownload) << "download of" << d->m_reply->url() << "failed:" << errorString;
-    disconnect(d->m_reply, nullptr, this, nullptr);
-    if (d->m_reply->isRunning())
-        d->m_reply->abort();
-    d->m_reply->deleteLater();
-    d->m_reply = nullptr;
+        qCDebug(lcDownload) << "download of" << d->reply->url() << "failed:" << errorString;
+    disconnect(d->reply, nullptr, this, nullptr);
+    if (d->reply->isRunning())
+        d->reply->abort();
+    d->reply->deleteLater();
+    d->reply = nullptr;
     // Without a commit the temporary file goes and the destination stays.
-    d->m_file.reset();
+    d->file.reset();
     // The target hears of the end from the event loop, so that it may delete
     // the handle, and through it the reply, without pulling the reply from
     // under its own signal.
@@ -460,8 +462,8 @@ void QVURLHandle::complete(QNetworkReply::NetworkError error, const QString &err
 {
     const QPointer<QVURLHandle> alive(this);
     if (error == QNetworkReply::NoError)
-        d->m_dValue = d->m_dMaximum;
-    d->m_bAnimating = false;
+        d->value = d->maximum;
+    d->animating = false;
     updateProgressBar();
     if (d->m_DownloadTarget != nullptr) {
         if (error == QNetworkReply::NoError)
@@ -480,14 +482,14 @@ void QVURLHandle::complete(QNetworkReply::NetworkError error, const QString &err
 
 void QVURLHandle::updateProgressBar()
 {
-    if (d->m_progressGuard.isNull() || d->m_stage == Private::Stage::Created)
+    if (d->progressGuard.isNull() || d->stage == Private::Stage::Created)
         return;
     const BarRange range =
-        barRange(d->m_dMinimum, d->m_dMaximum, d->m_dValue, d->m_bIndeterminate, d->m_bAnimating);
+        barRange(d->minimum, d->maximum, d->value, d->indeterminate, d->animating);
     // Through the bar's slots, so that downloads do not link Qt Widgets:
     // only a program that shows a bar has it loaded.
-    QMetaObject::invokeMethod(d->m_progressGuard.data(), "setRange", Qt::DirectConnection,
+    QMetaObject::invokeMethod(d->progressGuard.data(), "setRange", Qt::DirectConnection,
                               Q_ARG(int, range.minimum), Q_ARG(int, range.maximum));
-    QMetaObject::invokeMethod(d->m_progressGuard.data(), "setValue", Qt::DirectConnection,
+    QMetaObject::invokeMethod(d->progressGuard.data(), "setValue", Qt::DirectConnection,
                               Q_ARG(int, range.value));
 }

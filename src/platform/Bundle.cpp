@@ -57,11 +57,11 @@ bool isFile(const QString &path)
 class Bundle::Private : public QSharedData
 {
 public:
-    QString m_path;
-    QString m_resourcePath;
-    QString m_executableFolder;
-    QString m_runningExecutable; // main bundle only
-    std::optional<QVariantMap> m_info;
+    QString path;
+    QString resourcePath;
+    QString executableFolder;
+    QString runningExecutable; // main bundle only
+    std::optional<QVariantMap> info;
 };
 
 Bundle::Bundle() : d(new Private) {}
@@ -74,27 +74,27 @@ Bundle::~Bundle() = default;
 
 bool Bundle::isValid() const
 {
-    return !d->m_path.isEmpty();
+    return !d->path.isEmpty();
 }
 
 QString Bundle::path() const
 {
-    return d->m_path;
+    return d->path;
 }
 
 QString Bundle::resourcePath() const
 {
-    return d->m_resourcePath;
+    return d->resourcePath;
 }
 
 bool Bundle::hasInfoDictionary() const
 {
-    return d->m_info.has_value();
+    return d->info.has_value();
 }
 
 QVariantMap Bundle::infoDictionary() const
 {
-    return d->m_info.value_or(QVariantMap());
+    return d->info.value_or(QVariantMap());
 }
 
 Bundle Bundle::library()
@@ -120,7 +120,7 @@ Bundle Bundle::main()
             folder = QFileInfo(contents).path();
     }
     Bundle bundle = atPath(folder);
-    bundle.d->m_runningExecutable = executable;
+    bundle.d->runningExecutable = executable;
     return bundle;
 }
 
@@ -132,30 +132,30 @@ Bundle Bundle::atPath(const QString &path)
     if (!info.isDir())
         return Bundle();
     Bundle bundle;
-    bundle.d->m_path = QDir::cleanPath(info.absoluteFilePath());
-    const QString contents = bundle.d->m_path + u"/Contents"_s;
+    bundle.d->path = QDir::cleanPath(info.absoluteFilePath());
+    const QString contents = bundle.d->path + u"/Contents"_s;
     if (isFile(contents + u"/Info.plist"_s)) {
-        bundle.d->m_resourcePath = contents + u"/Resources"_s;
-        bundle.d->m_executableFolder = contents + u"/MacOS"_s;
-        bundle.d->m_info = readInfoDictionary(contents + u"/Info.plist"_s);
+        bundle.d->resourcePath = contents + u"/Resources"_s;
+        bundle.d->executableFolder = contents + u"/MacOS"_s;
+        bundle.d->info = readInfoDictionary(contents + u"/Info.plist"_s);
     } else {
-        bundle.d->m_resourcePath = bundle.d->m_path;
-        bundle.d->m_executableFolder = bundle.d->m_path;
-        if (isFile(bundle.d->m_path + u"/Info.plist"_s))
-            bundle.d->m_info = readInfoDictionary(bundle.d->m_path + u"/Info.plist"_s);
+        bundle.d->resourcePath = bundle.d->path;
+        bundle.d->executableFolder = bundle.d->path;
+        if (isFile(bundle.d->path + u"/Info.plist"_s))
+            bundle.d->info = readInfoDictionary(bundle.d->path + u"/Info.plist"_s);
     }
     return bundle;
 }
 
 QVariant Bundle::infoValue(const QString &key) const
 {
-    return d->m_info ? d->m_info->value(key) : QVariant();
+    return d->info ? d->info->value(key) : QVariant();
 }
 
 QString Bundle::executablePath() const
 {
-    if (!d->m_runningExecutable.isEmpty())
-        return d->m_runningExecutable;
+    if (!d->runningExecutable.isEmpty())
+        return d->runningExecutable;
     const QVariant name = infoValue(u"CFBundleExecutable"_s);
     if (name.typeId() != QMetaType::QString)
         return QString();
@@ -164,7 +164,7 @@ QString Bundle::executablePath() const
     if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName == u".."_s ||
         fileName == u"."_s)
         return QString();
-    const QString candidate = d->m_executableFolder + QLatin1Char('/') + fileName;
+    const QString candidate = d->executableFolder + QLatin1Char('/') + fileName;
     return isFile(candidate) ? candidate : QString();
 }
 
@@ -176,12 +176,12 @@ QString Bundle::pathForResource(const QString &name, const QString &type,
     QString fileName = name;
     if (!type.isEmpty())
         fileName += QLatin1Char('.') + type;
-    QString folder = d->m_resourcePath;
+    QString folder = d->resourcePath;
     if (!subdirectory.isEmpty())
         folder += QLatin1Char('/') + subdirectory;
     const QString candidate = QDir::cleanPath(folder + QLatin1Char('/') + fileName);
     // A name such as "../x" must not reach outside the resources folder.
-    if (!candidate.startsWith(d->m_resourcePath + QLatin1Char('/')))
+    if (!candidate.startsWith(d->resourcePath + QLatin1Char('/')))
         return QString();
     return QFileInfo(candidate).isFile() ? candidate : QString();
 }

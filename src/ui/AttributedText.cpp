@@ -9,15 +9,15 @@
 class AttributedText::Private : public QSharedData
 {
 public:
-    QString m_text;
-    QList<QTextLayout::FormatRange> m_formats;
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
 };
 
 AttributedText::AttributedText() : d(new Private) {}
 
 AttributedText::AttributedText(const QString &text) : d(new Private)
 {
-    d->m_text = text;
+    d->text = text;
 }
 
 AttributedText::AttributedText(const AttributedText &other) = default;
@@ -28,40 +28,40 @@ AttributedText::~AttributedText() = default;
 
 QString AttributedText::text() const
 {
-    return d->m_text;
+    return d->text;
 }
 
 qsizetype AttributedText::length() const
 {
-    return d->m_text.size();
+    return d->text.size();
 }
 
 bool AttributedText::isEmpty() const
 {
-    return d->m_text.isEmpty();
+    return d->text.isEmpty();
 }
 
 QList<QTextLayout::FormatRange> AttributedText::formats() const
 {
-    return d->m_formats;
+    return d->formats;
 }
 
 bool AttributedText::operator==(const AttributedText &other) const
 {
-    return d->m_text == other.d->m_text && d->m_formats == other.d->m_formats;
+    return d->text == other.d->text && d->formats == other.d->formats;
 }
 
 void AttributedText::setFormat(qsizetype start, qsizetype length, const QTextCharFormat &format)
 {
-    const qsizetype begin = std::clamp<qsizetype>(start, 0, d->m_text.size());
+    const qsizetype begin = std::clamp<qsizetype>(start, 0, d->text.size());
     const qsizetype end =
-        std::clamp<qsizetype>(start + std::max<qsizetype>(length, 0), begin, d->m_text.size());
+        std::clamp<qsizetype>(start + std::max<qsizetype>(length, 0), begin, d->text.size());
     if (begin == end)
         return;
 
     // Keep what lies outside [begin, end) of the ranges already set.
     QList<QTextLayout::FormatRange> kept;
-    for (const QTextLayout::FormatRange &range : std::as_const(d->m_formats)) {
+    for (const QTextLayout::FormatRange &range : std::as_const(d->formats)) {
         const qsizetype rangeEnd = range.start + range.length;
         if (range.start < begin)
             kept.append({range.start, int(std::min(rangeEnd, begin) - range.start), range.format});
@@ -75,12 +75,12 @@ void AttributedText::setFormat(qsizetype start, qsizetype length, const QTextCha
               [](const QTextLayout::FormatRange &a, const QTextLayout::FormatRange &b) {
                   return a.start < b.start;
               });
-    d->m_formats = kept;
+    d->formats = kept;
 }
 
 QTextCharFormat AttributedText::formatAt(qsizetype position) const
 {
-    for (const QTextLayout::FormatRange &range : d->m_formats) {
+    for (const QTextLayout::FormatRange &range : d->formats) {
         if (position >= range.start && position < range.start + range.length)
             return range.format;
     }

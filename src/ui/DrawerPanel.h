@@ -31,7 +31,6 @@ public:
     QColor messageColor() const { return m_color; }
     // Where the message is drawn, from the panel's top-left.
     void setMessageRect(const QRectF &rect);
-    QRectF messageRect() const { return m_textRect; }
 
     // Slides the panel to its place on the window's bottom edge, `inset` from
     // its left end; or down out of sight, then hides it.

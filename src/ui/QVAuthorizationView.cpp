@@ -84,6 +84,7 @@ public:
 
     QVAuthorizationView *const q;
 
+    // Kept under their historical names.
     QVAuthorizationViewDelegate *m_Delegate = nullptr;
     bool m_bPressed = false;
     bool m_bLocked = true;

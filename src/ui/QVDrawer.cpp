@@ -26,6 +26,7 @@ using namespace std::chrono_literals;
 class QVDrawer::Private
 {
 public:
+    // Kept under their historical names.
     std::chrono::milliseconds m_nAutoHideDelay = 8s;
     QTimer m_Timer;
     QPointer<QWidget> mControl;

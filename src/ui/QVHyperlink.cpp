@@ -14,6 +14,7 @@
 class QVHyperlink::Private
 {
 public:
+    // Kept under their historical names.
     QByteArray m_ActionSelector;
     QPointer<QObject> m_actionTarget;
     bool m_bVisited = false;

@@ -164,16 +164,6 @@ bool toInt32(const QString &text, qint32 &value)
     return true;
 }
 
-bool toUInt32(const QString &text, quint32 &value)
-{
-    bool ok = false;
-    const qint64 number = text.toLongLong(&ok);
-    if (!ok || number < 0 || number > qint64(std::numeric_limits<quint32>::max()))
-        return false;
-    value = quint32(number);
-    return true;
-}
-
 QString describeReadFailure(const QString &path)
 {
     const QFileInfo info(path);

@@ -51,9 +51,8 @@ struct Parsed
 Parsed parse(QCommandLineParser &parser, const QStringList &arguments, const QString &command,
              const QString &description, const QStringList &positionalNames);
 
-// Parses a signed or unsigned 32-bit number given to an option.
+// Parses a signed 32-bit number given to an option.
 bool toInt32(const QString &text, qint32 &value);
-bool toUInt32(const QString &text, quint32 &value);
 
 // A one-line reason why `path` cannot be read, for messages.
 QString describeReadFailure(const QString &path);
