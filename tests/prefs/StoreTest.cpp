@@ -247,7 +247,8 @@ assert user['Cache'] == 'x' and system == {'Cache': 'x'}
     EXPECT_EQ(python.exitCode, 0) << python.err.constData();
 }
 
-// Stores copied from the original platform are often binary property lists.
+// Stores that Paperlyn wrote on Mac OS X, where the system keeps preferences
+// as binary property lists, come in that form.
 TEST_F(Store, LoadsStoresThatPlistlibWritesInXmlAndBinary)
 {
     const QString script = uR"(
