@@ -5,8 +5,8 @@
 #include <Quarvel/Translator.h>
 
 #include "DesCipher.h"
-#include <Quarvel/private/DocumentLogging.h>
 #include "WholeFile.h"
+#include <Quarvel/private/DocumentLogging.h>
 
 #include <QFile>
 #include <QtEndian>

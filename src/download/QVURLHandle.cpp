@@ -362,8 +362,8 @@ bool QVURLHandle::writeAvailableData()
     d->value += double(written);
     d->bytesWritten += written;
     if (d->bytesWritten - d->writebackStart >= kWritebackStep) {
-        ::sync_file_range(d->file->handle(), d->writebackStart,
-                          d->bytesWritten - d->writebackStart, SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(d->file->handle(), d->writebackStart, d->bytesWritten - d->writebackStart,
+                          SYNC_FILE_RANGE_WRITE);
         d->writebackStart = d->bytesWritten;
     }
     updateProgressBar();

@@ -10,8 +10,8 @@
 #include <Quarvel/private/PropertyList.h>
 
 #include "HomePath.h"
-#include <Quarvel/private/PrefsLogging.h>
 #include "StoreKeys.h"
+#include <Quarvel/private/PrefsLogging.h>
 
 #include <QDir>
 #include <QFile>
