@@ -4,6 +4,7 @@
 #include "CommandModule.h"
 
 #include "CommandLine.h"
+#include "ModuleCommands.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -14,7 +15,6 @@ namespace CommandModule {
 
 int run(const QString &name, const char *symbol, const QStringList &arguments)
 {
-    using Command = int (*)(const QStringList &);
     const QString path = QCoreApplication::applicationDirPath() + u"/"_s +
                          QStringLiteral(QUARVEL_BIN_TO_MODULES) + u"/quarvel-"_s + name +
                          u"-commands.so"_s;
@@ -22,7 +22,7 @@ int run(const QString &name, const char *symbol, const QStringList &arguments)
     // objects, static data) may outlive the command's function.
     QLibrary module(path);
     module.setLoadHints(QLibrary::PreventUnloadHint);
-    const auto command = reinterpret_cast<Command>(module.resolve(symbol));
+    const auto command = reinterpret_cast<ModuleCommand>(module.resolve(symbol));
     if (command == nullptr) {
         CommandLine::printError(u"cannot load the %1 commands: %2"_s.arg(
             name, CommandLine::messageStyle(module.errorString())));

@@ -3,6 +3,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "ModuleCommands.h"
 
 #include <Quarvel/QVURLHandle.h>
 
@@ -102,7 +103,7 @@ private:
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT int quarvelRunDownload(const QStringList &arguments)
+int quarvelRunDownload(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.addPositionalArgument(u"URL"_s, u"The http, https or file URL to download."_s);

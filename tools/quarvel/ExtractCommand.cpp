@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include "CommandLine.h"
+#include "ModuleCommands.h"
 
 #include <Quarvel/Authorization.h>
 #include <Quarvel/Bundle.h>
@@ -80,7 +81,7 @@ int runExtract(const QStringList &arguments)
 
 // The entry point of the desktop commands module, which the tool loads only
 // when one of its commands is asked for.
-extern "C" Q_DECL_EXPORT int quarvelRunExtract(const QStringList &arguments)
+int quarvelRunExtract(const QStringList &arguments)
 {
     return runExtract(arguments);
 }

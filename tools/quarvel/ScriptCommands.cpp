@@ -6,6 +6,7 @@
 // loads only when one of them is run.
 
 #include "CommandLine.h"
+#include "ModuleCommands.h"
 
 #include <Quarvel/System.h>
 
@@ -149,17 +150,17 @@ int runScript(const QStringList &arguments)
 }
 
 // The entry points the tool looks up when it loads this module.
-extern "C" Q_DECL_EXPORT int quarvelRunMail(const QStringList &arguments)
+int quarvelRunMail(const QStringList &arguments)
 {
     return runMail(arguments);
 }
 
-extern "C" Q_DECL_EXPORT int quarvelRunQuit(const QStringList &arguments)
+int quarvelRunQuit(const QStringList &arguments)
 {
     return runQuit(arguments);
 }
 
-extern "C" Q_DECL_EXPORT int quarvelRunScript(const QStringList &arguments)
+int quarvelRunScript(const QStringList &arguments)
 {
     return runScript(arguments);
 }
