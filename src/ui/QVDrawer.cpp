@@ -19,6 +19,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -41,11 +43,44 @@ public:
     QString text;
     QSizeF contentSize = QSizeF(0.0, 0.0);
     bool open = false;
+    // When the message closes. One QTimer holds at most INT_MAX milliseconds
+    // (24.8 days), so a longer delay runs as several turns of the timer.
+    std::chrono::steady_clock::time_point hideAt;
+
+    void startAutoHide();
+    void continueAutoHide();
+    bool autoHideIsDue() const;
 };
+
+void QVDrawer::Private::startAutoHide()
+{
+    const auto now = std::chrono::steady_clock::now();
+    // A delay beyond what the clock holds is for ever, in practice.
+    const auto longest = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::time_point::max() - now);
+    hideAt = m_nAutoHideDelay >= longest ? std::chrono::steady_clock::time_point::max()
+                                         : now + m_nAutoHideDelay;
+    continueAutoHide();
+}
+
+void QVDrawer::Private::continueAutoHide()
+{
+    constexpr std::chrono::milliseconds longestTurn(std::numeric_limits<int>::max());
+    const auto remaining =
+        std::chrono::ceil<std::chrono::milliseconds>(hideAt - std::chrono::steady_clock::now());
+    m_Timer.start(std::clamp(remaining, 0ms, longestTurn));
+}
+
+bool QVDrawer::Private::autoHideIsDue() const
+{
+    return std::chrono::steady_clock::now() >= hideAt;
+}
 
 QVDrawer::QVDrawer(QWidget *parentWindow) : QObject(parentWindow), d(std::make_unique<Private>())
 {
     d->m_Timer.setSingleShot(true);
+    // Precise: a coarse timer may fire up to 5 % early, 400 ms of 8 s.
+    d->m_Timer.setTimerType(Qt::PreciseTimer);
     connect(&d->m_Timer, &QTimer::timeout, this, &QVDrawer::onAutoHideDrawer);
     setParentWindow(parentWindow);
 }
@@ -229,7 +264,7 @@ void QVDrawer::displayText(const QString &text)
     setControlTextColor(NamedColors::red());
     if (d->mResponder)
         d->mResponder->setFocus(Qt::OtherFocusReason);
-    d->m_Timer.start(d->m_nAutoHideDelay);
+    d->startAutoHide();
 }
 
 QString QVDrawer::text() const
@@ -265,6 +300,10 @@ void QVDrawer::close()
 
 void QVDrawer::onAutoHideDrawer()
 {
+    if (!d->autoHideIsDue()) {
+        d->continueAutoHide();
+        return;
+    }
     close();
     d->m_Timer.stop();
 }

@@ -53,6 +53,7 @@ public:
 
     // How long a message stays, from displayText() to the drawer closing
     // itself; 8 seconds at first. A change applies from the next message.
+    // Any length is honoured, also beyond the 24.8 days one timer holds.
     std::chrono::milliseconds autoHideDelay() const;
     void setAutoHideDelay(int seconds);
     void setAutoHideDelay(std::chrono::milliseconds delay);

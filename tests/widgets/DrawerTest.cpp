@@ -7,6 +7,7 @@
 #include "WidgetTestSupport.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -293,6 +295,56 @@ TEST_F(DrawerTest, ANewDelayAppliesFromTheNextMessage)
     EXPECT_TRUE(drawer->isOpen());
     drawer->setAutoHideDelay(2);
     EXPECT_EQ(drawer->autoHideDelay(), 2s);
+}
+
+// Coarse timers may fire up to 5 % early, and how early depends on where in
+// the second they start: drawers started a tenth of a second apart cover
+// the phases where rounding moves a coarse timer forward.
+TEST_F(DrawerTest, NeverClosesBeforeItsDelay)
+{
+    constexpr auto delay = 2000ms;
+    constexpr int count = 10;
+    std::array<QElapsedTimer, count> clocks;
+    QList<qint64> openFor;
+    for (QElapsedTimer &clock : clocks) {
+        auto *staggered = new QVDrawer(&window);
+        staggered->setAutoHideDelay(delay);
+        QObject::connect(staggered, &QVDrawer::closed, staggered,
+                         [&clock, &openFor] { openFor.append(clock.elapsed()); });
+        clock.start();
+        staggered->displayText(u"Please enter a name."_s);
+        QTest::qWait(100);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openFor.size() == count; }, 5000));
+    for (const qint64 milliseconds : openFor)
+        EXPECT_GE(milliseconds, delay.count());
+}
+
+// One QTimer holds INT_MAX milliseconds; longer delays must neither wrap
+// round (4294968 s is 704 ms modulo 2^32 ms) nor become negative intervals
+// that never fire.
+TEST_F(DrawerTest, ADelayBeyondOneTimerIsHonoured)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { warnings.append(text); });
+    QList<QVDrawer *> drawers;
+    for (const auto delay :
+         {std::chrono::milliseconds(4294968s), std::chrono::milliseconds(2147484s),
+          std::chrono::milliseconds::max()}) {
+        auto *patient = new QVDrawer(&window);
+        patient->setAutoHideDelay(delay);
+        patient->displayText(u"Please enter a name."_s);
+        drawers.append(patient);
+    }
+    QTest::qWait(1000);
+    qInstallMessageHandler(previous);
+    for (QVDrawer *patient : drawers) {
+        SCOPED_TRACE(patient->autoHideDelay().count());
+        EXPECT_TRUE(patient->isOpen());
+    }
+    EXPECT_EQ(warnings, QStringList());
 }
 
 TEST_F(DrawerTest, WithoutAWindowNothingShows)
