@@ -4,6 +4,7 @@
 #include <Quarvel/QVAuthorizationViewDelegate.h>
 
 #include "ControlAccessibility.h"
+#include <Quarvel/private/LockSound.h>
 #include <Quarvel/private/LockViewGeometry.h>
 #include <Quarvel/private/PadlockArtwork.h>
 #include <Quarvel/private/ViewGeometry.h>
@@ -16,10 +17,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSoundEffect>
 #include <QStyleOptionFocusRect>
 #include <QTimer>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -80,7 +79,7 @@ public:
     void startLockChange(bool animate);
     void nextFrame();
     void finishLockChange(bool animated);
-    QSoundEffect *makeSound(const QString &name, bool opening);
+    LockSound *makeSound(const QString &name, bool opening);
 
     QVAuthorizationView *const q;
 
@@ -100,8 +99,8 @@ public:
     QTimer animation;
     int step = 0;
     int framesShown = 0;
-    QSoundEffect *openingSound = nullptr;
-    QSoundEffect *closingSound = nullptr;
+    LockSound *openingSound = nullptr;
+    LockSound *closingSound = nullptr;
 };
 
 void QVAuthorizationView::Private::pointerEntered()
@@ -223,14 +222,11 @@ void QVAuthorizationView::Private::finishLockChange(bool animated)
     q->update();
 }
 
-QSoundEffect *QVAuthorizationView::Private::makeSound(const QString &name, bool opening)
+LockSound *QVAuthorizationView::Private::makeSound(const QString &name, bool opening)
 {
-    auto *sound = new QSoundEffect(q);
+    // Without a file the sound stays empty, and playing it is silence.
+    auto *sound = new LockSound(PadlockArtwork::soundPath(opening), q);
     sound->setObjectName(name);
-    // Without a file the effect stays empty, and playing it is silence.
-    const QString path = PadlockArtwork::soundPath(opening);
-    if (!path.isNull())
-        sound->setSource(QUrl::fromLocalFile(path));
     return sound;
 }
 
@@ -280,6 +276,17 @@ void QVAuthorizationView::setCaption(const QString &caption)
     d->m_strCaption = caption;
     updateGeometry();
     update();
+}
+
+qreal QVAuthorizationView::soundVolume() const
+{
+    return d->openingSound->volume();
+}
+
+void QVAuthorizationView::setSoundVolume(qreal volume)
+{
+    d->openingSound->setVolume(volume);
+    d->closingSound->setVolume(volume);
 }
 
 bool QVAuthorizationView::isLocked() const

@@ -25,10 +25,9 @@ class QVAuthorizationViewDelegate;
 // minimumViewHeight() high. The padlock is reached with Tab and clicked with
 // Space or Enter too.
 //
-// While the padlock is changing (300 ms) clicks on it are ignored. The two
-// sounds are child QSoundEffect objects named "lockOpeningSound" and
-// "lockClosingSound", so an application can set their volume or mute them; a
-// sound that is missing or that the machine cannot play is silence.
+// While the padlock is changing (300 ms) clicks on it are ignored. The
+// sounds play at soundVolume(); a sound that is missing, or that the machine
+// cannot play (it has no audio output, say), is silence.
 class QUARVELWIDGETS_EXPORT QVAuthorizationView : public QWidget
 {
     Q_OBJECT
@@ -48,6 +47,11 @@ public:
     // The text beside the padlock; a null text at first.
     QString caption() const;
     void setCaption(const QString &caption);
+
+    // The volume of the opening and closing sounds, from 0 (muted) to 1 (as
+    // recorded, at first).
+    qreal soundVolume() const;
+    void setSoundVolume(qreal volume);
 
     bool isLocked() const;
     // The reference held while unlocked, a null one while locked. It stays

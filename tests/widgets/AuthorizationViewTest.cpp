@@ -6,17 +6,19 @@
 #include <Quarvel/TestAuthorizationBackend.h>
 
 #include "WidgetPrinters.h"
+#include <Quarvel/private/LockSound.h>
 #include <Quarvel/private/PadlockArtwork.h>
 #include <Quarvel/System.h>
 
 #include <QAccessible>
 #include <QCursor>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
-#include <QSoundEffect>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -94,8 +96,8 @@ protected:
         view->setDelegate(&delegate);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        openingSound = view->findChild<QSoundEffect *>(u"lockOpeningSound"_s);
-        closingSound = view->findChild<QSoundEffect *>(u"lockClosingSound"_s);
+        openingSound = view->findChild<LockSound *>(u"lockOpeningSound"_s);
+        closingSound = view->findChild<LockSound *>(u"lockClosingSound"_s);
     }
 
     void TearDown() override { Authorization::setBackend(nullptr); }
@@ -133,8 +135,8 @@ protected:
     Parent window;
     QVAuthorizationView *view = nullptr;
     RecordingDelegate delegate;
-    QSoundEffect *openingSound = nullptr;
-    QSoundEffect *closingSound = nullptr;
+    LockSound *openingSound = nullptr;
+    LockSound *closingSound = nullptr;
 };
 
 QList<int> range(int from, int to)
@@ -143,15 +145,6 @@ QList<int> range(int from, int to)
     for (int value = from; from <= to ? value <= to : value >= to; value += from <= to ? 1 : -1)
         values.append(value);
     return values;
-}
-
-// Qt's sample cache leaks a sound still loading on its thread when the
-// process exits, so a test that ends at once lets the view's sounds finish.
-// (A sound that never finishes loading is not what such a test checks.)
-void waitForTheSounds(const QVAuthorizationView &view)
-{
-    for (const QSoundEffect *sound : view.findChildren<QSoundEffect *>())
-        (void)QTest::qWaitFor([sound] { return sound->status() != QSoundEffect::Loading; });
 }
 
 } // namespace
@@ -235,8 +228,8 @@ TEST_F(AuthorizationViewTest, HoverAndClickAreasDifferInAShortView)
 TEST_F(AuthorizationViewTest, AClickUnlocksTellingTheDelegateBeforeTheAnimation)
 {
     QSignalSpy authorized(view, &QVAuthorizationView::authorized);
-    QSignalSpy opening(openingSound, &QSoundEffect::playingChanged);
-    QSignalSpy closing(closingSound, &QSoundEffect::playingChanged);
+    QSignalSpy opening(openingSound, &LockSound::played);
+    QSignalSpy closing(closingSound, &LockSound::played);
 
     QTest::mouseMove(view, onPadlock);
     QTest::mousePress(view, Qt::LeftButton, {}, onPadlock);
@@ -256,7 +249,7 @@ TEST_F(AuthorizationViewTest, AClickUnlocksTellingTheDelegateBeforeTheAnimation)
     EXPECT_FALSE(view->isLocked());
     EXPECT_NE(view->authorization(), nullptr);
     EXPECT_TRUE(view->isChangingLockState());
-    EXPECT_GE(opening.count(), 1);
+    EXPECT_EQ(opening.count(), 1);
     EXPECT_EQ(closing.count(), 0);
 
     // Frames 1 to 15, then the pointer-over picture.
@@ -275,7 +268,7 @@ TEST_F(AuthorizationViewTest, AClickOnTheOpenPadlockLocks)
 {
     unlockAtOnce();
     QSignalSpy deauthorized(view, &QVAuthorizationView::deauthorized);
-    QSignalSpy closing(closingSound, &QSoundEffect::playingChanged);
+    QSignalSpy closing(closingSound, &LockSound::played);
     AuthorizationRef held = view->authorization();
     ASSERT_NE(held, nullptr);
 
@@ -289,7 +282,7 @@ TEST_F(AuthorizationViewTest, AClickOnTheOpenPadlockLocks)
     EXPECT_TRUE(delegate.messages.first().locked);
     EXPECT_FALSE(delegate.messages.first().holdsReference);
     EXPECT_EQ(deauthorized.count(), 1);
-    EXPECT_GE(closing.count(), 1);
+    EXPECT_EQ(closing.count(), 1);
 
     QList<int> expected = range(15, 1);
     expected.append(-1);
@@ -300,7 +293,7 @@ TEST_F(AuthorizationViewTest, ARefusedUnlockChangesNothing)
 {
     backend->setAnswer(Authorization::Canceled);
     QSignalSpy authorized(view, &QVAuthorizationView::authorized);
-    QSignalSpy opening(openingSound, &QSoundEffect::playingChanged);
+    QSignalSpy opening(openingSound, &LockSound::played);
 
     QTest::mouseMove(view, onPadlock);
     QTest::mousePress(view, Qt::LeftButton, {}, onPadlock);
@@ -343,8 +336,8 @@ TEST_F(AuthorizationViewTest, ARefusalWhileUnlockedKeepsTheReferenceHeld)
 
 TEST_F(AuthorizationViewTest, WithoutAnimationThePictureChangesAtOnceSilently)
 {
-    QSignalSpy opening(openingSound, &QSoundEffect::playingChanged);
-    QSignalSpy closing(closingSound, &QSoundEffect::playingChanged);
+    QSignalSpy opening(openingSound, &LockSound::played);
+    QSignalSpy closing(closingSound, &LockSound::played);
     EXPECT_TRUE(view->unlock(false));
     EXPECT_EQ(view->lockState(), 16);
     EXPECT_EQ(view->lockImage(), PadlockArtwork::image(16));
@@ -539,7 +532,6 @@ TEST(AuthorizationViewOnTheAutomaticBackend, AsRootTheViewUnlocksWithAUsableRefe
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(view.lock(false));
     EXPECT_EQ(view.authorization(), nullptr);
-    waitForTheSounds(view);
 }
 
 TEST(PadlockArtwork, EveryStateHasAPictureOfItsOwn)
@@ -559,15 +551,128 @@ TEST(PadlockArtwork, EveryStateHasAPictureOfItsOwn)
     EXPECT_EQ(PadlockArtwork::imageName(7), u"opening-07"_s);
 }
 
-TEST(PadlockArtwork, TheSoundsAreWaveFilesQtCanDecode)
+TEST(PadlockArtwork, TheSoundsAreShortPcmWaveFiles)
 {
     for (const bool opening : {true, false}) {
         SCOPED_TRACE(opening);
         const QString path = PadlockArtwork::soundPath(opening);
         ASSERT_FALSE(path.isNull());
-        QSoundEffect sound;
-        sound.setSource(QUrl::fromLocalFile(path));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return sound.status() != QSoundEffect::Loading; }));
-        EXPECT_EQ(sound.status(), QSoundEffect::Ready);
+        const LockSound sound(path, nullptr);
+        ASSERT_TRUE(sound.isLoaded());
+        EXPECT_EQ(sound.format().sampleRate(), 44100);
+        EXPECT_EQ(sound.format().channelCount(), 1);
+        EXPECT_EQ(sound.format().sampleFormat(), QAudioFormat::Int16);
+        // The whole file but its 44-byte header.
+        EXPECT_EQ(sound.samples().size(), QFileInfo(path).size() - 44);
     }
+}
+
+namespace {
+
+// A wave file's bytes: the RIFF header, then `chunks` as they stand.
+QByteArray wave(const QByteArray &chunks)
+{
+    QByteArray bytes = "RIFF";
+    const quint32 length = quint32(4 + chunks.size());
+    bytes.append(reinterpret_cast<const char *>(&length), 4);
+    return bytes + "WAVE" + chunks;
+}
+
+QByteArray chunk(const QByteArray &name, const QByteArray &contents, qint64 declared = -1)
+{
+    const quint32 length = quint32(declared < 0 ? contents.size() : declared);
+    QByteArray bytes = name;
+    bytes.append(reinterpret_cast<const char *>(&length), 4);
+    bytes += contents;
+    if (contents.size() % 2)
+        bytes += '\0';
+    return bytes;
+}
+
+// "fmt " contents: PCM (or `encoding`), `channels`, 8000 Hz, `bits` per sample.
+QByteArray formatChunk(quint16 channels = 1, quint16 bits = 16, quint16 encoding = 1)
+{
+    struct
+    {
+        quint16 encoding, channels;
+        quint32 rate, byteRate;
+        quint16 blockAlign, bits;
+    } fields{encoding, channels, 8000, 8000u * channels * bits / 8, quint16(channels * bits / 8),
+             bits};
+    return chunk("fmt ", QByteArray(reinterpret_cast<const char *>(&fields), 16));
+}
+
+} // namespace
+
+TEST(LockSound, ReadsPcmWaveAndRefusesTheRest)
+{
+    const QByteArray frames("\x01\x02\x03\x04\x05\x06", 6);
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        QByteArray samples; // empty: refused
+    };
+    const Case cases[] = {
+        {"16-bit mono", wave(formatChunk() + chunk("data", frames)), frames},
+        {"an odd chunk before the format is skipped with its pad byte",
+         wave(chunk("LIST", "abc") + formatChunk() + chunk("data", frames)), frames},
+        {"a broken last frame is left out", wave(formatChunk(2) + chunk("data", frames)),
+         frames.left(4)},
+        {"8-bit", wave(formatChunk(1, 8) + chunk("data", frames)), frames},
+        {"empty file", QByteArray(), {}},
+        {"not RIFF", QByteArray("RIFX") + wave(formatChunk()).mid(4), {}},
+        {"no data chunk", wave(formatChunk()), {}},
+        {"data before the format", wave(chunk("data", frames) + formatChunk()), {}},
+        {"floating point", wave(formatChunk(1, 32, 3) + chunk("data", frames)), {}},
+        {"24-bit", wave(formatChunk(1, 24) + chunk("data", frames)), {}},
+        {"no channels", wave(formatChunk(0) + chunk("data", frames)), {}},
+        {"data longer than the file", wave(formatChunk() + chunk("data", frames, 0xFFFFFFF0)), {}},
+        {"format cut short", wave(chunk("fmt ", "\x01\x00\x01\x00")), {}},
+        {"empty data", wave(formatChunk() + chunk("data", QByteArray())), {}},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.what);
+        QAudioFormat format;
+        QByteArray samples;
+        EXPECT_EQ(LockSound::readWave(test.bytes, &format, &samples), !test.samples.isEmpty());
+        if (!test.samples.isEmpty())
+            EXPECT_EQ(samples, test.samples);
+    }
+}
+
+TEST(LockSound, AnUnreadableSoundIsSilence)
+{
+    LockSound missing(u"/nonexistent/lock-opening.wav"_s, nullptr);
+    EXPECT_FALSE(missing.isLoaded());
+    QSignalSpy played(&missing, &LockSound::played);
+    missing.play();
+    EXPECT_EQ(played.count(), 1);
+}
+
+// Qt's QSoundEffect reads its file on a thread of its sample cache, and a
+// process that ends while that thread reads deadlocks at exit. Making a view
+// reads its sounds at once and starts no thread.
+TEST(LockSound, MakingAViewStartsNoThread)
+{
+    const auto threads = [] {
+        return QDir(u"/proc/self/task"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    };
+    const qsizetype before = threads();
+    const QVAuthorizationView view;
+    EXPECT_EQ(threads(), before);
+    EXPECT_TRUE(view.findChild<LockSound *>(u"lockOpeningSound"_s)->isLoaded());
+    EXPECT_TRUE(view.findChild<LockSound *>(u"lockClosingSound"_s)->isLoaded());
+}
+
+TEST(LockSound, TheViewSetsTheVolumeOfBothSounds)
+{
+    QVAuthorizationView view;
+    EXPECT_EQ(view.soundVolume(), 1.0);
+    view.setSoundVolume(0.25);
+    EXPECT_EQ(view.soundVolume(), 0.25);
+    for (const LockSound *sound : view.findChildren<LockSound *>())
+        EXPECT_EQ(sound->volume(), 0.25);
+    view.setSoundVolume(7.0);
+    EXPECT_EQ(view.soundVolume(), 1.0);
 }
