@@ -107,7 +107,7 @@ PolkitBackend::PolkitBackend(const QDBusConnection &bus, const QString &action,
     : m_bus(bus), m_action(action), m_timeout(timeout)
 {}
 
-int PolkitBackend::obtainAdminRight(const QString &value, bool interactionAllowed)
+Authorization::Status PolkitBackend::obtainAdminRight(const QString &value, bool interactionAllowed)
 {
     // The tool goes into no detail: polkit refuses details from callers that
     // are neither root nor the action's owner, that is from every desktop
@@ -159,7 +159,8 @@ int PolkitBackend::obtainAdminRight(const QString &value, bool interactionAllowe
     return Authorization::Denied;
 }
 
-int PolkitBackend::launch(const QString &tool, const QStringList &arguments, qint64 *pid)
+Authorization::Status PolkitBackend::launch(const QString &tool, const QStringList &arguments,
+                                            qint64 *pid)
 {
     const QString helper = privilegedHelperPath();
     if (helper.isEmpty())

@@ -34,8 +34,9 @@ public:
     PolkitBackend(const QDBusConnection &bus, const QString &action,
                   std::chrono::milliseconds timeout);
 
-    int obtainAdminRight(const QString &value, bool interactionAllowed) override;
-    int launch(const QString &tool, const QStringList &arguments, qint64 *pid) override;
+    Authorization::Status obtainAdminRight(const QString &value, bool interactionAllowed) override;
+    Authorization::Status launch(const QString &tool, const QStringList &arguments,
+                                 qint64 *pid) override;
 
     // The program that pkexec runs: it starts the tool it is given. pkexec
     // checks the project's action for it (the action's exec.path).

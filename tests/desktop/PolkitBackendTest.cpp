@@ -56,7 +56,7 @@ TEST_F(PolkitBackendTest, TheAuthoritysAnswerDecides)
     {
         Answer answer;
         bool interaction;
-        int status;
+        Authorization::Status status;
     } cases[] = {
         {Answer::Authorized, true, Authorization::Success},
         {Answer::Authorized, false, Authorization::Success},
