@@ -67,7 +67,9 @@ public:
                                         const QStringList &arguments, qint64 *pid = nullptr);
 
     // Releases `reference`; a null reference is fine. Its rights are no
-    // longer held by it.
+    // longer held by it; once no reference of this process holds the right,
+    // what the desktop kept of it is revoked, so the next privileged launch
+    // asks again.
     static Status free(AuthorizationRef reference, Flags flags = Defaults);
 
     // The backend for references created from now on; a null one restores
