@@ -125,11 +125,12 @@ QHash<QString, int> heldGrants;
 
 // The library's own programs, which the helper starts under the library's
 // action: the extractor the library ships, and the deletion before an
-// extraction.
-bool isLibraryProgram(const QString &absoluteTool)
+// extraction (exactly "-rf" and an absolute path, as the helper allows it).
+bool isLibraryProgram(const QString &absoluteTool, const QStringList &arguments)
 {
     if (absoluteTool == kRemove)
-        return true;
+        return arguments.size() == 2 && arguments.at(0) == u"-rf"_s &&
+               arguments.at(1).startsWith(u'/');
     const QString extractor = Bundle::library().pathForResource(u"unrar"_s);
     return !extractor.isEmpty() &&
            QFileInfo(absoluteTool).canonicalFilePath() == QFileInfo(extractor).canonicalFilePath();
@@ -210,19 +211,25 @@ Authorization::Status PolkitBackend::launch(const QString &tool, const QStringLi
     const QString helper = privilegedHelperPath();
     if (helper.isEmpty())
         return Authorization::ToolExecuteFailure;
+    const std::optional<qint64> child =
+        ChildProcess::spawn(kPkexec, pkexecArguments(helper, tool, arguments));
+    if (!child)
+        return Authorization::ToolExecuteFailure;
+    *pid = *child;
+    return Authorization::Success;
+}
+
+QStringList PolkitBackend::pkexecArguments(const QString &helper, const QString &tool,
+                                           const QStringList &arguments)
+{
     // pkexec runs the helper as root in this process's folder; the helper
     // checks the tool (an absolute path, as the caller's folder makes it)
     // and starts it with the arguments. The mode chooses the polkit action:
     // only the library's own programs are covered by the right kept since
     // obtainAdminRight(); pkexec asks again for anything else.
     const QString absoluteTool = tool.isEmpty() ? tool : QFileInfo(tool).absoluteFilePath();
-    const QString mode = isLibraryProgram(absoluteTool) ? u"--library"_s : u"--tool"_s;
-    const std::optional<qint64> child = ChildProcess::spawn(
-        kPkexec, QStringList{u"--keep-cwd"_s, helper, mode, absoluteTool} + arguments);
-    if (!child)
-        return Authorization::ToolExecuteFailure;
-    *pid = *child;
-    return Authorization::Success;
+    const QString mode = isLibraryProgram(absoluteTool, arguments) ? u"--library"_s : u"--tool"_s;
+    return QStringList{u"--keep-cwd"_s, helper, mode, absoluteTool} + arguments;
 }
 
 void PolkitBackend::release()

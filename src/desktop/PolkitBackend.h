@@ -54,6 +54,10 @@ public:
     // checks the action whose exec.path is this program and whose
     // exec.argv1 is the helper's mode (--library or --tool).
     static QString privilegedHelperPath();
+    // What pkexec is given to start `tool` through `helper`: the library's
+    // own programs in the helper's --library mode, anything else in --tool.
+    static QStringList pkexecArguments(const QString &helper, const QString &tool,
+                                       const QStringList &arguments);
 
 private:
     void revokeKeptAuthorizations();

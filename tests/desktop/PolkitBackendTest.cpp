@@ -215,6 +215,36 @@ TEST(PrivilegedHelper, StartsOnlyWhatItsModeAllows)
     }
 }
 
+// Only what the helper's --library mode allows goes to it; everything else
+// goes to --tool, whose action asks for the password each time.
+TEST(PrivilegedHelper, TheLibrarysOwnProgramsGetTheLibrarysMode)
+{
+    const QString extractor = Bundle::library().pathForResource(u"unrar"_s);
+    ASSERT_FALSE(extractor.isEmpty());
+    const struct
+    {
+        QString tool;
+        QStringList arguments;
+        QString mode;
+    } cases[] = {
+        {u"/bin/rm"_s, {u"-rf"_s, u"/opt/Données"_s}, u"--library"_s},
+        {extractor, {u"x"_s, u"-av-"_s}, u"--library"_s},
+        {u"/bin/rm"_s, {u"-f"_s, u"/opt/Données"_s}, u"--tool"_s},
+        {u"/bin/rm"_s, {u"-rf"_s, u"relative"_s}, u"--tool"_s},
+        {u"/bin/rm"_s, {u"-rf"_s, u"/a"_s, u"/b"_s}, u"--tool"_s},
+        {u"/usr/bin/tool"_s, {u"-rf"_s, u"/a"_s}, u"--tool"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tool.toStdString());
+        EXPECT_EQ(PolkitBackend::pkexecArguments(u"/helper"_s, c.tool, c.arguments),
+                  QStringList({u"--keep-cwd"_s, u"/helper"_s, c.mode, c.tool}) + c.arguments);
+    }
+    // A relative tool is made absolute from the current folder.
+    EXPECT_EQ(PolkitBackend::pkexecArguments(u"/helper"_s, u"tool"_s, {}),
+              (QStringList{u"--keep-cwd"_s, u"/helper"_s, u"--tool"_s,
+                           QDir::current().absoluteFilePath(u"tool"_s)}));
+}
+
 // pkexec chooses the action whose exec.path is where the helper is installed
 // and whose exec.argv1 is the helper's mode; both actions name a mode, so
 // that the choice does not depend on the order polkit lists them in. Only the

@@ -8,7 +8,7 @@
 //   quarvel_polkit_probe check BUS-ADDRESS|system ACTION 0|1
 //       asks for ACTION, interaction allowed or not; prints the status.
 //   quarvel_polkit_probe launch TOOL [ARGUMENT...]
-//       asks for the project's action on the system bus without interaction,
+//       asks for the library's action on the system bus without interaction,
 //       then starts TOOL through pkexec and waits for it; prints the status
 //       of the request and exits with the tool's exit status.
 //   quarvel_polkit_probe agent SESSION APPROVALS LOG
