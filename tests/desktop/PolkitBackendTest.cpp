@@ -552,6 +552,9 @@ sh -c 'echo $$ > "$1/cgroup.procs" && exec setpriv --reuid=65534 --regid=65534 -
 )sh"_s.arg(QStringLiteral(QUARVEL_POLKIT_PROBE), PolkitBackend::privilegedHelperPath()));
     if (result.exitCode == 91)
         GTEST_SKIP() << "no cgroup can be made for a login session here";
+    if (result.exitCode == 92)
+        GTEST_SKIP() << "polkitd does not see the test's login session here: "
+                     << result.err.toStdString();
     ASSERT_EQ(result.exitCode, 0) << result.out.toStdString() << result.err.toStdString();
 
     QMap<QString, int> steps;
@@ -572,18 +575,23 @@ sh -c 'echo $$ > "$1/cgroup.procs" && exec setpriv --reuid=65534 --regid=65534 -
     // Another process of the session has no share in the holder's right.
     EXPECT_NE(steps.value(u"other"_s, 0), 0);
     EXPECT_TRUE(QFileInfo::exists(folder.filePath(u"other"_s)));
+    EXPECT_NE(steps.value(u"other-shell"_s, 0), 0);
     // Freed, the right is gone: polkit asks again.
     EXPECT_EQ(steps.value(u"after-free"_s, -1), Authorization::InteractionNotAllowed);
     EXPECT_NE(steps.value(u"after-free-library"_s, 0), 0);
     EXPECT_TRUE(QFileInfo::exists(folder.filePath(u"after-free"_s)));
 
     // Who was asked for a password: the holder once for the library's
-    // action, and every later launch that was not covered by it.
+    // action, and every later launch that was not covered by it, in order:
+    // the shell without a mode (pkexec's own action) and with --tool (the
+    // --library one is refused by the helper, asking nothing), the other
+    // process's deletion and shell, the deletion after the right was freed.
     const QString library = PolkitBackend::actionId();
-    EXPECT_EQ(QString::fromUtf8(TestSupport::readAll(folder.filePath(u"agent.log"_s))),
-              library + u" approved\n"_s + u"org.freedesktop.policykit.exec refused\n"_s +
-                  u"org.quarvel.privileged refused\n"_s + library + u" refused\n"_s + library +
-                  u" refused\n"_s);
+    const QString tool = PolkitBackend::toolActionId();
+    EXPECT_EQ(QString::fromUtf8(TestSupport::readAll(folder.filePath(u"agent.log"_s))).split(u'\n'),
+              (QStringList{library + u" approved"_s, u"org.freedesktop.policykit.exec refused"_s,
+                           tool + u" refused"_s, library + u" refused"_s, tool + u" refused"_s,
+                           library + u" refused"_s, QString()}));
 }
 
 } // namespace

@@ -164,6 +164,8 @@ int runAgent(QCoreApplication &application, const QString &session, int approval
 //                  status; the shell, if it runs, writes FOLDER/shell
 //   other          the exit status of the same launch of /bin/rm -rf
 //                  FOLDER/other by a child probe, another process
+//   other-shell    the exit status of the shell, started by that process as
+//                  the library starts a program
 //   after-free     after the right was freed: the status of a request
 //                  without interaction
 //   after-free-library  the exit status of /bin/rm -rf FOLDER/after-free
@@ -179,8 +181,10 @@ int runHolder(const QString &folder, const QString &helper)
                runAndWait(u"/usr/bin/pkexec"_s, QStringList{u"--disable-internal-agent"_s, helper} +
                                                     modes.at(i) + shell));
     }
-    report("other", runAndWait(QCoreApplication::applicationFilePath(),
-                               {u"launch-only"_s, u"/bin/rm"_s, u"-rf"_s, folder + u"/other"_s}));
+    const QString probe = QCoreApplication::applicationFilePath();
+    report("other",
+           runAndWait(probe, {u"launch-only"_s, u"/bin/rm"_s, u"-rf"_s, folder + u"/other"_s}));
+    report("other-shell", runAndWait(probe, QStringList{u"launch-only"_s} + shell));
     backend.release();
     report("after-free", backend.obtainAdminRight(QString(), false));
     report("after-free-library",
