@@ -40,7 +40,7 @@ QString Authorization::adminRight()
     return u"system.privilege.admin"_s;
 }
 
-int Authorization::create(AuthorizationRef *reference, int flags)
+Authorization::Status Authorization::create(AuthorizationRef *reference, Flags flags)
 {
     Q_UNUSED(flags) // rights are asked for by copyRights(), never at creation
     if (reference == nullptr)
@@ -52,33 +52,36 @@ int Authorization::create(AuthorizationRef *reference, int flags)
     return Success;
 }
 
-int Authorization::copyRights(AuthorizationRef reference, const QString &value, int flags)
+Authorization::Status Authorization::copyRights(AuthorizationRef reference, const QString &value,
+                                                Flags flags)
 {
     if (reference == nullptr)
         return InvalidReference;
     if (reference->granted)
         return Success;
-    const int status =
-        reference->backend->obtainAdminRight(value, (flags & InteractionAllowed) != 0);
+    const Status status =
+        reference->backend->obtainAdminRight(value, flags.testFlag(InteractionAllowed));
     reference->granted = status == Success;
     return status;
 }
 
-int Authorization::executeWithPrivileges(AuthorizationRef reference, const QString &tool,
-                                         const QStringList &arguments, qint64 *pid)
+Authorization::Status Authorization::executeWithPrivileges(AuthorizationRef reference,
+                                                           const QString &tool,
+                                                           const QStringList &arguments,
+                                                           qint64 *pid)
 {
     if (reference == nullptr)
         return InvalidReference;
     if (!reference->granted)
         return Denied;
     qint64 child = 0;
-    const int status = reference->backend->launch(tool, arguments, &child);
+    const Status status = reference->backend->launch(tool, arguments, &child);
     if (status == Success && pid != nullptr)
         *pid = child;
     return status;
 }
 
-int Authorization::free(AuthorizationRef reference, int flags)
+Authorization::Status Authorization::free(AuthorizationRef reference, Flags flags)
 {
     Q_UNUSED(flags)
     if (reference == nullptr)

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <Quarvel/Authorization.h>
 #include <Quarvel/quarveldesktop_export.h>
 
 #include <QString>
@@ -16,11 +17,13 @@ public:
     virtual ~AuthorizationBackend();
 
     // Asks for the administrator right; `value` is the tool path the right
-    // is for, or a null text. An Authorization::Status.
-    virtual int obtainAdminRight(const QString &value, bool interactionAllowed) = 0;
+    // is for, or a null text.
+    virtual Authorization::Status obtainAdminRight(const QString &value,
+                                                   bool interactionAllowed) = 0;
     // Starts `tool` with administrator rights as a child of this process and
-    // stores its process id in *pid. An Authorization::Status.
-    virtual int launch(const QString &tool, const QStringList &arguments, qint64 *pid) = 0;
+    // stores its process id in *pid.
+    virtual Authorization::Status launch(const QString &tool, const QStringList &arguments,
+                                         qint64 *pid) = 0;
     // Called when a reference that used this backend is freed.
     virtual void release() {}
 };

@@ -12,14 +12,15 @@
 
 namespace AuthorizationBackends {
 
-int RootBackend::obtainAdminRight(const QString &value, bool interactionAllowed)
+Authorization::Status RootBackend::obtainAdminRight(const QString &value, bool interactionAllowed)
 {
     Q_UNUSED(value)
     Q_UNUSED(interactionAllowed)
     return geteuid() == 0 ? Authorization::Success : Authorization::Denied;
 }
 
-int RootBackend::launch(const QString &tool, const QStringList &arguments, qint64 *pid)
+Authorization::Status RootBackend::launch(const QString &tool, const QStringList &arguments,
+                                          qint64 *pid)
 {
     const std::optional<qint64> child = ChildProcess::spawn(tool, arguments);
     if (!child)

@@ -18,8 +18,9 @@ std::shared_ptr<AuthorizationBackend> automatic();
 class RootBackend : public AuthorizationBackend
 {
 public:
-    int obtainAdminRight(const QString &value, bool interactionAllowed) override;
-    int launch(const QString &tool, const QStringList &arguments, qint64 *pid) override;
+    Authorization::Status obtainAdminRight(const QString &value, bool interactionAllowed) override;
+    Authorization::Status launch(const QString &tool, const QStringList &arguments,
+                                 qint64 *pid) override;
 };
 
 } // namespace AuthorizationBackends

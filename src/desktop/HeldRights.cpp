@@ -1,23 +1,96 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
-#include <Quarvel/private/HeldRights.h>
+#include <Quarvel/HeldRights.h>
 
-#include <Quarvel/System.h>
+#include <utility>
 
-HeldRights::HeldRights(AuthorizationRef given, const QString &tool)
+namespace {
+
+// Rights are asked for with the password dialog allowed. Every request of
+// the library goes through request(), so these flags are written only here.
+constexpr Authorization::Flags kRequestFlags =
+    Authorization::InteractionAllowed | Authorization::ExtendRights | Authorization::PreAuthorize;
+
+} // namespace
+
+class HeldRights::Private
 {
-    if (given != nullptr) {
-        // Whether it holds the right is the launch's to find out.
-        m_reference = given;
-        m_usable = true;
-        return;
+public:
+    Private() = default;
+    Private(AuthorizationRef reference, bool owned, Authorization::Status status)
+        : reference(reference), owned(owned), status(status)
+    {}
+    ~Private()
+    {
+        if (owned)
+            Authorization::free(reference);
     }
-    m_owned = true;
-    m_usable = System::getCurrentRights(&m_reference, tool);
+    Private(const Private &) = delete;
+    Private &operator=(const Private &) = delete;
+
+    AuthorizationRef reference = nullptr;
+    bool owned = false;
+    Authorization::Status status = Authorization::InvalidReference;
+};
+
+HeldRights::HeldRights() : d(std::make_unique<Private>()) {}
+
+HeldRights::HeldRights(HeldRights &&other) : HeldRights()
+{
+    d.swap(other.d);
 }
 
-HeldRights::~HeldRights()
+HeldRights &HeldRights::operator=(HeldRights &&other)
 {
-    if (m_owned)
-        Authorization::free(m_reference);
+    HeldRights taken(std::move(other));
+    d.swap(taken.d); // the reference held before goes with `taken`
+    return *this;
+}
+
+HeldRights::~HeldRights() = default;
+
+HeldRights HeldRights::request(const QString &tool)
+{
+    HeldRights rights;
+    AuthorizationRef reference = nullptr;
+    const Authorization::Status created = Authorization::create(&reference, kRequestFlags);
+    if (created != Authorization::Success) {
+        rights.d->status = created;
+        return rights;
+    }
+    rights.d = std::make_unique<Private>(reference, true,
+                                         Authorization::copyRights(reference, tool, kRequestFlags));
+    return rights;
+}
+
+HeldRights HeldRights::borrowOrRequest(AuthorizationRef reference, const QString &tool)
+{
+    if (reference == nullptr)
+        return request(tool);
+    HeldRights rights;
+    rights.d = std::make_unique<Private>(reference, false, Authorization::Success);
+    return rights;
+}
+
+Authorization::Status HeldRights::status() const
+{
+    return d->status;
+}
+
+AuthorizationRef HeldRights::reference() const
+{
+    return d->reference;
+}
+
+AuthorizationRef HeldRights::release()
+{
+    AuthorizationRef reference = std::exchange(d->reference, nullptr);
+    d->owned = false;
+    d->status = Authorization::InvalidReference;
+    return reference;
+}
+
+void HeldRights::reset()
+{
+    d = std::make_unique<Private>();
 }

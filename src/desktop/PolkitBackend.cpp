@@ -13,7 +13,9 @@
 #include <QDBusMessage>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
+#include <QMutex>
 
 #include <unistd.h>
 
@@ -25,7 +27,11 @@ const QString kService = u"org.freedesktop.PolicyKit1"_s;
 const QString kPath = u"/org/freedesktop/PolicyKit1/Authority"_s;
 const QString kInterface = u"org.freedesktop.PolicyKit1.Authority"_s;
 const QString kPkexec = u"/usr/bin/pkexec"_s;
+const QString kRemove = u"/bin/rm"_s;
+const QString kTemporaryAuthorizationId = u"polkit.temporary_authorization_id"_s;
 constexpr quint32 kAllowUserInteraction = 1;
+// How long revoking a kept authorization may take: polkitd answers at once.
+constexpr std::chrono::milliseconds kRevokeTimeout = std::chrono::seconds(5);
 
 // When this process started, in clock ticks after boot: field 22 of
 // /proc/self/stat. polkit tells a process from a later one with the same pid
@@ -92,11 +98,54 @@ std::optional<AuthorizationResult> readResult(const QDBusMessage &reply)
     return result;
 }
 
+// CheckAuthorization for this process and `action`; the reply, or an error
+// message when this process cannot be described.
+QDBusMessage checkAuthorization(const QDBusConnection &bus, const QString &action,
+                                bool interactionAllowed, const QString &cancellationId,
+                                std::chrono::milliseconds timeout)
+{
+    const std::optional<QDBusArgument> subject = thisProcess();
+    if (!subject)
+        return QDBusMessage::createError(u"org.freedesktop.DBus.Error.Failed"_s,
+                                         u"this process's start time is unknown"_s);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, u"CheckAuthorization"_s);
+    QDBusArgument details;
+    details << QMap<QString, QString>();
+    call << QVariant::fromValue(*subject) << action << QVariant::fromValue(details)
+         << quint32(interactionAllowed ? kAllowUserInteraction : 0) << cancellationId;
+    return bus.call(call, QDBus::Block, int(timeout.count()));
+}
+
+// The references of this process that hold a right granted by polkit, per
+// action: polkit keeps one authorization for the process, which all of them
+// share, so it is revoked when the last of them goes.
+QMutex grantsMutex;
+QHash<QString, int> heldGrants;
+
+// The library's own programs, which the helper starts under the library's
+// action: the extractor the library ships, and the deletion before an
+// extraction (exactly "-rf" and an absolute path, as the helper allows it).
+bool isLibraryProgram(const QString &absoluteTool, const QStringList &arguments)
+{
+    if (absoluteTool == kRemove)
+        return arguments.size() == 2 && arguments.at(0) == u"-rf"_s &&
+               arguments.at(1).startsWith(u'/');
+    const QString extractor = Bundle::library().pathForResource(u"unrar"_s);
+    return !extractor.isEmpty() &&
+           QFileInfo(absoluteTool).canonicalFilePath() == QFileInfo(extractor).canonicalFilePath();
+}
+
 } // namespace
 
 QString PolkitBackend::actionId()
 {
-    // The action of the policy file that the build installs.
+    // The library's action of the policy file that the build installs.
+    return QStringLiteral(QUARVEL_POLKIT_LIBRARY_ACTION);
+}
+
+QString PolkitBackend::toolActionId()
+{
     return QStringLiteral(QUARVEL_POLKIT_ACTION);
 }
 
@@ -107,7 +156,7 @@ PolkitBackend::PolkitBackend(const QDBusConnection &bus, const QString &action,
     : m_bus(bus), m_action(action), m_timeout(timeout)
 {}
 
-int PolkitBackend::obtainAdminRight(const QString &value, bool interactionAllowed)
+Authorization::Status PolkitBackend::obtainAdminRight(const QString &value, bool interactionAllowed)
 {
     // The tool goes into no detail: polkit refuses details from callers that
     // are neither root nor the action's owner, that is from every desktop
@@ -117,23 +166,14 @@ int PolkitBackend::obtainAdminRight(const QString &value, bool interactionAllowe
         qCDebug(lcDesktop) << "no system bus:" << m_bus.lastError().message();
         return Authorization::Denied;
     }
-    const std::optional<QDBusArgument> subject = thisProcess();
-    if (!subject)
-        return Authorization::Denied;
-
     const QString cancellationId = newCancellationId();
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, kInterface, u"CheckAuthorization"_s);
-    QDBusArgument details;
-    details << QMap<QString, QString>();
-    call << QVariant::fromValue(*subject) << m_action << QVariant::fromValue(details)
-         << quint32(interactionAllowed ? kAllowUserInteraction : 0) << cancellationId;
     // Allowed interaction means a password dialog may be open; without it
     // polkit answers at once.
     const std::chrono::milliseconds timeout =
         m_timeout.count() > 0 ? m_timeout
                               : (interactionAllowed ? kInteractiveTimeout : kQuietTimeout);
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, int(timeout.count()));
+    const QDBusMessage reply =
+        checkAuthorization(m_bus, m_action, interactionAllowed, cancellationId, timeout);
 
     const std::optional<AuthorizationResult> result = readResult(reply);
     if (!result) {
@@ -148,8 +188,14 @@ int PolkitBackend::obtainAdminRight(const QString &value, bool interactionAllowe
         }
         return Authorization::Denied;
     }
-    if (result->authorized)
+    if (result->authorized) {
+        if (!m_holdsGrant) {
+            m_holdsGrant = true;
+            const QMutexLocker locker(&grantsMutex);
+            ++heldGrants[m_action];
+        }
         return Authorization::Success;
+    }
     if (result->details.contains(u"polkit.dismissed"_s))
         return Authorization::Canceled;
     // A challenge the user could have answered, had interaction been allowed;
@@ -159,21 +205,77 @@ int PolkitBackend::obtainAdminRight(const QString &value, bool interactionAllowe
     return Authorization::Denied;
 }
 
-int PolkitBackend::launch(const QString &tool, const QStringList &arguments, qint64 *pid)
+Authorization::Status PolkitBackend::launch(const QString &tool, const QStringList &arguments,
+                                            qint64 *pid)
 {
     const QString helper = privilegedHelperPath();
     if (helper.isEmpty())
         return Authorization::ToolExecuteFailure;
-    // pkexec runs the helper as root in this process's folder; the helper
-    // checks the tool (an absolute path, as the caller's folder makes it)
-    // and starts it with the arguments.
-    const QString absoluteTool = tool.isEmpty() ? tool : QFileInfo(tool).absoluteFilePath();
-    const std::optional<qint64> child = ChildProcess::spawn(
-        kPkexec, QStringList{u"--keep-cwd"_s, helper, absoluteTool} + arguments);
+    const std::optional<qint64> child =
+        ChildProcess::spawn(kPkexec, pkexecArguments(helper, tool, arguments));
     if (!child)
         return Authorization::ToolExecuteFailure;
     *pid = *child;
     return Authorization::Success;
+}
+
+QStringList PolkitBackend::pkexecArguments(const QString &helper, const QString &tool,
+                                           const QStringList &arguments)
+{
+    // pkexec runs the helper as root in this process's folder; the helper
+    // checks the tool (an absolute path, as the caller's folder makes it)
+    // and starts it with the arguments. The mode chooses the polkit action:
+    // only the library's own programs are covered by the right kept since
+    // obtainAdminRight(); pkexec asks again for anything else.
+    const QString absoluteTool = tool.isEmpty() ? tool : QFileInfo(tool).absoluteFilePath();
+    const QString mode = isLibraryProgram(absoluteTool, arguments) ? u"--library"_s : u"--tool"_s;
+    return QStringList{u"--keep-cwd"_s, helper, mode, absoluteTool} + arguments;
+}
+
+void PolkitBackend::release()
+{
+    if (!m_holdsGrant)
+        return;
+    m_holdsGrant = false;
+    {
+        const QMutexLocker locker(&grantsMutex);
+        if (--heldGrants[m_action] > 0)
+            return;
+        heldGrants.remove(m_action);
+    }
+    revokeKeptAuthorizations();
+}
+
+void PolkitBackend::revokeKeptAuthorizations()
+{
+    // polkit names the kept authorization that answered a check; pkexec may
+    // have made a new one after the first ran out, so ask until none is
+    // left. A few rounds at most: each revokes one.
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds && m_bus.isConnected(); ++round) {
+        const QDBusMessage reply =
+            checkAuthorization(m_bus, m_action, false, newCancellationId(), kRevokeTimeout);
+        const std::optional<AuthorizationResult> result = readResult(reply);
+        if (!result || !result->authorized)
+            return;
+        const QString id = result->details.value(kTemporaryAuthorizationId);
+        if (id.isEmpty())
+            return; // authorized without a password (root, or a rule): nothing kept
+        const QDBusMessage revoked =
+            m_bus.call(QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                      u"RevokeTemporaryAuthorizationById"_s)
+                           << id,
+                       QDBus::Block, int(kRevokeTimeout.count()));
+        if (revoked.type() != QDBusMessage::ReplyMessage) {
+            // polkit lets a process revoke only within the login session of
+            // the agent that asked: outside one, the authorization lasts
+            // until it runs out or this process ends.
+            qCWarning(lcDesktop) << "cannot revoke the kept authorization" << id << ":"
+                                 << revoked.errorMessage();
+            return;
+        }
+        qCDebug(lcDesktop) << "revoked the kept authorization" << id;
+    }
 }
 
 QString PolkitBackend::privilegedHelperPath()

@@ -12,7 +12,7 @@ class TestAuthorizationBackend::Private
 {
 public:
     mutable QMutex mutex;
-    int answer = Authorization::Denied;
+    Authorization::Status answer = Authorization::Denied;
     QStringList requests;
     QList<bool> interactionAllowed;
     QList<QStringList> launches;
@@ -23,7 +23,7 @@ TestAuthorizationBackend::TestAuthorizationBackend() : d(std::make_unique<Privat
 
 TestAuthorizationBackend::~TestAuthorizationBackend() = default;
 
-void TestAuthorizationBackend::setAnswer(int status)
+void TestAuthorizationBackend::setAnswer(Authorization::Status status)
 {
     const QMutexLocker locker(&d->mutex);
     d->answer = status;
@@ -53,7 +53,8 @@ int TestAuthorizationBackend::releases() const
     return d->releases;
 }
 
-int TestAuthorizationBackend::obtainAdminRight(const QString &value, bool interactionAllowed)
+Authorization::Status TestAuthorizationBackend::obtainAdminRight(const QString &value,
+                                                                 bool interactionAllowed)
 {
     const QMutexLocker locker(&d->mutex);
     d->requests.append(value);
@@ -61,7 +62,8 @@ int TestAuthorizationBackend::obtainAdminRight(const QString &value, bool intera
     return d->answer;
 }
 
-int TestAuthorizationBackend::launch(const QString &tool, const QStringList &arguments, qint64 *pid)
+Authorization::Status TestAuthorizationBackend::launch(const QString &tool,
+                                                       const QStringList &arguments, qint64 *pid)
 {
     {
         const QMutexLocker locker(&d->mutex);

@@ -19,7 +19,7 @@ public:
     ~TestAuthorizationBackend() override;
 
     // What every later request answers; Authorization::Denied until set.
-    void setAnswer(int status);
+    void setAnswer(Authorization::Status status);
     // The value of each request, in order (a null text where none was given).
     QStringList requests() const;
     // Whether each request allowed interaction, in order.
@@ -29,8 +29,9 @@ public:
     // How many references that used this backend were freed.
     int releases() const;
 
-    int obtainAdminRight(const QString &value, bool interactionAllowed) override;
-    int launch(const QString &tool, const QStringList &arguments, qint64 *pid) override;
+    Authorization::Status obtainAdminRight(const QString &value, bool interactionAllowed) override;
+    Authorization::Status launch(const QString &tool, const QStringList &arguments,
+                                 qint64 *pid) override;
     void release() override;
 
 private:

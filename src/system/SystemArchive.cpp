@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include <Quarvel/private/ChildProcess.h>
 #include <Quarvel/private/ExtractorLocation.h>
-#include <Quarvel/private/HeldRights.h>
 #include <Quarvel/private/StandardizedPath.h>
 
+#include <Quarvel/HeldRights.h>
 #include <Quarvel/private/DesktopLogging.h>
 #include <Quarvel/System.h>
 
@@ -73,7 +73,7 @@ bool System::extractFile(const QString &archive, const QString &destination,
         qCDebug(lcDesktop) << "no extractor, or no archive or destination";
         return false;
     }
-    const HeldRights rights(reference, extractor);
+    const HeldRights rights = HeldRights::borrowOrRequest(reference, extractor);
     if (!rights.isUsable())
         return false;
     qint64 pid = 0;

@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include <Quarvel/private/ChildProcess.h>
 #include <Quarvel/private/DesktopLogging.h>
-#include <Quarvel/private/HeldRights.h>
 
 #include <Quarvel/Bundle.h>
+#include <Quarvel/HeldRights.h>
 #include <Quarvel/System.h>
 
 namespace {
@@ -13,29 +13,26 @@ namespace {
 // dropped.
 constexpr qsizetype kMaxPrivilegedArguments = 255;
 
-// Rights are asked for with the password dialog allowed.
-constexpr int kRequestFlags =
-    Authorization::InteractionAllowed | Authorization::ExtendRights | Authorization::PreAuthorize;
-
 } // namespace
 
 bool System::getCurrentRights(AuthorizationRef *reference, const QString &tool)
 {
     if (reference == nullptr)
         return false;
-    if (Authorization::create(reference, kRequestFlags) != Authorization::Success)
-        return false;
-    return Authorization::copyRights(*reference, tool, kRequestFlags) == Authorization::Success;
+    HeldRights rights = HeldRights::request(tool);
+    const bool granted = rights.isUsable();
+    *reference = rights.release();
+    return granted;
 }
 
 bool System::executeTool(const QString &tool, AuthorizationRef reference,
                          const QStringList &arguments)
 {
-    const HeldRights rights(reference, tool);
+    const HeldRights rights = HeldRights::borrowOrRequest(reference, tool);
     if (!rights.isUsable())
         return false;
     qint64 pid = 0;
-    const int status = Authorization::executeWithPrivileges(
+    const Authorization::Status status = Authorization::executeWithPrivileges(
         rights.reference(), tool, arguments.mid(0, kMaxPrivilegedArguments), &pid);
     if (status != Authorization::Success) {
         qCDebug(lcDesktop) << "privileged launch of" << tool << "failed:" << status;

@@ -9,6 +9,7 @@
 #include <Quarvel/private/PadlockArtwork.h>
 #include <Quarvel/private/ViewGeometry.h>
 
+#include <Quarvel/HeldRights.h>
 #include <Quarvel/System.h>
 
 #include <QAccessible>
@@ -91,7 +92,7 @@ public:
     int m_nLockState = lockedState;
     int m_nDeferredLockState = lockedState;
     QString m_strCaption;
-    AuthorizationRef m_nAuthorizationRef = nullptr;
+    HeldRights m_nAuthorizationRef;
 
     // Whether the pointer is in the hover area, as last seen.
     bool pointerOver = false;
@@ -246,10 +247,8 @@ QVAuthorizationView::QVAuthorizationView(QWidget *parent)
     d->closingSound = d->makeSound(u"lockClosingSound"_s, false);
 }
 
-QVAuthorizationView::~QVAuthorizationView()
-{
-    Authorization::free(d->m_nAuthorizationRef);
-}
+// The reference held goes with d.
+QVAuthorizationView::~QVAuthorizationView() = default;
 
 int QVAuthorizationView::minimumViewHeight()
 {
@@ -296,14 +295,13 @@ bool QVAuthorizationView::isLocked() const
 
 AuthorizationRef QVAuthorizationView::authorization() const
 {
-    return d->m_nAuthorizationRef;
+    return d->m_nAuthorizationRef.reference();
 }
 
 bool QVAuthorizationView::lock(bool animate)
 {
     d->m_bLocked = true;
-    Authorization::free(d->m_nAuthorizationRef);
-    d->m_nAuthorizationRef = nullptr;
+    d->m_nAuthorizationRef.reset();
     if (d->m_Delegate)
         d->m_Delegate->authorizationDidDeauthorize(this);
     Q_EMIT deauthorized();
@@ -313,19 +311,13 @@ bool QVAuthorizationView::lock(bool animate)
 
 bool QVAuthorizationView::unlock(bool animate)
 {
-    AuthorizationRef reference = nullptr;
-    if (Authorization::create(&reference) != Authorization::Success)
+    HeldRights asked = HeldRights::request(QString());
+    // A refusal leaves the view as it was, with the reference it held.
+    if (!asked.isUsable())
         return false;
-    const int flags = Authorization::InteractionAllowed | Authorization::ExtendRights |
-                      Authorization::PreAuthorize;
-    if (Authorization::copyRights(reference, QString(), flags) != Authorization::Success) {
-        // A refusal leaves the view as it was, with the reference it held.
-        Authorization::free(reference);
-        return false;
-    }
-    // Asked again while unlocked: the new reference replaces the old one.
-    Authorization::free(d->m_nAuthorizationRef);
-    d->m_nAuthorizationRef = reference;
+    // Asked again while unlocked: the new reference replaces the old one,
+    // which is freed.
+    d->m_nAuthorizationRef = std::move(asked);
     d->m_bLocked = false;
     if (d->m_Delegate)
         d->m_Delegate->authorizationDidAuthorize(this);

@@ -7,6 +7,7 @@
 #include <Quarvel/private/PolkitBackend.h>
 
 #include <Quarvel/Authorization.h>
+#include <Quarvel/HeldRights.h>
 #include <Quarvel/TestAuthorizationBackend.h>
 
 #include <QTemporaryDir>
@@ -18,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kRequestFlags =
+constexpr Authorization::Flags kRequestFlags =
     Authorization::InteractionAllowed | Authorization::ExtendRights | Authorization::PreAuthorize;
 
 // Each test chooses the test backend and leaves the automatic choice behind.
@@ -47,8 +48,8 @@ TEST_F(AuthorizationTest, EachRequestCarriesTheToolAndTheBackendsAnswer)
 {
     const struct
     {
-        int answer;
-        int flags;
+        Authorization::Status answer;
+        Authorization::Flags flags;
     } cases[] = {
         {Authorization::Success, kRequestFlags},
         {Authorization::Denied, kRequestFlags},
@@ -68,7 +69,7 @@ TEST_F(AuthorizationTest, EachRequestCarriesTheToolAndTheBackendsAnswer)
                   c.answer);
         EXPECT_EQ(backend->requests(), QStringList{u"/opt/Outil été/tool"_s});
         EXPECT_EQ(backend->interactionAllowed(),
-                  QList<bool>{(c.flags & Authorization::InteractionAllowed) != 0});
+                  QList<bool>{c.flags.testFlag(Authorization::InteractionAllowed)});
         EXPECT_EQ(Authorization::free(reference), Authorization::Success);
         EXPECT_EQ(backend->releases(), 1);
     }
@@ -145,6 +146,83 @@ TEST_F(AuthorizationTest, AReferenceKeepsTheBackendItWasCreatedWith)
     Authorization::free(reference);
     EXPECT_EQ(m_backend->releases(), 1);
     EXPECT_EQ(later->releases(), 0);
+}
+
+TEST_F(AuthorizationTest, AHeldRequestIsFreedWhenTheHolderGoes)
+{
+    for (const Authorization::Status answer : {Authorization::Success, Authorization::Canceled}) {
+        SCOPED_TRACE(answer);
+        auto backend = std::make_shared<TestAuthorizationBackend>();
+        Authorization::setBackend(backend);
+        backend->setAnswer(answer);
+        {
+            const HeldRights rights = HeldRights::request(u"/usr/bin/tool"_s);
+            EXPECT_EQ(rights.status(), answer);
+            EXPECT_EQ(rights.isUsable(), answer == Authorization::Success);
+            EXPECT_NE(rights.reference(), nullptr);
+            EXPECT_EQ(backend->requests(), QStringList{u"/usr/bin/tool"_s});
+            EXPECT_EQ(backend->interactionAllowed(), QList<bool>{true});
+            EXPECT_EQ(backend->releases(), 0);
+        }
+        EXPECT_EQ(backend->releases(), 1);
+    }
+}
+
+TEST_F(AuthorizationTest, ABorrowedReferenceStaysTheCallers)
+{
+    AuthorizationRef given = grantedReference();
+    {
+        const HeldRights rights = HeldRights::borrowOrRequest(given, u"/usr/bin/other"_s);
+        EXPECT_TRUE(rights.isUsable());
+        EXPECT_EQ(rights.reference(), given);
+    }
+    EXPECT_EQ(m_backend->requests().size(), 1) << "borrowing asks for nothing";
+    EXPECT_EQ(m_backend->releases(), 0);
+    Authorization::free(given);
+
+    // Without a reference to borrow, the right is asked for the tool.
+    {
+        const HeldRights rights = HeldRights::borrowOrRequest(nullptr, u"/usr/bin/other"_s);
+        EXPECT_TRUE(rights.isUsable());
+        EXPECT_EQ(m_backend->requests().last(), u"/usr/bin/other"_s);
+    }
+    EXPECT_EQ(m_backend->releases(), 2);
+}
+
+TEST_F(AuthorizationTest, AHeldReferenceIsFreedExactlyOnce)
+{
+    m_backend->setAnswer(Authorization::Success);
+    const HeldRights nothing;
+    EXPECT_EQ(nothing.reference(), nullptr);
+    EXPECT_EQ(nothing.status(), Authorization::InvalidReference);
+
+    // Moved: the new holder frees it, the old one holds nothing.
+    HeldRights first = HeldRights::request(QString());
+    const AuthorizationRef reference = first.reference();
+    HeldRights second(std::move(first));
+    EXPECT_EQ(first.reference(), nullptr);
+    EXPECT_FALSE(first.isUsable());
+    EXPECT_EQ(second.reference(), reference);
+    EXPECT_TRUE(second.isUsable());
+
+    // Assigned over: the reference held before is freed at once.
+    second = HeldRights::request(QString());
+    EXPECT_EQ(m_backend->releases(), 1);
+    second.reset();
+    EXPECT_EQ(m_backend->releases(), 2);
+    EXPECT_EQ(second.reference(), nullptr);
+    second.reset();
+    EXPECT_EQ(m_backend->releases(), 2);
+
+    // Released: the caller frees it.
+    HeldRights handedOver = HeldRights::request(QString());
+    const AuthorizationRef released = handedOver.release();
+    EXPECT_NE(released, nullptr);
+    EXPECT_EQ(handedOver.reference(), nullptr);
+    handedOver.reset();
+    EXPECT_EQ(m_backend->releases(), 2);
+    Authorization::free(released);
+    EXPECT_EQ(m_backend->releases(), 3);
 }
 
 TEST(AuthorizationBackends, TheAutomaticChoiceFollowsTheEffectiveUser)

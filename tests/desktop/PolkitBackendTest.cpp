@@ -7,6 +7,7 @@
 #include <Quarvel/private/PolkitBackend.h>
 
 #include <Quarvel/Authorization.h>
+#include <Quarvel/Bundle.h>
 
 #include <QDBusConnectionInterface>
 #include <QFileInfo>
@@ -56,7 +57,7 @@ TEST_F(PolkitBackendTest, TheAuthoritysAnswerDecides)
     {
         Answer answer;
         bool interaction;
-        int status;
+        Authorization::Status status;
     } cases[] = {
         {Answer::Authorized, true, Authorization::Success},
         {Answer::Authorized, false, Authorization::Success},
@@ -87,7 +88,7 @@ TEST_F(PolkitBackendTest, TheAuthoritysAnswerDecides)
         EXPECT_EQ(call.subject.value(u"start-time"_s).toULongLong(), startTimeOfThisProcess());
         EXPECT_EQ(call.subject.value(u"uid"_s).typeId(), QMetaType::Int);
         EXPECT_EQ(call.subject.value(u"uid"_s).toInt(), int(getuid()));
-        EXPECT_EQ(call.action, u"org.quarvel.privileged"_s);
+        EXPECT_EQ(call.action, u"org.quarvel.privileged.library"_s);
         EXPECT_TRUE(call.details.isEmpty());
         EXPECT_EQ(call.flags, c.interaction ? 1u : 0u);
         EXPECT_FALSE(call.cancellationId.isEmpty());
@@ -105,6 +106,48 @@ TEST_F(PolkitBackendTest, NoAnswerInTimeIsACancelThatClosesTheDialog)
         TestSupport::waitUntil([&] { return authority.cancellations() == QStringList{id}; }, 10s));
 }
 
+// polkit keeps one authorization for this process, which every reference
+// granted by it shares: the last of them to go revokes it.
+TEST_F(PolkitBackendTest, FreeingTheLastGrantedReferenceRevokesWhatPolkitKept)
+{
+    StandInAuthority authority(m_bus.address());
+    authority.setAnswer(Answer::Authorized);
+    authority.setTemporaryAuthorization(u"tmpauthz7"_s);
+    // An action of this test's own, which no other test holds a grant for.
+    const auto reference = [&] {
+        return PolkitBackend(QDBusConnection::connectToBus(m_bus.address(), u"backend"_s),
+                             u"org.quarvel.test.kept"_s, PolkitBackend::kQuietTimeout);
+    };
+    PolkitBackend first = reference();
+    PolkitBackend second = reference();
+    PolkitBackend refused = reference();
+    ASSERT_EQ(first.obtainAdminRight(QString(), true), Authorization::Success);
+    ASSERT_EQ(second.obtainAdminRight(QString(), false), Authorization::Success);
+    authority.setAnswer(Answer::NotAuthorized);
+    ASSERT_EQ(refused.obtainAdminRight(QString(), false), Authorization::Denied);
+    refused.release();
+    first.release();
+    EXPECT_TRUE(authority.revocations().isEmpty()) << "another reference still holds the right";
+
+    authority.setAnswer(Answer::Authorized);
+    const qsizetype calls = authority.calls().size();
+    second.release();
+    EXPECT_EQ(authority.revocations(), QStringList{u"tmpauthz7"_s});
+    // Asked again after revoking: nothing kept is left, so it stops.
+    EXPECT_EQ(authority.calls().size(), calls + 2);
+    EXPECT_EQ(authority.calls().last().flags, 0u) << "revoking never shows a dialog";
+    second.release();
+    EXPECT_EQ(authority.revocations().size(), 1);
+
+    // Refused (outside the agent's login session), it is tried once.
+    authority.setTemporaryAuthorization(u"tmpauthz8"_s);
+    authority.setRefusesRevocation(true);
+    PolkitBackend outside = reference();
+    ASSERT_EQ(outside.obtainAdminRight(QString(), true), Authorization::Success);
+    outside.release();
+    EXPECT_EQ(authority.revocations(), (QStringList{u"tmpauthz7"_s, u"tmpauthz8"_s}));
+}
+
 TEST_F(PolkitBackendTest, NoAuthorityOrNoBusRefuses)
 {
     EXPECT_EQ(backend().obtainAdminRight(QString(), true), Authorization::Denied);
@@ -117,65 +160,140 @@ TEST_F(PolkitBackendTest, NoAuthorityOrNoBusRefuses)
     QDBusConnection::disconnectFromBus(u"unreachable"_s);
 }
 
-// The helper that pkexec runs: it starts only an absolute path to a program,
-// and becomes that program (same process, its exit status).
-TEST(PrivilegedHelper, StartsOnlyAnAbsoluteProgram)
+// The helper that pkexec runs: it starts only an absolute path to a program
+// that its mode allows, and becomes that program (same process, its exit
+// status). The library's mode, whose authorization polkit keeps, starts
+// only the library's extractor and the deletion before an extraction.
+TEST(PrivilegedHelper, StartsOnlyWhatItsModeAllows)
 {
     QTemporaryDir folder;
     const QString helper = PolkitBackend::privilegedHelperPath();
     ASSERT_FALSE(helper.isEmpty()) << "the library finds its helper beside it";
     EXPECT_EQ(QFileInfo(helper).canonicalFilePath(),
               QFileInfo(QStringLiteral(QUARVEL_PRIVILEGED_HELPER_BUILT)).canonicalFilePath());
+    const QString extractor = Bundle::library().pathForResource(u"unrar"_s);
+    ASSERT_FALSE(extractor.isEmpty());
 
     const RecordingTool tool(folder.path(), u"tool"_s, 4);
     TestSupport::writeAll(folder.filePath(u"plain"_s), "not a program");
+    const QString victim = folder.filePath(u"victim"_s);
+    // A link to the extractor is the extractor; a link elsewhere is not.
+    QFile::link(extractor, folder.filePath(u"extractor-link"_s));
+    QFile::link(u"/bin/sh"_s, folder.filePath(u"shell-link"_s));
     const struct
     {
         QStringList arguments;
         int exitCode;
     } cases[] = {
-        {{tool.path(), u"-rf"_s, u"Été"_s}, 4},
-        {{u"tool"_s}, 127},                     // relative: never looked up
-        {{folder.filePath(u"missing"_s)}, 127}, //
-        {{folder.path()}, 127},                 // a folder
-        {{folder.filePath(u"plain"_s)}, 126},   // not executable
+        {{u"--tool"_s, tool.path(), u"-rf"_s, u"Été"_s}, 4},
+        {{u"--tool"_s, u"tool"_s}, 127},                     // relative: never looked up
+        {{u"--tool"_s, folder.filePath(u"missing"_s)}, 127}, //
+        {{u"--tool"_s, folder.path()}, 127},                 // a folder
+        {{u"--tool"_s, folder.filePath(u"plain"_s)}, 126},   // not executable
+        {{u"--tool"_s}, 127},
+        {{tool.path(), u"-rf"_s, u"Été"_s}, 127}, // no mode
         {{}, 127},
+        {{u"--library"_s, extractor}, 7}, // the extractor's usage error
+        {{u"--library"_s, folder.filePath(u"extractor-link"_s)}, 7},
+        {{u"--library"_s, u"/bin/rm"_s, u"-rf"_s, victim}, 0},
+        {{u"--library"_s, tool.path(), u"-rf"_s, u"Été"_s}, 127},
+        {{u"--library"_s, u"/bin/sh"_s, u"-c"_s, u"true"_s}, 127},
+        {{u"--library"_s, folder.filePath(u"shell-link"_s), u"-c"_s, u"true"_s}, 127},
+        {{u"--library"_s, u"/bin/rm"_s, u"-rf"_s, u"victim"_s}, 127}, // relative
+        {{u"--library"_s, u"/bin/rm"_s, u"-r"_s, victim}, 127},
+        {{u"--library"_s, u"/bin/rm"_s, u"-rf"_s, victim, victim}, 127},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
         tool.forget();
+        TestSupport::writeAll(victim, "to delete");
         EXPECT_EQ(TestSupport::run(helper, c.arguments).exitCode, c.exitCode);
         EXPECT_EQ(tool.ran(), c.exitCode == 4);
         if (tool.ran())
             EXPECT_EQ(tool.arguments(), (QStringList{u"-rf"_s, u"Été"_s}));
+        EXPECT_EQ(QFileInfo::exists(victim), c.exitCode != 0);
     }
 }
 
-// pkexec asks for the project's action only when the action's exec.path is
-// where the helper is installed.
-TEST(PolicyFile, NamesTheActionAndTheInstalledHelper)
+// Only what the helper's --library mode allows goes to it; everything else
+// goes to --tool, whose action asks for the password each time.
+TEST(PrivilegedHelper, TheLibrarysOwnProgramsGetTheLibrarysMode)
+{
+    const QString extractor = Bundle::library().pathForResource(u"unrar"_s);
+    ASSERT_FALSE(extractor.isEmpty());
+    const struct
+    {
+        QString tool;
+        QStringList arguments;
+        QString mode;
+    } cases[] = {
+        {u"/bin/rm"_s, {u"-rf"_s, u"/opt/Données"_s}, u"--library"_s},
+        {extractor, {u"x"_s, u"-av-"_s}, u"--library"_s},
+        {u"/bin/rm"_s, {u"-f"_s, u"/opt/Données"_s}, u"--tool"_s},
+        {u"/bin/rm"_s, {u"-rf"_s, u"relative"_s}, u"--tool"_s},
+        {u"/bin/rm"_s, {u"-rf"_s, u"/a"_s, u"/b"_s}, u"--tool"_s},
+        {u"/usr/bin/tool"_s, {u"-rf"_s, u"/a"_s}, u"--tool"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tool.toStdString());
+        EXPECT_EQ(PolkitBackend::pkexecArguments(u"/helper"_s, c.tool, c.arguments),
+                  QStringList({u"--keep-cwd"_s, u"/helper"_s, c.mode, c.tool}) + c.arguments);
+    }
+    // A relative tool is made absolute from the current folder.
+    EXPECT_EQ(PolkitBackend::pkexecArguments(u"/helper"_s, u"tool"_s, {}),
+              (QStringList{u"--keep-cwd"_s, u"/helper"_s, u"--tool"_s,
+                           QDir::current().absoluteFilePath(u"tool"_s)}));
+}
+
+// pkexec chooses the action whose exec.path is where the helper is installed
+// and whose exec.argv1 is the helper's mode; both actions name a mode, so
+// that the choice does not depend on the order polkit lists them in. Only the
+// library's action is kept after a password.
+TEST(PolicyFile, NamesAnActionForEachModeOfTheInstalledHelper)
 {
     QFile file(QStringLiteral(QUARVEL_POLICY_FILE));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QXmlStreamReader xml(&file);
+    // Per action: exec.path, exec.argv1, allow_any, allow_inactive, allow_active.
+    QMap<QString, QMap<QString, QString>> actions;
     QString action;
-    QString execPath;
-    QString allowActive;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == u"action")
             action = xml.attributes().value(u"id"_s).toString();
-        else if (xml.name() == u"allow_active")
-            allowActive = xml.readElementText();
-        else if (xml.name() == u"annotate" &&
-                 xml.attributes().value(u"key"_s) == u"org.freedesktop.policykit.exec.path")
-            execPath = xml.readElementText();
+        else if (xml.name().startsWith(u"allow_")) {
+            const QString key = xml.name().toString();
+            actions[action].insert(key, xml.readElementText());
+        } else if (xml.name() == u"annotate") {
+            const QString key = xml.attributes().value(u"key"_s).toString();
+            actions[action].insert(key, xml.readElementText());
+        }
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_EQ(action, PolkitBackend::actionId());
-    EXPECT_EQ(execPath, QStringLiteral(QUARVEL_PRIVILEGED_HELPER_INSTALLED));
-    EXPECT_EQ(allowActive, u"auth_admin_keep"_s);
+    const QString helper = QStringLiteral(QUARVEL_PRIVILEGED_HELPER_INSTALLED);
+    // Anyone may ask; only the active local session may have it kept.
+    const auto described = [&](const QString &mode, const QString &allowActive) {
+        return QMap<QString, QString>{{u"org.freedesktop.policykit.exec.path"_s, helper},
+                                      {u"org.freedesktop.policykit.exec.argv1"_s, mode},
+                                      {u"allow_any"_s, u"auth_admin"_s},
+                                      {u"allow_inactive"_s, u"auth_admin"_s},
+                                      {u"allow_active"_s, allowActive}};
+    };
+    const QMap<QString, QMap<QString, QString>> expected = {
+        {PolkitBackend::actionId(), described(u"--library"_s, u"auth_admin_keep"_s)},
+        {PolkitBackend::toolActionId(), described(u"--tool"_s, u"auth_admin"_s)},
+    };
+    // As lines, so that a difference reads well.
+    const auto lines = [](const QMap<QString, QMap<QString, QString>> &map) {
+        QStringList result;
+        for (auto action = map.cbegin(); action != map.cend(); ++action) {
+            for (auto entry = action->cbegin(); entry != action->cend(); ++entry)
+                result.append(action.key() + u' ' + entry.key() + u'=' + entry.value());
+        }
+        return result;
+    };
+    EXPECT_EQ(lines(actions), lines(expected));
 }
 
 // The machine's own polkitd, started on the test's private bus (it is the
@@ -281,32 +399,42 @@ TEST_F(MachinePolkitd, AskingAnotherUserNeedsAPasswordThatNoAgentCanAskFor)
 
 namespace {
 
-// The whole road of a privileged launch for a desktop user: the right from
-// polkitd for the project's action, then pkexec, the helper and the tool. pkexec
-// only talks to the system bus at its fixed place, so the test runs the probe
-// in a mount namespace of its own, where a tmpfs over /run/dbus holds a bus of
-// the test's, and the project's generated action (pointing at the helper in
-// the build tree) is added to polkit's actions. The machine sees none of it.
-TEST(PkexecLaunch, RunsTheToolThroughTheHelperAsRoot)
+// pkexec only talks to the system bus at its fixed place, so the tests below
+// run in a mount namespace of their own, where a tmpfs over /run/dbus holds a
+// bus of the test's with the machine's polkitd on it, and the project's
+// generated actions (pointing at the helper in the build tree) are added to
+// polkit's actions. The machine sees none of it. Null when the machine cannot
+// do it (the reason goes to *skip).
+const QString kPolkitd = u"/usr/lib/polkit-1/polkitd"_s;
+
+bool canUsePrivateSystemBus(std::string *skip)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root for a private mount namespace";
-    const QString polkitd = u"/usr/lib/polkit-1/polkitd"_s;
-    for (const QString &needed : {polkitd, u"/usr/bin/pkexec"_s, u"/usr/bin/unshare"_s,
+    if (geteuid() != 0) {
+        *skip = "needs root for a private mount namespace";
+        return false;
+    }
+    for (const QString &needed : {kPolkitd, u"/usr/bin/pkexec"_s, u"/usr/bin/unshare"_s,
                                   u"/usr/share/polkit-1/actions"_s, u"/run/dbus"_s}) {
-        if (!QFileInfo::exists(needed))
-            GTEST_SKIP() << needed.toStdString() << " is missing";
+        if (!QFileInfo::exists(needed)) {
+            *skip = needed.toStdString() + " is missing";
+            return false;
+        }
     }
     if (TestSupport::run(u"unshare"_s, {u"-m"_s, u"--propagation"_s, u"private"_s, u"true"_s})
-            .exitCode != 0)
-        GTEST_SKIP() << "mount namespaces are not allowed here";
+            .exitCode != 0) {
+        *skip = "mount namespaces are not allowed here";
+        return false;
+    }
+    return true;
+}
 
-    QTemporaryDir folder;
-    const QString work = folder.filePath(u"work"_s);
-    QDir().mkpath(work);
-    const RecordingTool tool(folder.path(), u"tool"_s, 5);
+// Runs `body` (sh, with "$folder" set and polkitd up) in the namespace, with
+// `arguments` as its "$@".
+TestSupport::ProcessResult runWithPrivateSystemBus(const QString &folder, const QString &body,
+                                                   const QStringList &arguments = {})
+{
     TestSupport::writeAll(
-        folder.filePath(u"system.conf"_s),
+        folder + u"/system.conf"_s,
         "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
         "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
         "<busconfig><type>system</type>"
@@ -314,7 +442,7 @@ TEST(PkexecLaunch, RunsTheToolThroughTheHelperAsRoot)
         "<policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>"
         "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
         "</policy></busconfig>\n");
-    const QString script = uR"sh(set -eu
+    const QString prologue = uR"sh(set -eu
 folder=%1
 mount -t tmpfs tmpfs /run/dbus
 mkdir "$folder/actions"
@@ -322,29 +450,148 @@ cp /usr/share/polkit-1/actions/* "$folder/actions/"
 sed 's|exec.path">[^<]*<|exec.path">%2<|' %3 > "$folder/actions/org.quarvel.privileged.policy"
 mount --bind "$folder/actions" /usr/share/polkit-1/actions
 dbus-daemon --config-file="$folder/system.conf" --nofork & bus=$!
-trap 'kill $bus' EXIT
+cleanup() { kill $bus; }
+trap 'cleanup' EXIT
 while [ ! -S /run/dbus/system_bus_socket ]; do sleep 0.05; done
 %4 --no-debug & polkitd=$!
-trap 'kill $polkitd $bus' EXIT
+cleanup() { kill $polkitd $bus; }
 tries=0
 until [ "$(%5 check system org.freedesktop.policykit.exec 0)" = 0 ]; do
     tries=$((tries + 1)); [ $tries -lt 100 ] || exit 90; sleep 0.1
 done
-cd "$folder/work"
-set +e
-%5 launch "$@"
-)sh"_s.arg(folder.path(), PolkitBackend::privilegedHelperPath(),
-           QStringLiteral(QUARVEL_POLICY_FILE), polkitd, QStringLiteral(QUARVEL_POLKIT_PROBE));
+)sh"_s.arg(folder, PolkitBackend::privilegedHelperPath(), QStringLiteral(QUARVEL_POLICY_FILE),
+           kPolkitd, QStringLiteral(QUARVEL_POLKIT_PROBE));
+    return TestSupport::run(u"unshare"_s, QStringList{u"-m"_s, u"--propagation"_s, u"private"_s,
+                                                      u"sh"_s, u"-c"_s, prologue + body, u"sh"_s} +
+                                              arguments);
+}
+
+// The whole road of a privileged launch for a desktop user: the right from
+// polkitd for the project's action, then pkexec, the helper and the tool.
+TEST(PkexecLaunch, RunsTheToolThroughTheHelperAsRoot)
+{
+    std::string skip;
+    if (!canUsePrivateSystemBus(&skip))
+        GTEST_SKIP() << skip;
+    QTemporaryDir folder;
+    const QString work = folder.filePath(u"work"_s);
+    QDir().mkpath(work);
+    const RecordingTool tool(folder.path(), u"tool"_s, 5);
     const QStringList arguments{u"-rf"_s, u"two words"_s, u"/home/user/Téléchargements"_s};
     const TestSupport::ProcessResult result =
-        TestSupport::run(u"unshare"_s, QStringList{u"-m"_s, u"--propagation"_s, u"private"_s,
-                                                   u"sh"_s, u"-c"_s, script, u"sh"_s, tool.path()} +
-                                           arguments);
+        runWithPrivateSystemBus(folder.path(), uR"sh(cd "$folder/work"
+set +e
+%1 launch "$@"
+)sh"_s.arg(QStringLiteral(QUARVEL_POLKIT_PROBE)),
+                                QStringList{tool.path()} + arguments);
     ASSERT_EQ(result.exitCode, 5) << result.err.toStdString();
     EXPECT_EQ(result.out.trimmed(), "0") << "the right was granted";
     EXPECT_EQ(tool.userId(), u"0"_s);
     EXPECT_EQ(tool.folder(), work) << "pkexec keeps the caller's folder";
     EXPECT_EQ(tool.arguments(), arguments);
+}
+
+// A desktop user's application that unlocks and locks again, with the
+// machine's polkitd and pkexec. polkitd keeps an authorization granted with
+// auth_admin_keep for the subject it was asked for: the process, never the
+// whole login session. The test gives polkitd what logind would give it for
+// an active local session of the user nobody (the session's cgroup and its
+// files under /run/systemd), and an authentication agent of its own for
+// that session that approves the first request only.
+TEST(PkexecLaunch, AKeptRightCoversOnlyTheLibrarysToolsAndEndsWhenFreed)
+{
+    std::string skip;
+    if (!canUsePrivateSystemBus(&skip))
+        GTEST_SKIP() << skip;
+    if (TestSupport::run(u"setpriv"_s, {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s,
+                                        u"test"_s, u"-x"_s, QStringLiteral(QUARVEL_POLKIT_PROBE)})
+            .exitCode != 0)
+        GTEST_SKIP() << "the user nobody cannot run the probe in this build folder";
+    QTemporaryDir folder;
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ReadOther | QFile::ExeOther);
+    // Files only root may remove, in a folder only root may write.
+    for (const QString &name : {u"kept"_s, u"other"_s, u"after-free"_s})
+        TestSupport::writeAll(folder.filePath(name), "root's");
+
+    const TestSupport::ProcessResult result =
+        runWithPrivateSystemBus(folder.path(), uR"sh(session=quarvel$$
+mount -t tmpfs tmpfs /run/systemd
+mkdir /run/systemd/sessions /run/systemd/users /run/systemd/seats
+printf 'UID=65534\nUSER=nobody\nACTIVE=1\nSTATE=active\nREMOTE=0\nSEAT=seat0\nCLASS=user\nTYPE=tty\n' \
+    > /run/systemd/sessions/$session
+printf 'NAME=nobody\nSTATE=active\nSESSIONS=%s\nDISPLAY=%s\n' $session $session \
+    > /run/systemd/users/65534
+if [ "$(stat -f -c %T /sys/fs/cgroup/unified 2>/dev/null)" = cgroup2fs ]; then
+    root=/sys/fs/cgroup/unified
+else
+    root=/sys/fs/cgroup
+fi
+slice=$root/quarvel.slice/quarvel-$$.slice
+cgroup=$slice/session-$session.scope
+agent=
+cleanup() {
+    set +e
+    kill $agent $polkitd $bus 2>/dev/null
+    wait $agent 2>/dev/null
+    rmdir "$cgroup" "$slice" 2>/dev/null
+    rmdir "$root/quarvel.slice" 2>/dev/null
+    return 0
+}
+mkdir -p "$cgroup" || exit 91
+sh -c 'echo $$ > "$1/cgroup.procs" && exec "$2" agent "$3" 1 "$4"' \
+    sh "$cgroup" %1 $session "$folder/agent.log" &
+agent=$!
+tries=0
+until [ -e "$folder/agent.log" ]; do
+    tries=$((tries + 1)); [ $tries -lt 100 ] || exit 92; sleep 0.1
+done
+cd /
+sh -c 'echo $$ > "$1/cgroup.procs" && exec setpriv --reuid=65534 --regid=65534 --clear-groups \
+    "$2" holder "$3" "$4"' sh "$cgroup" %1 "$folder" %2
+)sh"_s.arg(QStringLiteral(QUARVEL_POLKIT_PROBE), PolkitBackend::privilegedHelperPath()));
+    if (result.exitCode == 91)
+        GTEST_SKIP() << "no cgroup can be made for a login session here";
+    if (result.exitCode == 92)
+        GTEST_SKIP() << "polkitd does not see the test's login session here: "
+                     << result.err.toStdString();
+    ASSERT_EQ(result.exitCode, 0) << result.out.toStdString() << result.err.toStdString();
+
+    QMap<QString, int> steps;
+    for (const QByteArray &line : result.out.split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2)
+            steps.insert(QString::fromUtf8(parts.at(0)), parts.at(1).toInt());
+    }
+    SCOPED_TRACE(result.out.toStdString() + result.err.toStdString());
+    ASSERT_EQ(steps.value(u"granted"_s, -1), Authorization::Success);
+
+    // The library's own launch while the right is held asks nothing more.
+    EXPECT_EQ(steps.value(u"library"_s, -1), 0);
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"kept"_s)));
+    // pkexec, the helper and a shell, started by the holder as a script
+    // would: the kept right does not start it.
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"shell"_s))) << "a root shell ran";
+    // Another process of the session has no share in the holder's right.
+    EXPECT_NE(steps.value(u"other"_s, 0), 0);
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(u"other"_s)));
+    EXPECT_NE(steps.value(u"other-shell"_s, 0), 0);
+    // Freed, the right is gone: polkit asks again.
+    EXPECT_EQ(steps.value(u"after-free"_s, -1), Authorization::InteractionNotAllowed);
+    EXPECT_NE(steps.value(u"after-free-library"_s, 0), 0);
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(u"after-free"_s)));
+
+    // Who was asked for a password: the holder once for the library's
+    // action, and every later launch that was not covered by it, in order:
+    // the shell without a mode (pkexec's own action) and with --tool (the
+    // --library one is refused by the helper, asking nothing), the other
+    // process's deletion and shell, the deletion after the right was freed.
+    const QString library = PolkitBackend::actionId();
+    const QString tool = PolkitBackend::toolActionId();
+    EXPECT_EQ(QString::fromUtf8(TestSupport::readAll(folder.filePath(u"agent.log"_s))).split(u'\n'),
+              (QStringList{library + u" approved"_s, u"org.freedesktop.policykit.exec refused"_s,
+                           tool + u" refused"_s, library + u" refused"_s, tool + u" refused"_s,
+                           library + u" refused"_s, QString()}));
 }
 
 } // namespace

@@ -13,9 +13,10 @@
 using namespace Qt::StringLiterals;
 
 // A stand-in for polkit's authority (org.freedesktop.PolicyKit1 on a private
-// bus): it speaks the real CheckAuthorization interface but answers as the
-// test tells it, since the machine's polkitd cannot be made to refuse or
-// challenge on script. It runs on a thread of its own, because the backend
+// bus): it speaks the real CheckAuthorization and
+// RevokeTemporaryAuthorizationById interface but answers as the test tells
+// it, since the machine's polkitd cannot be made to refuse or challenge on
+// script. It runs on a thread of its own, because the backend
 // blocks the test's thread while it waits for the answer.
 class StandInAuthority : public QDBusVirtualObject
 {
@@ -72,6 +73,25 @@ public:
         const QMutexLocker locker(&m_mutex);
         return m_cancellations;
     }
+    // While set, an authorized answer names this kept authorization, as
+    // polkit does after auth_admin_keep; revoking it unsets it.
+    void setTemporaryAuthorization(const QString &id)
+    {
+        const QMutexLocker locker(&m_mutex);
+        m_temporaryAuthorization = id;
+    }
+    // Refuses revocations, as polkit does for a caller outside the login
+    // session of the agent that asked.
+    void setRefusesRevocation(bool refuses)
+    {
+        const QMutexLocker locker(&m_mutex);
+        m_refusesRevocation = refuses;
+    }
+    QStringList revocations() const
+    {
+        const QMutexLocker locker(&m_mutex);
+        return m_revocations;
+    }
 
     QString introspect(const QString &) const override { return QString(); }
 
@@ -80,6 +100,18 @@ public:
         const QMutexLocker locker(&m_mutex);
         if (message.member() == u"CancelCheckAuthorization"_s) {
             m_cancellations.append(message.arguments().value(0).toString());
+            connection.send(message.createReply());
+            return true;
+        }
+        if (message.member() == u"RevokeTemporaryAuthorizationById"_s) {
+            m_revocations.append(message.arguments().value(0).toString());
+            if (m_refusesRevocation) {
+                connection.send(
+                    message.createErrorReply(u"org.freedesktop.PolicyKit1.Error.Failed"_s,
+                                             u"Cannot determine session the caller is in"_s));
+                return true;
+            }
+            m_temporaryAuthorization.clear();
             connection.send(message.createReply());
             return true;
         }
@@ -113,6 +145,8 @@ public:
         QMap<QString, QString> details;
         if (m_answer == Answer::Dismissed)
             details.insert(u"polkit.dismissed"_s, u"true"_s);
+        if (m_answer == Answer::Authorized && !m_temporaryAuthorization.isEmpty())
+            details.insert(u"polkit.temporary_authorization_id"_s, m_temporaryAuthorization);
         QDBusArgument result;
         result.beginStructure();
         result << (m_answer == Answer::Authorized) << (m_answer == Answer::Challenge) << details;
@@ -128,4 +162,7 @@ private:
     Answer m_answer = Answer::Authorized;
     QList<Call> m_calls;
     QStringList m_cancellations;
+    QString m_temporaryAuthorization;
+    bool m_refusesRevocation = false;
+    QStringList m_revocations;
 };

@@ -60,7 +60,7 @@ protected:
 
 TEST_F(Processes, GetCurrentRightsAsksOnceWithTheToolAndHandsTheReferenceOver)
 {
-    for (const int answer : {int(Authorization::Success), int(Authorization::Canceled)}) {
+    for (const Authorization::Status answer : {Authorization::Success, Authorization::Canceled}) {
         auto backend = std::make_shared<TestAuthorizationBackend>();
         backend->setAnswer(answer);
         Authorization::setBackend(backend);

@@ -3,8 +3,8 @@
 #include "CommandLine.h"
 #include "ModuleCommands.h"
 
-#include <Quarvel/Authorization.h>
 #include <Quarvel/Bundle.h>
+#include <Quarvel/HeldRights.h>
 #include <Quarvel/System.h>
 
 #include <QFileInfo>
@@ -59,14 +59,12 @@ int runExtract(const QStringList &arguments)
 
     bool extracted = false;
     if (parser.isSet(admin)) {
-        AuthorizationRef rights = nullptr;
-        if (!System::getCurrentRights(&rights, extractor)) {
-            Authorization::free(rights);
+        const HeldRights rights = HeldRights::request(extractor);
+        if (!rights.isUsable()) {
             printError(u"extract: administrator rights were refused"_s);
             return Failure;
         }
-        extracted = System::extractFile(archive, destination, deletePath, rights);
-        Authorization::free(rights);
+        extracted = System::extractFile(archive, destination, deletePath, rights.reference());
     } else {
         extracted = System::extractFile(archive, destination, deletePath);
     }
