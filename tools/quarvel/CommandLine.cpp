@@ -3,6 +3,8 @@
 
 #include "CommandLine.h"
 
+#include "AtomicOutput.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -211,7 +213,7 @@ ExitCode checkOutput(const QString &command, const QString &path)
         printError(u"%1: OUTPUT is empty (see quarvel %1 --help)"_s.arg(command));
         return UsageError;
     }
-    const QString problem = describeOutputProblem(path);
+    const QString problem = AtomicOutput::problem(path);
     if (!problem.isEmpty()) {
         printError(problem);
         return Failure;
