@@ -628,3 +628,36 @@ TEST_F(Tool, ThePromptGivesTheTerminalBackOnEveryWayOut)
         EXPECT_FALSE(result.out.contains(kPassphrase.toUtf8())) << "typed without echo";
     }
 }
+
+TEST_F(Tool, FailuresSayWhyOnOneLine)
+{
+    const QString envelope = sealedSample();
+    QByteArray pastItsEnd = "QVDHEADER" + le32(60) + "short";
+    ASSERT_TRUE(Translator::light_etranslate(pastItsEnd, kPassphrase));
+    const QString damaged = path(u"damaged.qvd"_s);
+    ASSERT_TRUE(writeAll(damaged, pastItsEnd));
+    struct Case
+    {
+        QStringList arguments;
+        std::optional<QString> passphrase;
+        QString message;
+    };
+    const Case cases[] = {
+        {{u"open"_s, damaged, u"-"_s},
+         kPassphrase,
+         damaged + u": the document envelope is damaged: its document runs past its end"_s},
+        {{u"check"_s, envelope},
+         u"wrong"_s,
+         envelope + u": wrong passphrase, or not a document envelope"_s},
+        {{u"open"_s, envelope, u"/dev/full"_s},
+         kPassphrase,
+         u"cannot write /dev/full: no space left on device"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const ProcessResult result = quarvel(c.arguments, c.passphrase);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(QString::fromUtf8(result.err), u"quarvel: "_s + c.message + u'\n');
+        EXPECT_TRUE(result.out.isEmpty());
+    }
+}

@@ -27,11 +27,6 @@ namespace {
 // As many links as the kernel follows in one path.
 constexpr int kMaxLinks = 40;
 
-QString systemError(int error = errno)
-{
-    return CommandLine::messageStyle(QString::fromLocal8Bit(std::strerror(error)));
-}
-
 // `path` with its links followed to the last one's target, which need not
 // exist; a null text for a loop of links.
 QString followLinks(const QString &path)
@@ -115,12 +110,12 @@ QString AtomicOutput::problem(const QString &destination)
     if (isWrittenDirectly(destination)) {
         if (destination != u"-"_s &&
             ::access(QFile::encodeName(destination).constData(), W_OK) != 0)
-            return u"%1: %2"_s.arg(destination, systemError());
+            return u"%1: %2"_s.arg(destination, CommandLine::systemErrorText());
         return QString();
     }
     const QString target = followLinks(destination);
     if (target.isNull())
-        return u"%1: %2"_s.arg(destination, systemError(ELOOP));
+        return u"%1: %2"_s.arg(destination, CommandLine::systemErrorText(ELOOP));
     struct stat status
     {
     };
@@ -152,7 +147,7 @@ bool AtomicOutput::prepare(QString *error)
         // Collected in memory: nothing is written there unless it is whole.
         m_memoryFile = MemoryFile::create();
         if (m_memoryFile < 0) {
-            *error = u"cannot hold the output in memory: %1"_s.arg(systemError());
+            *error = u"cannot hold the output in memory: %1"_s.arg(CommandLine::systemErrorText());
             return false;
         }
         m_path = MemoryFile::path(m_memoryFile);
@@ -181,7 +176,7 @@ bool AtomicOutput::commitToFile(QString *error)
     // The rename replaces the link's target, never the link.
     if (std::rename(QFile::encodeName(m_path).constData(),
                     QFile::encodeName(m_target).constData()) != 0) {
-        *error = u"cannot write %1: %2"_s.arg(m_destination, systemError());
+        *error = u"cannot write %1: %2"_s.arg(m_destination, CommandLine::systemErrorText());
         return false;
     }
     m_path.clear();
@@ -213,15 +208,15 @@ bool AtomicOutput::commitDirectly(QString *error)
         }
     }
     if (fd < 0) {
-        *error = u"cannot write %1: %2"_s.arg(m_destination, systemError());
+        *error = u"cannot write %1: %2"_s.arg(m_destination, CommandLine::systemErrorText());
         return false;
     }
     const bool copied = MemoryFile::copyTo(m_memoryFile, fd);
     const int copyError = errno;
     const bool closed = !owned || ::close(fd) == 0;
     if (!copied || !closed) {
-        *error =
-            u"cannot write %1: %2"_s.arg(m_destination, systemError(copied ? errno : copyError));
+        *error = u"cannot write %1: %2"_s.arg(
+            m_destination, CommandLine::systemErrorText(copied ? errno : copyError));
         return false;
     }
     return true;

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -83,6 +84,11 @@ QString messageStyle(const QString &text)
     if (!firstWord.isEmpty() && firstWord.at(0).isUpper() && firstWord != firstWord.toUpper())
         result[0] = result.at(0).toLower();
     return result;
+}
+
+QString systemErrorText(int error)
+{
+    return messageStyle(QString::fromLocal8Bit(std::strerror(error)));
 }
 
 QString shortened(const QString &text, qsizetype length)

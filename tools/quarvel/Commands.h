@@ -40,9 +40,9 @@ enum RecordField
 QJsonObject containerToJson(const QVContainer &container, int fields = AllRecordFields);
 QString describeContainer(const QVContainer &container, const QString &indent,
                           int fields = AllRecordFields);
-// Why the envelope named `envelope` in messages, read at `path`, did not
-// open: unreadable, not an envelope, or the passphrase.
-QString describeOpenFailure(const QString &envelope, const QString &path);
+// Why the envelope named `envelope` did not open, right after the library
+// said it did not: unreadable, not an envelope, the passphrase, or damaged.
+QString describeOpenFailure(const QString &envelope);
 // True when `path` is a readable file whose size can be an envelope's;
 // otherwise prints why, naming it `envelope`, and gives false. Checked before
 // asking for a passphrase.

@@ -127,15 +127,9 @@ QString describeContainer(const QVContainer &container, const QString &indent, i
     return text;
 }
 
-QString describeOpenFailure(const QString &envelope, const QString &path)
+QString describeOpenFailure(const QString &envelope)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || !info.isReadable())
-        return describeReadFailure(envelope);
-    const QString sizeProblem = envelopeSizeProblem(envelope, info);
-    if (!sizeProblem.isEmpty())
-        return sizeProblem;
-    return u"%1: wrong passphrase, or a damaged document envelope"_s.arg(envelope);
+    return u"%1: %2"_s.arg(envelope, Translator::errorString());
 }
 
 bool requireEnvelope(const QString &envelope, const QString &path)
@@ -214,7 +208,7 @@ int runSeal(const QStringList &arguments)
         if (Translator::etranslate(source, path, *passphrase.passphrase,
                                    withRecord ? &container : nullptr))
             return true;
-        printError(u"cannot seal %1 into %2"_s.arg(input, output));
+        printError(u"cannot seal %1 into %2: %3"_s.arg(input, output, Translator::errorString()));
         return false;
     });
     return written ? Success : Failure;
@@ -249,12 +243,12 @@ int runOpen(const QStringList &arguments)
         const QByteArray payload =
             Translator::dtranslateData(source, *passphrase.passphrase, nullptr);
         if (payload.isNull()) {
-            printError(describeOpenFailure(envelope, source));
+            printError(describeOpenFailure(envelope));
             return false;
         }
         if (writeFile(QFile::encodeName(path).constData(), payload.constData(),
                       uint32_t(payload.size())) != 1) {
-            printError(u"cannot write %1"_s.arg(output));
+            printError(u"cannot write %1: %2"_s.arg(output, systemErrorText()));
             return false;
         }
         return true;
@@ -290,7 +284,7 @@ int runInfo(const QStringList &arguments)
     const QByteArray payload =
         Translator::dtranslateData(source, *passphrase.passphrase, &reference);
     if (payload.isNull()) {
-        printError(describeOpenFailure(envelope, source));
+        printError(describeOpenFailure(envelope));
         return Failure;
     }
     if (reference == nullptr) {
@@ -340,7 +334,7 @@ int runCheck(const QStringList &arguments)
     if (!passphrase.passphrase)
         return passphrase.exitCode;
     if (!Translator::dtranslate(source, QString(), *passphrase.passphrase, nullptr)) {
-        printError(describeOpenFailure(envelope, source));
+        printError(describeOpenFailure(envelope));
         return Failure;
     }
     print(u"%1: the passphrase opens it\n"_s.arg(envelope));

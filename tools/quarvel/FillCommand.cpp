@@ -142,7 +142,7 @@ int runFill(const QStringList &arguments)
         const QByteArray payload =
             Translator::dtranslateData(source, *passphrase, &recordReference);
         if (payload.isNull()) {
-            printError(describeOpenFailure(input, source));
+            printError(describeOpenFailure(input));
             return Failure;
         }
         if (!decodeText(payload, text)) {
@@ -156,13 +156,17 @@ int runFill(const QStringList &arguments)
     const QByteArray result = fillPlaceholders(text, prefs, languageName, &filled, &blank).toUtf8();
 
     const bool written = writeOutput(output, [&](const QString &path) {
-        const bool done =
-            passphrase ? Translator::etranslateData(result, path, *passphrase, recordReference)
-                       : writeFile(QFile::encodeName(path).constData(), result.constData(),
-                                   uint32_t(result.size())) == 1;
-        if (!done)
-            printError(u"cannot write %1"_s.arg(output));
-        return done;
+        if (passphrase) {
+            if (Translator::etranslateData(result, path, *passphrase, recordReference))
+                return true;
+            printError(u"cannot seal %1: %2"_s.arg(output, Translator::errorString()));
+            return false;
+        }
+        if (writeFile(QFile::encodeName(path).constData(), result.constData(),
+                      uint32_t(result.size())) == 1)
+            return true;
+        printError(u"cannot write %1: %2"_s.arg(output, systemErrorText()));
+        return false;
     });
     if (!written)
         return Failure;

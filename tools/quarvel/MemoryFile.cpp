@@ -85,8 +85,8 @@ QString standardInput()
         standardInputTaken = true;
         const int fd = create();
         if (fd < 0 || !copy(STDIN_FILENO, fd, kMaxInput)) {
-            CommandLine::printError(u"cannot read standard input: %1"_s.arg(
-                CommandLine::messageStyle(QString::fromLocal8Bit(std::strerror(errno)))));
+            CommandLine::printError(
+                u"cannot read standard input: %1"_s.arg(CommandLine::systemErrorText()));
             return QString();
         }
         return path(fd); // open until the tool exits
