@@ -158,8 +158,10 @@ TEST_F(ProfileCommand, AnUnreadableStoreIsKeptAside)
     const ProcessResult result =
         quarvel(QStringList{u"profile"_s, u"set"_s, u"City"_s, u"Oslo"_s} + stores());
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(result.err.contains("not a readable property-list store"))
-        << result.err.constData();
+    // Why it was not read, on one line.
+    EXPECT_EQ(result.err, "quarvel: profile: warning: " + userStore().toUtf8() +
+                              ": XML syntax error at line 1: Start tag expected, '<' not found; "
+                              "its values are not used\n");
     EXPECT_EQ(readAll(userStore() + u".unreadable"_s), QByteArray("not a property list"));
     EXPECT_EQ(PropertyList::readFile(userStore()).toMap().value(u"City"_s), QVariant(u"Oslo"_s));
 }

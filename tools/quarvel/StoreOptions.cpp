@@ -71,16 +71,12 @@ QString missingGivenStore(const QCommandLineParser &parser)
 
 QStringList unreadableWarnings(const PManager &prefs)
 {
-    QStringList warnings;
-    const auto warn = [&](const QString &path) {
-        warnings.append(u"%1: not a readable property-list store; its values are not used"_s.arg(
-            expandedPath(path)));
-    };
-    if (prefs.isUserStoreUnreadable())
-        warn(prefs.userStorePath());
-    if (prefs.isSystemStoreUnreadable())
-        warn(prefs.systemStorePath());
-    return warnings;
+    if (!prefs.isUserStoreUnreadable() && !prefs.isSystemStoreUnreadable())
+        return {};
+    // PManager names each file it could not read, and why.
+    const bool both = prefs.isUserStoreUnreadable() && prefs.isSystemStoreUnreadable();
+    return {u"%1; %2 not used"_s.arg(prefs.errorString(),
+                                     both ? u"their values are"_s : u"its values are"_s)};
 }
 
 } // namespace StoreOptions
