@@ -12,8 +12,8 @@
 #include <Quarvel/private/StringArrays.h>
 #include <Quarvel/private/StringsTable.h>
 
-#include <Quarvel/private/PrefsLogging.h>
 #include "StoreKeys.h"
+#include <Quarvel/private/PrefsLogging.h>
 
 #include <QLocale>
 #include <QRegularExpression>
