@@ -162,6 +162,21 @@ public:
         return true;
     }
 
+    // True when a 16-byte integer of the list holds more than 64 bits, which
+    // libplist would cut to its low 64 (2^64 + 1 read as 1). Writers use that
+    // form for the integers from 2^63 to 2^64 - 1 only.
+    bool hasIntegerBeyondSixtyFourBits() const
+    {
+        for (quint64 index = 0; index < m_objectCount; ++index) {
+            const quint64 at = offset(index);
+            if (at < 8 || at >= m_offsetTable || m_bytes[at] != 0x14 || at + 17 > m_offsetTable)
+                continue;
+            if (readNumber(at + 1, 8) != 0)
+                return true;
+        }
+        return false;
+    }
+
     // Each NUL byte of the list's ASCII texts made 0xFF in `data`, a copy of
     // the list checked: libplist copies an ASCII text up to its first NUL
     // and loses the rest, but keeps a byte that is not ASCII, which reads as
@@ -757,6 +772,8 @@ QVariant PropertyList::fromData(const QByteArray &data, QString *error)
             return failed(u"a damaged binary property list, or one that is nested too deep, "
                           "refers to itself, would multiply when read or has a key holding "
                           "U+0000"_s);
+        if (check.hasIntegerBeyondSixtyFourBits())
+            return failed(u"an integer beyond 64 bits"_s);
         check.markNulsInAsciiTexts(parsed);
     } else {
         // XML carries no U+0000; a key holding it would abort libplist.

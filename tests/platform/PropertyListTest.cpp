@@ -212,6 +212,21 @@ TEST(PropertyList, AnIntegerNoSixtyFourBitFormHoldsIsDamage)
             EXPECT_EQ(error, u"an integer beyond 64 bits at line 4"_s);
         }
     }
+    // Binary lists write 2^63 to 2^64 - 1 in 16 bytes, which could hold more.
+    const ProcessResult python = PythonSupport::runPython(uR"(
+import plistlib, sys
+sys.stdout.buffer.write(plistlib.dumps({'n': 2**63}, fmt=plistlib.FMT_BINARY))
+)"_s);
+    ASSERT_EQ(python.exitCode, 0) << python.err.constData();
+    QByteArray binary = python.out;
+    EXPECT_EQ(PropertyList::fromData(binary).toMap().value(u"n"_s), QVariant(qulonglong(1) << 63));
+    const qsizetype sixteenBytes = binary.indexOf('\x14');
+    ASSERT_GT(sixteenBytes, 0);
+    binary[sixteenBytes + 8] = 1; // 2^64 + 2^63
+    QString error;
+    EXPECT_FALSE(PropertyList::fromData(binary, &error).isValid());
+    EXPECT_EQ(error, u"an integer beyond 64 bits"_s);
+
     // Inside a comment or a text it is no integer.
     EXPECT_TRUE(PropertyList::fromData("<plist><dict><!-- <integer>99999999999999999999"
                                        "</integer> --><key>k</key><string><![CDATA[<integer>"
