@@ -569,12 +569,15 @@ namespace {
 // to turn echo off, types `keys`, and prints how the tool ended, whether the
 // terminal echoes again, and what the tool wrote.
 const QString kTerminalScript = uR"(
-import fcntl, os, select, sys, termios, time
+import fcntl, os, select, signal, sys, termios, time
 tool, envelope, keys = sys.argv[1], sys.argv[2], sys.argv[3].encode()
 master, slave = os.openpty()
 pid = os.fork()
 if pid == 0:
     os.setsid()
+    # As an interactive shell starts it, whatever this test was started with.
+    for number in (signal.SIGINT, signal.SIGQUIT, signal.SIGTSTP):
+        signal.signal(number, signal.SIG_DFL)
     fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
     for fd in (0, 1, 2):
         os.dup2(slave, fd)

@@ -72,8 +72,12 @@ public:
         };
         action.sa_handler = restoreAndResend;
         sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < std::size(kSignals); ++i)
-            sigaction(kSignals[i], &action, &m_previous[i]);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+            // A signal the tool was started to ignore stays ignored.
+            sigaction(kSignals[i], nullptr, &m_previous[i]);
+            if (m_previous[i].sa_handler != SIG_IGN)
+                sigaction(kSignals[i], &action, nullptr);
+        }
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &s_silent);
         m_active = true;
     }
