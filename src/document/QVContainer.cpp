@@ -103,6 +103,7 @@ public:
     qint32 m_nDocumentType = 1;
     qint32 m_nContainerVersion = 3;
     quint32 m_nDocumentID = 0;
+    QString errorString; // why the last loadFromData() failed
 };
 
 QVContainer::QVContainer() : d(new Private) {}
@@ -194,30 +195,43 @@ QByteArray QVContainer::saveToData() const
 
 bool QVContainer::loadFromData(const QByteArray &data)
 {
+    d->errorString.clear();
+    const auto endsEarly = [this] {
+        d->errorString = u"the metadata record is damaged: it ends early"_s;
+        return false;
+    };
     RecordReader reader(data);
     if (!reader.readInt32(d->m_nContainerVersion))
-        return false;
+        return endsEarly();
 
     switch (d->m_nContainerVersion) {
     case 1:
         if (!reader.readInt32(d->m_nDocumentType) || !reader.readByteString(d->m_strFileExtension))
-            return false;
+            return endsEarly();
         d->m_strDocumentFileName = u""_s;
         d->m_strKeyWords = u""_s;
         d->m_strDocumentCategory = u""_s;
         return true;
     case 2:
         if (!reader.readInt32(d->m_nDocumentType))
-            return false;
+            return endsEarly();
         break;
     case 3:
         if (!reader.readInt32(d->m_nDocumentType) || !reader.readUInt32(d->m_nDocumentID))
-            return false;
+            return endsEarly();
         break;
     default:
+        d->errorString =
+            u"the metadata record is damaged: unknown version %1"_s.arg(d->m_nContainerVersion);
         return false;
     }
-    return reader.readString(d->m_strFileExtension) &&
-           reader.readString(d->m_strDocumentFileName) && reader.readString(d->m_strKeyWords) &&
-           reader.readString(d->m_strDocumentCategory);
+    if (!reader.readString(d->m_strFileExtension) || !reader.readString(d->m_strDocumentFileName) ||
+        !reader.readString(d->m_strKeyWords) || !reader.readString(d->m_strDocumentCategory))
+        return endsEarly();
+    return true;
+}
+
+QString QVContainer::errorString() const
+{
+    return d->errorString;
 }

@@ -53,6 +53,11 @@ public:
     // version or a record that ends early (the fields read so far keep their
     // new values). Bytes after the last field are ignored.
     bool loadFromData(const QByteArray &data);
+    // Why the last loadFromData() failed, in one line for the user ("the
+    // metadata record is damaged: it ends early"); "" when it succeeded.
+    // Translator loads an envelope's record with it, so after opening an
+    // envelope into a container, this tells whether its record was whole.
+    QString errorString() const;
 
 private:
     class Private;

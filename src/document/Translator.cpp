@@ -9,11 +9,62 @@
 #include <Quarvel/private/DocumentLogging.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
+using namespace Qt::StringLiterals;
+
 namespace {
+
+// One per thread, so that calls on other threads never overwrite it.
+thread_local QString lastFailure;
+
+bool fail(const QString &reason)
+{
+    qCDebug(lcDocument) << reason;
+    lastFailure = reason;
+    return false;
+}
+
+QString systemErrorText(int error)
+{
+    QString text = QString::fromLocal8Bit(std::strerror(error));
+    if (!text.isEmpty())
+        text[0] = text.at(0).toLower();
+    return text;
+}
+
+// Why the file at `path` could not be read whole; `error` is errno right
+// after the attempt.
+bool failToRead(const QString &path, int error)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return fail(u"it is a folder"_s);
+    if (info.exists() && !info.isFile())
+        return fail(u"it is not a regular file"_s);
+    return fail(systemErrorText(error));
+}
+
+// The cipher's key for `passphrase`; none, with the reason, when it cannot
+// be made.
+std::optional<DesCipher::Key> cipherKey(const QString &passphrase)
+{
+    std::optional<DesCipher::Key> key = DesCipher::keyForPassphrase(passphrase);
+    if (!key) {
+        const bool ascii = std::all_of(passphrase.cbegin(), passphrase.cend(),
+                                       [](QChar c) { return c.unicode() < 0x80; });
+        fail(ascii ? u"the document cipher is not available"_s
+                   : u"the passphrase must be made of ASCII characters"_s);
+    }
+    return key;
+}
+
+const QString kNotOpened = u"wrong passphrase, or not a document envelope"_s;
 
 constexpr char kMagic[] = {'Q', 'V', 'D', 'H', 'E', 'A', 'D', 'E', 'R'};
 constexpr qsizetype kMagicLength = sizeof(kMagic);
@@ -31,10 +82,8 @@ bool sealAndWrite(QByteArray &envelope, const QByteArray &record, const QString 
                   const QString &passphrase)
 {
     const qsizetype payloadLength = envelope.size() - kHeaderLength;
-    if (quint64(payloadLength) > 0xffffffffu) {
-        qCDebug(lcDocument) << "a payload of" << payloadLength << "bytes does not fit an envelope";
-        return false;
-    }
+    if (quint64(payloadLength) > 0xffffffffu)
+        return fail(u"the document is too large for an envelope (4 GiB at most)"_s);
     std::memcpy(envelope.data(), kMagic, kMagicLength);
     qToLittleEndian(quint32(payloadLength), envelope.data() + kMagicLength);
     envelope.append(record);
@@ -42,10 +91,8 @@ bool sealAndWrite(QByteArray &envelope, const QByteArray &record, const QString 
     if (!Translator::light_etranslate(envelope, passphrase))
         return false;
     if (!WholeFile::write(encodedPath(destination).constData(), envelope.constData(),
-                          size_t(envelope.size()))) {
-        qCDebug(lcDocument) << "cannot write" << destination;
-        return false;
-    }
+                          size_t(envelope.size())))
+        return fail(u"the envelope cannot be written: %1"_s.arg(systemErrorText(errno)));
     return true;
 }
 
@@ -68,22 +115,20 @@ struct OpenedEnvelope
 // magic, or a payload length that runs past the end are all rejected.
 bool openEnvelope(const QString &source, const QString &passphrase, OpenedEnvelope &opened)
 {
-    if (!WholeFile::read(encodedPath(source).constData(), opened.plain)) {
-        qCDebug(lcDocument) << "cannot read" << source;
-        return false;
+    if (!WholeFile::read(encodedPath(source).constData(), opened.plain))
+        return failToRead(source, errno);
+    if (opened.plain.isEmpty() || opened.plain.size() % 8 != 0)
+        return fail(u"not a document envelope (damaged or truncated)"_s);
+    if (!Translator::light_dtranslate(opened.plain, passphrase)) {
+        // The reason is the passphrase's own when it could not be used.
+        return DesCipher::keyForPassphrase(passphrase) ? fail(kNotOpened) : false;
     }
-    if (!Translator::light_dtranslate(opened.plain, passphrase))
-        return false;
     if (opened.plain.size() < kHeaderLength ||
-        std::memcmp(opened.plain.constData(), kMagic, kMagicLength) != 0) {
-        qCDebug(lcDocument) << source << "is not a document envelope for this passphrase";
-        return false;
-    }
+        std::memcmp(opened.plain.constData(), kMagic, kMagicLength) != 0)
+        return fail(kNotOpened);
     const quint32 length = qFromLittleEndian<quint32>(opened.plain.constData() + kMagicLength);
-    if (quint64(length) > quint64(opened.plain.size() - kHeaderLength)) {
-        qCDebug(lcDocument) << source << "has a payload length past its end";
-        return false;
-    }
+    if (quint64(length) > quint64(opened.plain.size() - kHeaderLength))
+        return fail(u"the document envelope is damaged: its document runs past its end"_s);
     opened.payloadLength = qsizetype(length);
     return true;
 }
@@ -106,10 +151,8 @@ bool Translator::etranslate(const QString &source, const QString &destination,
     // the envelope is built and encrypted without copying the payload.
     QByteArray envelope;
     if (!WholeFile::read(encodedPath(source).constData(), envelope, kHeaderLength,
-                         record.size() + kPaddingRoom)) {
-        qCDebug(lcDocument) << "cannot read" << source;
-        return false;
-    }
+                         record.size() + kPaddingRoom))
+        return failToRead(source, errno);
     return sealAndWrite(envelope, record, destination, passphrase);
 }
 
@@ -133,14 +176,12 @@ bool Translator::dtranslate(const QString &source, const QString &destination,
         return false;
     if (!destination.isNull() &&
         !WholeFile::write(encodedPath(destination).constData(),
-                          opened.plain.constData() + kHeaderLength, size_t(opened.payloadLength))) {
-        qCDebug(lcDocument) << "cannot write" << destination;
-        return false;
-    }
+                          opened.plain.constData() + kHeaderLength, size_t(opened.payloadLength)))
+        return fail(u"the document cannot be written: %1"_s.arg(systemErrorText(errno)));
     if (container == nullptr)
         return true;
     if (!opened.hasRecord())
-        return false;
+        return fail(u"the document envelope has no metadata record"_s);
     loadRecordInto(opened, *container);
     return true;
 }
@@ -170,8 +211,11 @@ QByteArray Translator::dtranslateData(const QString &source, const QString &pass
 QByteArray Translator::dtranslate(const QString &source, const QString &passphrase)
 {
     QByteArray plain;
-    if (!WholeFile::read(encodedPath(source).constData(), plain) ||
-        !light_dtranslate(plain, passphrase))
+    if (!WholeFile::read(encodedPath(source).constData(), plain)) {
+        failToRead(source, errno);
+        return QByteArray();
+    }
+    if (!light_dtranslate(plain, passphrase))
         return QByteArray();
     return plain;
 }
@@ -179,15 +223,27 @@ QByteArray Translator::dtranslate(const QString &source, const QString &passphra
 bool Translator::light_etranslate(QByteArray &buffer, const QString &passphrase)
 {
     if (buffer.isEmpty())
+        return fail(u"there is nothing to encrypt"_s);
+    const std::optional<DesCipher::Key> key = cipherKey(passphrase);
+    if (!key)
         return false;
-    const std::optional<DesCipher::Key> key = DesCipher::keyForPassphrase(passphrase);
-    return key && DesCipher::encrypt(buffer, *key);
+    return DesCipher::encrypt(buffer, *key) || fail(u"the document cipher failed"_s);
 }
 
 bool Translator::light_dtranslate(QByteArray &buffer, const QString &passphrase)
 {
     if (buffer.isEmpty())
+        return fail(u"there is nothing to decrypt"_s);
+    if (buffer.size() % 8 != 0)
+        return fail(u"the data is not whole blocks of the document cipher"_s);
+    const std::optional<DesCipher::Key> key = cipherKey(passphrase);
+    if (!key)
         return false;
-    const std::optional<DesCipher::Key> key = DesCipher::keyForPassphrase(passphrase);
-    return key && DesCipher::decrypt(buffer, *key);
+    return DesCipher::decrypt(buffer, *key) ||
+           fail(u"wrong passphrase, or data not encrypted with the document cipher"_s);
+}
+
+QString Translator::errorString()
+{
+    return lastFailure;
 }

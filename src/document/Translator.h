@@ -19,11 +19,21 @@ class QVContainer;
 // ASCII; any other character makes the operation fail.
 //
 // Failures are results: false, or a null QByteArray (an empty payload is an
-// empty but non-null QByteArray). Output files are created with mode 0600.
+// empty but non-null QByteArray); errorString() tells why. Output files are
+// created with mode 0600.
 class QUARVELCORE_EXPORT Translator
 {
 public:
     Translator() = delete;
+
+    // Why the last operation that failed on this thread did so, in one line
+    // for the user: the file cannot be read or written ("no such file or
+    // directory"), it is not an envelope, the passphrase does not open it
+    // (which a file that is not an envelope may give too: the cipher cannot
+    // tell them apart), or it is damaged. Meaningful right after a call
+    // returned its failure result; calls that succeed leave it as it was.
+    // Each thread has its own.
+    static QString errorString();
 
     // Seals the file at `source` (read whole first, so source and destination
     // may be the same) into an envelope at `destination`. With a container,

@@ -113,6 +113,8 @@ public:
     // be before the handle does.
     QPointer<QNetworkReply> reply;
     std::unique_ptr<QSaveFile> file;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorString;
     qint64 bytesWritten = 0;
     qint64 writebackStart = 0; // where the data not yet handed to the disk starts
 };
@@ -237,6 +239,16 @@ void QVURLHandle::setTag(qint32 tag)
 bool QVURLHandle::isRunning() const
 {
     return d->m_bIsRunning;
+}
+
+QNetworkReply::NetworkError QVURLHandle::error() const
+{
+    return d->error;
+}
+
+QString QVURLHandle::errorString() const
+{
+    return d->errorString;
 }
 
 void QVURLHandle::setRunning(bool running)
@@ -461,6 +473,8 @@ void QVURLHandle::end(QNetworkReply::NetworkError error, const QString &errorStr
 void QVURLHandle::complete(QNetworkReply::NetworkError error, const QString &errorString)
 {
     const QPointer<QVURLHandle> alive(this);
+    d->error = error;
+    d->errorString = error == QNetworkReply::NoError ? QString() : errorString;
     if (error == QNetworkReply::NoError)
         d->value = d->maximum;
     d->animating = false;

@@ -72,6 +72,12 @@ public:
     bool isRunning() const;
     void setRunning(bool running);
 
+    // How the download failed, as failed() and the target were told: the
+    // error and its one-line reason for the user. NoError and "" until it
+    // ends, and after a success.
+    QNetworkReply::NetworkError error() const;
+    QString errorString() const;
+
     // The progress in bytes, as the bar shows it. Minimum 0 and maximum the
     // expected length once the server has answered (-1 when it is unknown);
     // the value counts the bytes written and is set to the maximum on

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 #include <plist/plist.h>
 
 #include <algorithm>
@@ -160,6 +162,43 @@ public:
         return true;
     }
 
+    // True when a 16-byte integer of the list holds more than 64 bits, which
+    // libplist would cut to its low 64 (2^64 + 1 read as 1). Writers use that
+    // form for the integers from 2^63 to 2^64 - 1 only.
+    bool hasIntegerBeyondSixtyFourBits() const
+    {
+        for (quint64 index = 0; index < m_objectCount; ++index) {
+            const quint64 at = offset(index);
+            if (at < 8 || at >= m_offsetTable || m_bytes[at] != 0x14 || at + 17 > m_offsetTable)
+                continue;
+            if (readNumber(at + 1, 8) != 0)
+                return true;
+        }
+        return false;
+    }
+
+    // Each NUL byte of the list's ASCII texts made 0xFF in `data`, a copy of
+    // the list checked: libplist copies an ASCII text up to its first NUL
+    // and loses the rest, but keeps a byte that is not ASCII, which reads as
+    // U+FFFD, as U+0000 is written. Keys holding U+0000 were refused.
+    void markNulsInAsciiTexts(QByteArray &data) const
+    {
+        for (quint64 index = 0; index < m_objectCount; ++index) {
+            const quint64 at = offset(index);
+            if (at < 8 || at >= m_offsetTable || (m_bytes[at] >> 4) != 0x5)
+                continue;
+            quint64 length = 0;
+            quint64 contents = 0;
+            if (!objectLength(at, m_bytes[at] & 0x0F, length, contents))
+                continue;
+            length = std::min(length, m_offsetTable - contents);
+            for (quint64 i = 0; i < length; ++i) {
+                if (m_bytes[contents + i] == 0)
+                    data[qsizetype(contents + i)] = char(0xFF);
+            }
+        }
+    }
+
 private:
     enum State : quint8
     {
@@ -280,13 +319,12 @@ private:
     std::vector<bool> m_keyChecked;
 };
 
-// The deepest nesting of arrays and dictionaries in an XML property list, as
-// libplist's reader takes it: closing tags inside comments, CDATA sections,
-// processing instructions, the document type or quoted attribute values do
-// not count. libplist builds such a tree without recursion but frees it
-// recursively, so a list nested 200 000 deep overflows the stack when it is
-// freed. Stops counting beyond `limit`.
-int xmlNesting(QByteArrayView data, int limit)
+// Calls `visit(tag, close)` for each tag of an XML property list as
+// libplist's reader takes it ("dict", "/dict", "integer", ...; `close` is
+// where its '>' is), passing over comments, CDATA sections, processing
+// instructions, the document type and quoted attribute values. Stops when
+// `visit` returns false.
+template <typename Visit> void walkTags(QByteArrayView data, Visit &&visit)
 {
     const qsizetype end = data.size();
     // The first of `stops` from `from` on, passing over double-quoted parts;
@@ -317,8 +355,6 @@ int xmlNesting(QByteArrayView data, int limit)
         }
         return end;
     };
-    int depth = 0;
-    int deepest = 0;
     for (qsizetype at = data.indexOf('<'); at >= 0 && at < end; at = data.indexOf('<', at)) {
         const QByteArrayView rest = data.sliced(at);
         if (rest.startsWith("<!--")) {
@@ -338,18 +374,114 @@ int xmlNesting(QByteArrayView data, int limit)
                 ++name;
             const QByteArrayView tag = data.sliced(at + 1, name - at - 1);
             const qsizetype close = upTo(name, "<>");
-            const bool empty = close < end && data[close] == '>' && data[close - 1] == '/';
-            if ((tag == "array" || tag == "dict") && !empty) {
-                deepest = std::max(deepest, ++depth);
-                if (deepest > limit)
-                    return deepest;
-            } else if ((tag == "/array" || tag == "/dict") && depth > 0) {
-                --depth;
-            }
+            if (!visit(tag, close))
+                return;
             at = close;
         }
     }
+}
+
+// The deepest nesting of arrays and dictionaries in an XML property list.
+// libplist builds such a tree without recursion but frees it recursively, so
+// a list nested 200 000 deep overflows the stack when it is freed. Stops
+// counting beyond `limit`.
+int xmlNesting(QByteArrayView data, int limit)
+{
+    int depth = 0;
+    int deepest = 0;
+    walkTags(data, [&](QByteArrayView tag, qsizetype close) {
+        const bool empty = close < data.size() && data[close] == '>' && data[close - 1] == '/';
+        if ((tag == "array" || tag == "dict") && !empty) {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit)
+                return false;
+        } else if ((tag == "/array" || tag == "/dict") && depth > 0) {
+            --depth;
+        }
+        return true;
+    });
     return deepest;
+}
+
+// False when `text`, read as libplist reads an integer (strtoll for a
+// negative one, else strtoull, with C's base prefixes), is a number that no
+// 64-bit form holds: libplist would read the nearest one instead, losing the
+// sign of -2^63 - 1 and turning 2^70 into 2^64 - 1.
+bool fitsSixtyFourBits(QByteArrayView text)
+{
+    text = text.trimmed();
+    const bool negative = text.startsWith('-');
+    if (negative || text.startsWith('+'))
+        text = text.sliced(1);
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text = text.sliced(2);
+    } else if (text.size() > 1 && text[0] == '0') {
+        base = 8;
+    }
+    const unsigned __int128 limit =
+        negative ? (unsigned __int128)(1) << 63 : std::numeric_limits<quint64>::max();
+    unsigned __int128 value = 0;
+    for (const char c : text) {
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : base;
+        if (digit >= base)
+            break; // where strtoll stops
+        value = value * unsigned(base) + unsigned(digit);
+        if (value > limit)
+            return false;
+    }
+    return true;
+}
+
+// The line (from 1) of the first <integer> of an XML property list whose
+// number no 64-bit form holds; 0 when every one fits.
+int integerBeyondSixtyFourBits(QByteArrayView data)
+{
+    int line = 0;
+    walkTags(data, [&](QByteArrayView tag, qsizetype close) {
+        if (tag != "integer" || close >= data.size())
+            return true;
+        const qsizetype textEnd = data.indexOf('<', close + 1);
+        const QByteArrayView text =
+            data.sliced(close + 1, (textEnd < 0 ? data.size() : textEnd) - close - 1);
+        if (fitsSixtyFourBits(text))
+            return true;
+        line = int(data.first(close).count('\n')) + 1;
+        return false;
+    });
+    return line;
+}
+
+// The first error libxml2 reports; it goes on past it and reports more.
+void keepFirstError(void *context, xmlErrorPtr error)
+{
+    auto *first = static_cast<QString *>(context);
+    if (first->isEmpty() && error && error->message)
+        *first = u"XML syntax error at line %1: %2"_s.arg(error->line)
+                     .arg(QString::fromUtf8(error->message).trimmed());
+}
+
+// Where libxml2 finds the first XML syntax error, as "XML syntax error at
+// line 12: ..."; "" when the text is well-formed XML. Nothing is fetched:
+// neither the network nor external entities.
+QString xmlSyntaxError(const QByteArray &data)
+{
+    QString first;
+    const xmlStructuredErrorFunc previous = xmlStructuredError;
+    void *const previousContext = xmlStructuredErrorContext;
+    xmlSetStructuredErrorFunc(&first, keepFirstError);
+    xmlDocPtr document = xmlReadMemory(data.constData(), int(data.size()), nullptr, nullptr,
+                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlSetStructuredErrorFunc(previousContext, previous);
+    if (document) {
+        xmlFreeDoc(document);
+        return QString();
+    }
+    return first.isEmpty() ? u"not well-formed XML"_s : first;
 }
 
 // A node libplist writes as an integer from 2^63 to 2^64 - 1: its own reader
@@ -622,21 +754,44 @@ plist_t fromVariant(const QVariant &value, int depth)
 
 } // namespace
 
-QVariant PropertyList::fromData(const QByteArray &data)
+QVariant PropertyList::fromData(const QByteArray &data, QString *error)
 {
-    if (data.isEmpty() || data.size() > qsizetype(std::numeric_limits<uint32_t>::max()))
+    const auto failed = [error](const QString &reason) {
+        if (error)
+            *error = reason;
         return QVariant();
+    };
+    if (data.isEmpty())
+        return failed(u"the file is empty"_s);
+    if (data.size() > qsizetype(std::numeric_limits<uint32_t>::max()))
+        return failed(u"the file is too large for a property list"_s);
+    QByteArray parsed = data;
     if (plist_is_binary(data.constData(), uint32_t(data.size()))) {
-        if (!BinaryListCheck(data).isSafe())
-            return QVariant();
-    } else if (data.contains('\0') || xmlNesting(data, MaxDepth) > MaxDepth) {
+        BinaryListCheck check(data);
+        if (!check.isSafe())
+            return failed(u"a damaged binary property list, or one that is nested too deep, "
+                          "refers to itself, would multiply when read or has a key holding "
+                          "U+0000"_s);
+        if (check.hasIntegerBeyondSixtyFourBits())
+            return failed(u"an integer beyond 64 bits"_s);
+        check.markNulsInAsciiTexts(parsed);
+    } else {
         // XML carries no U+0000; a key holding it would abort libplist.
-        return QVariant();
+        if (data.contains('\0'))
+            return failed(u"the XML holds a NUL byte"_s);
+        if (xmlNesting(data, MaxDepth) > MaxDepth)
+            return failed(u"the property list is nested more than %1 levels deep"_s.arg(MaxDepth));
+        if (const int line = integerBeyondSixtyFourBits(data); line > 0)
+            return failed(u"an integer beyond 64 bits at line %1"_s.arg(line));
     }
     plist_t root = nullptr;
-    plist_from_memory(data.constData(), uint32_t(data.size()), &root);
-    if (!root)
-        return QVariant();
+    plist_from_memory(parsed.constData(), uint32_t(parsed.size()), &root);
+    if (!root) {
+        if (plist_is_binary(data.constData(), uint32_t(data.size())))
+            return failed(u"a damaged binary property list"_s);
+        const QString syntax = xmlSyntaxError(data);
+        return failed(syntax.isEmpty() ? u"not a property list"_s : syntax);
+    }
     PlistPointer owner(root);
     bool tooDeep = false;
     QVariant value = toVariant(root, 0, tooDeep);
@@ -646,15 +801,23 @@ QVariant PropertyList::fromData(const QByteArray &data)
         // deep could overflow the stack, so it is left in memory instead.
         (void)owner.release();
     }
+    if (!value.isValid())
+        return failed(u"not a property list"_s);
     return value;
 }
 
-QVariant PropertyList::readFile(const QString &path)
+QVariant PropertyList::readFile(const QString &path, QString *error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) {
+            *error = file.errorString();
+            if (!error->isEmpty())
+                (*error)[0] = error->at(0).toLower();
+        }
         return QVariant();
-    return fromData(file.readAll());
+    }
+    return fromData(file.readAll(), error);
 }
 
 QByteArray PropertyList::toXml(const QVariant &value)

@@ -28,7 +28,9 @@
 // Characters that XML 1.0 cannot carry (U+0000, the other control characters
 // but tab, line feed and carriage return, U+FFFE, U+FFFF, lone surrogates) are
 // written as U+FFFD in texts and keys, so that one such character never makes
-// a list unwritable or unreadable to other programs. Texts read keep U+0000.
+// a list unwritable or unreadable to other programs. Texts read keep U+0000,
+// but for the ASCII texts of binary lists, where it reads as U+FFFD (the rest
+// of the text is kept).
 //
 // Hostile input is refused before anything walks it recursively: lists nested
 // deeper than MaxDepth, binary lists whose shared objects would multiply when
@@ -43,9 +45,11 @@ public:
     static constexpr int MaxDepth = 512;
 
     // The value held by an XML or binary property list; an invalid QVariant
-    // when the bytes are not one.
-    static QVariant fromData(const QByteArray &data);
-    static QVariant readFile(const QString &path);
+    // when the bytes are not one, and then `error` (when given) says why, in
+    // one line ("XML syntax error at line 12: ..."). An integer that no
+    // 64-bit form holds is damage, not the nearest number.
+    static QVariant fromData(const QByteArray &data, QString *error = nullptr);
+    static QVariant readFile(const QString &path, QString *error = nullptr);
 
     // The XML form of `value`; a null QByteArray when it holds something a
     // property list cannot (an invalid QVariant, a date out of range, nesting

@@ -91,13 +91,19 @@ bool PManager::loadStore(const QString &path, QVariantMap &store)
     const QString file = HomePath::expand(path);
     // What saves killed in the middle left beside the store.
     AtomicFile::removeStale(file);
-    const QVariant contents = PropertyList::readFile(file);
+    QString error;
+    const QVariant contents = PropertyList::readFile(file, &error);
     if (contents.typeId() != QMetaType::QVariantMap) {
-        const bool exists = QFileInfo::exists(file);
-        qCDebug(lcPrefs) << "no store read from" << file
-                         << (exists ? "(unreadable, or not a dictionary property list)"
-                                    : "(no such file)");
-        return !exists;
+        if (!QFileInfo::exists(file)) {
+            qCDebug(lcPrefs) << "no store read from" << file << "(no such file)";
+            return true;
+        }
+        if (contents.isValid())
+            error = u"the property list is not a dictionary"_s;
+        error = u"%1: %2"_s.arg(file, error);
+        qCDebug(lcPrefs) << "no store read:" << error;
+        d->errorString = d->errorString.isEmpty() ? error : d->errorString + u"; "_s + error;
+        return false;
     }
     const QVariantMap entries = contents.toMap();
     for (auto it = entries.cbegin(); it != entries.cend(); ++it)

@@ -78,7 +78,10 @@ public:
     bool save();
     bool saveUserStore();
     bool saveSystemStore();
-    // Why the last failed write failed; "" when the last save wrote everything.
+    // Why the last read or write of the stores failed, in one line for the
+    // user ("/home/ann/x.plist: XML syntax error at line 12: ..."): after
+    // creation, why a store file that exists could not be read ("" when both
+    // were read); after a save, why it failed ("" when it wrote everything).
     QString errorString() const;
 
     // True when the store file existed but could not be read when the object

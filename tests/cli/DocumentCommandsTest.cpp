@@ -1,15 +1,25 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
+#include <Quarvel/PManager.h>
 #include <Quarvel/QVContainer.h>
 #include <Quarvel/Translator.h>
 
 #include "CliFixture.h"
+#include "PythonSupport.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QtEndian>
 
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -379,4 +389,278 @@ TEST_F(Tool, AFolderThatCannotBeWrittenIsToldBeforeThePassphrase)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains("the folder " + locked.toUtf8() + " cannot be written"))
         << result.err.constData();
+}
+
+namespace {
+
+// Accepts one connection on a Unix socket at `path` and keeps what it reads.
+class SocketReader
+{
+public:
+    explicit SocketReader(const QString &path)
+    {
+        m_listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        m_ready =
+            ::bind(m_listening, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+            ::listen(m_listening, 1) == 0;
+        if (m_ready)
+            m_thread = std::thread([this] {
+                const int connection = ::accept(m_listening, nullptr, nullptr);
+                char buffer[4096];
+                for (ssize_t got;
+                     connection >= 0 && (got = ::read(connection, buffer, sizeof buffer)) > 0;)
+                    m_received.append(buffer, got);
+                if (connection >= 0)
+                    ::close(connection);
+            });
+    }
+    ~SocketReader()
+    {
+        ::shutdown(m_listening, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_listening);
+    }
+    bool isReady() const { return m_ready; }
+    QByteArray received()
+    {
+        ::shutdown(m_listening, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_received;
+    }
+
+private:
+    int m_listening = -1;
+    bool m_ready = false;
+    std::thread m_thread;
+    QByteArray m_received;
+};
+
+} // namespace
+
+// Every command writes its output the same way: a link is followed and its
+// target replaced whole; standard output, devices, fifos and sockets are
+// written to, never replaced.
+TEST_F(Tool, OutputsFollowLinksAndWriteSpecialFilesDirectly)
+{
+    const QString envelope = sealedSample();
+    const QByteArray letter = "Dear [YOUR NAME],\n";
+    PManager prefs(userStore(), systemStore());
+    prefs.setFirstName(u"Ann"_s);
+    ASSERT_TRUE(prefs.save());
+    struct Command
+    {
+        const char *name;
+        QStringList arguments; // the output goes last
+        std::function<bool(const QByteArray &)> isItsOutput;
+    };
+    const auto opensToLetter = [&](const QByteArray &bytes) {
+        QByteArray copy = bytes;
+        return Translator::light_dtranslate(copy, kPassphrase) && copy.contains(letter);
+    };
+    const Command commands[] = {
+        {"open", {u"open"_s, envelope}, [&](const QByteArray &bytes) { return bytes == letter; }},
+        {"seal", {u"seal"_s, path(u"letter.txt"_s)}, opensToLetter},
+        {"fill", QStringList{u"fill"_s, path(u"letter.txt"_s)} + stores(),
+         [](const QByteArray &bytes) { return bytes.startsWith("Dear Ann ,"); }},
+    };
+    for (const Command &command : commands) {
+        SCOPED_TRACE(command.name);
+        const QString target = path(u"target.txt"_s);
+        ASSERT_TRUE(writeAll(target, "old"));
+        const QString link = path(u"out.lnk"_s);
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(u"target.txt"_s, link));
+        ProcessResult result = quarvel(command.arguments + QStringList{link});
+        EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_TRUE(command.isItsOutput(readAll(target)));
+        EXPECT_EQ(permissionBits(target), 0600);
+
+        // A link whose target does not exist yet makes it.
+        const QString dangling = path(u"dangling.lnk"_s);
+        QFile::remove(dangling);
+        QFile::remove(path(u"new.txt"_s));
+        ASSERT_TRUE(QFile::link(u"new.txt"_s, dangling));
+        result = quarvel(command.arguments + QStringList{dangling});
+        EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+        EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+        EXPECT_TRUE(command.isItsOutput(readAll(path(u"new.txt"_s))));
+
+        // "-", and a link to /dev/stdout, are standard output.
+        for (const QString &standardOutput : {u"-"_s, path(u"stdout.lnk"_s)}) {
+            QFile::remove(path(u"stdout.lnk"_s));
+            ASSERT_TRUE(QFile::link(u"/dev/stdout"_s, path(u"stdout.lnk"_s)));
+            result = quarvel(command.arguments + QStringList{standardOutput});
+            EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+            EXPECT_TRUE(command.isItsOutput(result.out)) << result.out.constData();
+            EXPECT_TRUE(QFileInfo(path(u"stdout.lnk"_s)).isSymLink());
+        }
+        EXPECT_FALSE(QFileInfo::exists(path(u"-"_s)));
+
+        // A link to a character device.
+        QFile::remove(path(u"null.lnk"_s));
+        ASSERT_TRUE(QFile::link(u"/dev/null"_s, path(u"null.lnk"_s)));
+        result = quarvel(command.arguments + QStringList{path(u"null.lnk"_s)});
+        EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+        EXPECT_TRUE(QFileInfo(path(u"null.lnk"_s)).isSymLink());
+
+        // A fifo, read by another program.
+        const QString fifo = path(u"fifo"_s);
+        QFile::remove(fifo);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QProcess reader;
+        reader.start(u"cat"_s, {fifo});
+        ASSERT_TRUE(reader.waitForStarted());
+        result = quarvel(command.arguments + QStringList{fifo});
+        EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+        if (!reader.waitForFinished(5000))
+            reader.kill();
+        EXPECT_TRUE(command.isItsOutput(reader.readAllStandardOutput()));
+        struct stat status
+        {
+        };
+        EXPECT_TRUE(::stat(QFile::encodeName(fifo).constData(), &status) == 0 &&
+                    S_ISFIFO(status.st_mode));
+
+        // A socket.
+        const QString socketPath = path(u"socket"_s);
+        QFile::remove(socketPath);
+        SocketReader socket(socketPath);
+        ASSERT_TRUE(socket.isReady());
+        result = quarvel(command.arguments + QStringList{socketPath});
+        EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+        EXPECT_TRUE(command.isItsOutput(socket.received()));
+    }
+}
+
+TEST_F(Tool, StandardInputIsTheInputNamedDash)
+{
+    const QByteArray letter = "Dear [YOUR NAME],\n";
+    const ProcessResult sealed = quarvel({u"seal"_s, u"-"_s, u"-"_s}, kPassphrase, letter);
+    ASSERT_EQ(sealed.exitCode, 0) << sealed.err.constData();
+    const ProcessResult opened = quarvel({u"open"_s, u"-"_s, u"-"_s}, kPassphrase, sealed.out);
+    EXPECT_EQ(opened.exitCode, 0) << opened.err.constData();
+    EXPECT_EQ(opened.out, letter);
+    EXPECT_EQ(quarvel({u"check"_s, u"-"_s}, kPassphrase, sealed.out).exitCode, 0);
+
+    // One standard input cannot give both.
+    const ProcessResult both = quarvel({u"open"_s, u"-"_s, u"-"_s, u"--passphrase-file"_s, u"-"_s},
+                                       std::nullopt, sealed.out);
+    EXPECT_EQ(both.exitCode, 2);
+    EXPECT_TRUE(both.err.contains("standard input cannot give both")) << both.err.constData();
+    EXPECT_TRUE(both.out.isEmpty());
+
+    const ProcessResult damaged =
+        quarvel({u"open"_s, u"-"_s, u"-"_s}, kPassphrase, sealed.out.chopped(3));
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_TRUE(damaged.err.startsWith("quarvel: -: not a document envelope"))
+        << damaged.err.constData();
+}
+
+namespace {
+
+// Starts the tool on a terminal of its own, waits for the passphrase prompt
+// to turn echo off, types `keys`, and prints how the tool ended, whether the
+// terminal echoes again, and what the tool wrote.
+const QString kTerminalScript = uR"(
+import fcntl, os, select, signal, sys, termios, time
+tool, envelope, keys = sys.argv[1], sys.argv[2], sys.argv[3].encode()
+master, slave = os.openpty()
+pid = os.fork()
+if pid == 0:
+    os.setsid()
+    # As an interactive shell starts it, whatever this test was started with.
+    for number in (signal.SIGINT, signal.SIGQUIT, signal.SIGTSTP):
+        signal.signal(number, signal.SIG_DFL)
+    fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+    for fd in (0, 1, 2):
+        os.dup2(slave, fd)
+    env = {k: v for k, v in os.environ.items() if k != 'QUARVEL_PASSPHRASE'}
+    os.execve(tool, [tool, 'check', envelope], env)
+output = b''
+deadline = time.time() + 10
+while time.time() < deadline and (b'Passphrase: ' not in output or
+                                  termios.tcgetattr(slave)[3] & termios.ECHO):
+    if select.select([master], [], [], 0.05)[0]:
+        output += os.read(master, 1024)
+os.write(master, keys)
+_, status = os.waitpid(pid, 0)
+while select.select([master], [], [], 0.2)[0]:
+    try:
+        output += os.read(master, 1024)
+    except OSError:
+        break
+how = 'signal %d' % os.WTERMSIG(status) if os.WIFSIGNALED(status) else 'exit %d' % os.WEXITSTATUS(status)
+echo = 'echo' if termios.tcgetattr(slave)[3] & termios.ECHO else 'no echo'
+print(how + ', ' + echo)
+sys.stdout.buffer.write(output)
+)"_s;
+
+} // namespace
+
+TEST_F(Tool, ThePromptGivesTheTerminalBackOnEveryWayOut)
+{
+    const QString envelope = sealedSample();
+    struct Case
+    {
+        const char *name;
+        QString keys;
+        const char *ending;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"Ctrl-C", u"\x03"_s, "signal 2, echo", nullptr},
+        {"Ctrl-\\", u"\x1c"_s, "signal 3, echo", nullptr},
+        {"Ctrl-D", u"\x04"_s, "exit 1, echo", "quarvel: no passphrase given"},
+        {"a passphrase", kPassphrase + u"\n"_s, "exit 0, echo", "the passphrase opens it"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessResult result = PythonSupport::runPython(
+            kTerminalScript, {QStringLiteral(QUARVEL_TOOL), envelope, c.keys});
+        ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+        EXPECT_TRUE(result.out.startsWith(c.ending)) << result.out.constData();
+        if (c.message)
+            EXPECT_TRUE(result.out.contains(c.message)) << result.out.constData();
+        EXPECT_FALSE(result.out.contains(kPassphrase.toUtf8())) << "typed without echo";
+    }
+}
+
+TEST_F(Tool, FailuresSayWhyOnOneLine)
+{
+    const QString envelope = sealedSample();
+    QByteArray pastItsEnd = "QVDHEADER" + le32(60) + "short";
+    ASSERT_TRUE(Translator::light_etranslate(pastItsEnd, kPassphrase));
+    const QString damaged = path(u"damaged.qvd"_s);
+    ASSERT_TRUE(writeAll(damaged, pastItsEnd));
+    struct Case
+    {
+        QStringList arguments;
+        std::optional<QString> passphrase;
+        QString message;
+    };
+    const Case cases[] = {
+        {{u"open"_s, damaged, u"-"_s},
+         kPassphrase,
+         damaged + u": the document envelope is damaged: its document runs past its end"_s},
+        {{u"check"_s, envelope},
+         u"wrong"_s,
+         envelope + u": wrong passphrase, or not a document envelope"_s},
+        {{u"open"_s, envelope, u"/dev/full"_s},
+         kPassphrase,
+         u"cannot write /dev/full: no space left on device"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const ProcessResult result = quarvel(c.arguments, c.passphrase);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(QString::fromUtf8(result.err), u"quarvel: "_s + c.message + u'\n');
+        EXPECT_TRUE(result.out.isEmpty());
+    }
 }

@@ -40,6 +40,25 @@ TEST_F(DownloadCommand, WritesTheResource)
     EXPECT_EQ(result.out, QByteArray());
 }
 
+TEST_F(DownloadCommand, WritesThroughLinksAndToStandardOutput)
+{
+    const QByteArray body = patternBytes(100 * 1024, 23);
+    m_server.setAnswer("/form.zip", {200, "OK", {}, body});
+    const QString url = m_server.url(u"/form.zip"_s).toString();
+    ASSERT_TRUE(writeAll(path(u"target.zip"_s), "older version\n"));
+    ASSERT_TRUE(QFile::link(u"target.zip"_s, path(u"out.lnk"_s)));
+
+    ProcessResult result = quarvel({u"download"_s, url, path(u"out.lnk"_s)});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(QFileInfo(path(u"out.lnk"_s)).isSymLink());
+    EXPECT_EQ(readAll(path(u"target.zip"_s)), body);
+
+    result = quarvel({u"download"_s, url, u"-"_s});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, body);
+    EXPECT_FALSE(QFileInfo::exists(path(u"-"_s)));
+}
+
 TEST_F(DownloadCommand, FailureLeavesTheOutputAlone)
 {
     m_server.setAnswer("/missing.pdf", {404, "Not Found", {}, "<html>not here</html>"});

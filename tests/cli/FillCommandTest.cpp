@@ -31,7 +31,7 @@ protected:
         prefs.setProvince(u"Quebec"_s);
         prefs.setZipCode(u"H2X"_s);
         prefs.setCountry(u"Canada"_s);
-        ASSERT_TRUE(prefs.saveUserStore());
+        ASSERT_TRUE(prefs.save());
         ASSERT_TRUE(writeAll(path(u"letter.txt"_s), kTemplate));
         ASSERT_TRUE(writeAll(path(u"passphrase"_s), "letter passphrase\n"));
     }
@@ -50,12 +50,16 @@ TEST_F(FillCommand, FillsATextTemplateInEnglishOrFrench)
                                           "1 Main St, Montr\u00e9al, Quebec, H2X, Canada\n"
                                           "\u00c0 [VOTRE VILLE], Montr\u00e9al \n"));
     EXPECT_EQ(permissionBits(output), 0600);
+    // The output is what was asked for; the empty value is named.
+    EXPECT_EQ(result.err, "quarvel: fill: warning: filled from empty profile values: "
+                          "[YOUR ADDRESS 2]\n");
 
     result = quarvel(
         QStringList{u"fill"_s, path(u"letter.txt"_s), output, u"--language"_s, u"french"_s} +
             stores(),
         u"fr"_s);
     ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_TRUE(result.err.isEmpty()) << result.err.constData();
     EXPECT_EQ(readAll(output), QByteArray("[YOUR NAME]\n[YOUR COMPLETE ADDRESS]\n"
                                           "\u00c0 Montr\u00e9al, [YOUR CITY] [YOUR ADDRESS 2]\n"));
 }
@@ -114,4 +118,25 @@ TEST_F(FillCommand, FailuresLeaveNoOutput)
         EXPECT_FALSE(QFileInfo::exists(output)) << c.message;
     }
     EXPECT_EQ(quarvel({u"fill"_s, u"--help"_s}).exitCode, 0);
+}
+
+TEST_F(FillCommand, AStoreGivenThatDoesNotExistIsAnError)
+{
+    const QString output = path(u"out.txt"_s);
+    ASSERT_TRUE(writeAll(output, "keep me"));
+    const QString missing = path(u"mistyped/path.plist"_s);
+    const QStringList cases[] = {
+        {u"--user-store"_s, missing, u"--system-store"_s, systemStore()},
+        {u"--user-store"_s, userStore(), u"--system-store"_s, missing},
+    };
+    for (const QStringList &storeOptions : cases) {
+        SCOPED_TRACE(storeOptions.join(u' ').toStdString());
+        const ProcessResult result =
+            quarvel(QStringList{u"fill"_s, path(u"letter.txt"_s), output} + storeOptions);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err,
+                  "quarvel: fill: " + missing.toUtf8() + ": no such store (given with --" +
+                      (storeOptions.at(1) == missing ? "user" : "system") + "-store)\n");
+        EXPECT_EQ(readAll(output), "keep me");
+    }
 }

@@ -65,8 +65,60 @@ TEST_F(ProfileCommand, CountriesFollowTheDisplayLanguage)
     // A name that the display language's list lacks is refused, not stored as "".
     result = quarvel(set + QStringList{u"Germany"_s} + stores(), u"fr"_s);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.err.contains("not in the French list")) << result.err.constData();
+    EXPECT_TRUE(result.err.contains("not a country of the French list")) << result.err.constData();
     EXPECT_EQ(quarvel(get + stores()).out, QByteArray("Germany\n"));
+}
+
+// A country or province is checked against the display language's list the
+// same way in every language, and the refusal says which names are taken.
+TEST_F(ProfileCommand, CountryAndProvinceNamesAreCheckedInEveryLanguage)
+{
+    struct Case
+    {
+        const char *language;
+        const char *key;
+        QString value;
+        QString stored;      // in English; null when refused
+        const char *message; // on the one line of a refusal
+    };
+    const Case cases[] = {
+        {"en", "Country", u"Frankreich"_s, QString(),
+         "\"Frankreich\" is not a country of the English list (quarvel profile names Country "
+         "shows the names accepted)"},
+        {"fr", "Country", u"Frankreich"_s, QString(),
+         "\"Frankreich\" is not a country of the French list (quarvel profile names Country"},
+        {"en", "Country", u"germany"_s, QString(), "did you mean \"Germany\"?"},
+        {"en", "Province", u"Atlantis"_s, QString(), "not a state or province of the English list"},
+        {"en", "Country", u"Germany"_s, u"Germany"_s, nullptr},
+        {"fr", "Country", u"Allemagne"_s, u"Germany"_s, nullptr},
+        {"es", "Country", u"Alemania"_s, u"Germany"_s, nullptr},
+        {"en", "Province", u"Quebec"_s, u"Quebec"_s, nullptr},
+        {"fr", "Country", u""_s, u""_s, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.key + " " + c.value.toStdString());
+        const ProcessResult result = quarvel(
+            QStringList{u"profile"_s, u"set"_s, QString::fromLatin1(c.key), c.value} + stores(),
+            QString::fromLatin1(c.language));
+        const QVariant stored =
+            PropertyList::readFile(userStore()).toMap().value(QString::fromLatin1(c.key));
+        if (c.stored.isNull()) {
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_TRUE(result.err.contains(c.message)) << result.err.constData();
+            EXPECT_EQ(result.err.count('\n'), 1);
+            EXPECT_NE(stored, QVariant(c.value));
+        } else {
+            EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+            EXPECT_EQ(stored, QVariant(c.stored));
+        }
+    }
+
+    // The names accepted, in the display language.
+    const ProcessResult names =
+        quarvel(QStringList{u"profile"_s, u"names"_s, u"Country"_s} + stores(), u"fr"_s);
+    EXPECT_EQ(names.exitCode, 0);
+    EXPECT_TRUE(names.out.contains("\nAllemagne\n")) << names.out.constData();
+    EXPECT_EQ(names.out.count('\n'), 239);
 }
 
 TEST_F(ProfileCommand, ReadyTellsWhatIsMissing)
@@ -158,8 +210,10 @@ TEST_F(ProfileCommand, AnUnreadableStoreIsKeptAside)
     const ProcessResult result =
         quarvel(QStringList{u"profile"_s, u"set"_s, u"City"_s, u"Oslo"_s} + stores());
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(result.err.contains("not a readable property-list store"))
-        << result.err.constData();
+    // Why it was not read, on one line.
+    EXPECT_EQ(result.err, "quarvel: profile: warning: " + userStore().toUtf8() +
+                              ": XML syntax error at line 1: Start tag expected, '<' not found; "
+                              "its values are not used\n");
     EXPECT_EQ(readAll(userStore() + u".unreadable"_s), QByteArray("not a property list"));
     EXPECT_EQ(PropertyList::readFile(userStore()).toMap().value(u"City"_s), QVariant(u"Oslo"_s));
 }

@@ -90,7 +90,7 @@ TEST_F(XpathCommand, PrintsWhatXmllintPrints)
 TEST_F(XpathCommand, FailuresSayWhy)
 {
     const QString broken = path(u"broken.xml"_s);
-    ASSERT_TRUE(writeAll(broken, "<r><a></r>"));
+    ASSERT_TRUE(writeAll(broken, "<r>\n<a></r>"));
     // Well-formed, but deeper than libxml2 reads without its "huge" option.
     const QString deep = path(u"deep.xml"_s);
     ASSERT_TRUE(writeAll(deep, QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300)));
@@ -110,7 +110,7 @@ TEST_F(XpathCommand, FailuresSayWhy)
         {{file, u"//undeclared:name"_s}, 1, "cannot be evaluated"},
         {{file, u"frobnicate(//template)"_s}, 1, "cannot be evaluated"},
         {{path(u"missing.xml"_s), u"/"_s}, 1, "no such file"},
-        {{broken, u"/"_s}, 1, "not a well-formed XML document"},
+        {{broken, u"/"_s}, 1, "not a well-formed XML document (line 2: "},
         {{deep, u"/"_s}, 1, "deep.xml: nested too deeply (more than 256 levels"},
         {{file}, 2, "expected FILE EXPRESSION"},
     };

@@ -204,6 +204,14 @@ TEST(Container, ReadsEachVersion)
         QVContainer container = filled();
         EXPECT_EQ(container.loadFromData(c.record), c.ok);
         expectFields(container, c.expected);
+        // The reason of a failed load; a later load that succeeds clears it.
+        const QString reason = c.ok                      ? QString()
+                               : c.expected.version == 7 ? u"unknown version 7"_s
+                                                         : u"it ends early"_s;
+        EXPECT_EQ(container.errorString(),
+                  reason.isEmpty() ? reason : u"the metadata record is damaged: "_s + reason);
+        ASSERT_TRUE(container.loadFromData(QVContainer().saveToData()));
+        EXPECT_EQ(container.errorString(), QString());
     }
 }
 

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 using namespace TestSupport;
@@ -368,4 +371,72 @@ TEST_F(Envelope, NullVariableBehindAReferenceIsLeftAlone)
     EXPECT_EQ(Translator::dtranslateData(envelope, kPassphrase, &reference), QByteArray("p"));
     EXPECT_TRUE(Translator::dtranslate(envelope, QString(), kPassphrase, &reference));
     EXPECT_EQ(reference, nullptr);
+}
+
+// An application tells the user why an envelope did not open or seal.
+TEST_F(Envelope, ErrorStringSaysWhyTheLastOperationFailed)
+{
+    const QString envelope = path(u"e"_s);
+    ASSERT_TRUE(Translator::etranslateData("letter", envelope, kPassphrase, nullptr));
+    const QString notEnvelope = sealedFile(u"other"_s, "just some other text, encrypted");
+    const QString pastItsEnd = sealedFile(u"past"_s, plainEnvelope(6, "12345"));
+    const QString oddSize = path(u"odd"_s);
+    ASSERT_TRUE(writeAll(oddSize, readAll(envelope).chopped(3)));
+
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> call; // true when the call failed
+        QString reason;
+    };
+    const auto opens = [](const QString &file, const QString &passphrase) {
+        return [=] { return Translator::dtranslateData(file, passphrase, nullptr).isNull(); };
+    };
+    const Case cases[] = {
+        {"missing file", opens(path(u"missing"_s), kPassphrase), u"no such file or directory"_s},
+        {"a folder", opens(m_folder.path(), kPassphrase), u"it is a folder"_s},
+        {"wrong passphrase", opens(envelope, kWrongPassphrase),
+         u"wrong passphrase, or not a document envelope"_s},
+        {"not an envelope", opens(notEnvelope, kPassphrase),
+         u"wrong passphrase, or not a document envelope"_s},
+        {"size not whole blocks", opens(oddSize, kPassphrase),
+         u"not a document envelope (damaged or truncated)"_s},
+        {"non-ASCII passphrase", opens(envelope, u"p\u00e4ss"_s),
+         u"the passphrase must be made of ASCII characters"_s},
+        {"document past the end", opens(pastItsEnd, kPassphrase),
+         u"the document envelope is damaged: its document runs past its end"_s},
+        {"no record asked for",
+         [&] {
+             QVContainer container;
+             QVContainer *reference = &container;
+             return !Translator::dtranslate(envelope, QString(), kPassphrase, &reference);
+         },
+         u"the document envelope has no metadata record"_s},
+        {"unwritable destination",
+         [&] {
+             return !Translator::etranslateData("x", path(u"no-such-folder/e"_s), kPassphrase,
+                                                nullptr);
+         },
+         u"the envelope cannot be written: no such file or directory"_s},
+        {"seal an unreadable source",
+         [&] {
+             return !Translator::etranslate(path(u"missing"_s), path(u"out"_s), kPassphrase,
+                                            nullptr);
+         },
+         u"no such file or directory"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.call());
+        EXPECT_EQ(Translator::errorString(), c.reason);
+    }
+
+    // A success leaves the reason alone, and other threads have their own.
+    ASSERT_FALSE(Translator::dtranslateData(envelope, kPassphrase, nullptr).isNull());
+    EXPECT_EQ(Translator::errorString(), cases[std::size(cases) - 1].reason);
+    std::thread([&] {
+        EXPECT_EQ(Translator::errorString(), QString());
+        EXPECT_TRUE(opens(envelope, kWrongPassphrase)());
+    }).join();
+    EXPECT_EQ(Translator::errorString(), cases[std::size(cases) - 1].reason);
 }

@@ -88,6 +88,8 @@ public:
     {
         events << "target success";
         ++completions;
+        EXPECT_EQ(handle->error(), QNetworkReply::NoError);
+        EXPECT_EQ(handle->errorString(), QString());
         runningDuringMessage = handle->isRunning();
         if (onComplete)
             onComplete(handle);
@@ -100,6 +102,9 @@ public:
         ++completions;
         error = code;
         errorString = message;
+        // The handle holds the same, for callers that only keep the handle.
+        EXPECT_EQ(handle->error(), code);
+        EXPECT_EQ(handle->errorString(), message);
         runningDuringMessage = handle->isRunning();
         if (onComplete)
             onComplete(handle);

@@ -148,14 +148,90 @@ TEST(PropertyList, CharactersXmlCannotCarryAreWrittenAsReplacementCharacters)
     EXPECT_EQ(PropertyList::toXml(back), PropertyList::toXml(value));
 }
 
-TEST(PropertyList, NotAPropertyListReadsAsInvalid)
+TEST(PropertyList, NotAPropertyListReadsAsInvalidAndSaysWhy)
 {
-    for (const QByteArray &data :
-         {QByteArray(), QByteArray("garbage"), QByteArray("<plist><dict><key>a</key>"),
-          QByteArray("bplist00\x01\x02")}) {
-        EXPECT_FALSE(PropertyList::fromData(data).isValid()) << data.constData();
+    struct Case
+    {
+        QByteArray data;
+        QString reason; // how the reason starts
+    };
+    const Case cases[] = {
+        {QByteArray(), u"the file is empty"_s},
+        {QByteArray("garbage"), u"XML syntax error at line 1: "_s},
+        {QByteArray("<plist><dict><key>a</key>"), u"XML syntax error at line 1: "_s},
+        {QByteArray("<plist>\n<dict>\n<key>a</key>\n<string>b</dict>\n</plist>"),
+         u"XML syntax error at line 4: "_s},
+        {QByteArray("<?xml version=\"1.0\"?>\n<book><title/></book>"), u"not a property list"_s},
+        {QByteArray("bplist00\x01\x02"), u"a damaged binary property list"_s},
+        {QByteArray("<plist><string>a\0b</string></plist>", 34), u"the XML holds a NUL byte"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.data.constData());
+        QString error;
+        EXPECT_FALSE(PropertyList::fromData(c.data, &error).isValid());
+        EXPECT_TRUE(error.startsWith(c.reason)) << qPrintable(error);
+        EXPECT_FALSE(error.contains(u'\n')) << qPrintable(error);
     }
-    EXPECT_FALSE(PropertyList::readFile(u"/nonexistent/file.plist"_s).isValid());
+    QString error;
+    EXPECT_FALSE(PropertyList::readFile(u"/nonexistent/file.plist"_s, &error).isValid());
+    EXPECT_EQ(error, u"no such file or directory"_s);
+}
+
+// libplist reads an XML integer out of its 64-bit range as the nearest one
+// (-2^63 - 1 as 2^63 - 1, 2^70 as 2^64 - 1): such a list is damaged.
+TEST(PropertyList, AnIntegerNoSixtyFourBitFormHoldsIsDamage)
+{
+    const auto xml = [](const char *number) {
+        return "<plist version=\"1.0\">\n<dict>\n<key>n</key>\n<integer>" + QByteArray(number) +
+               "</integer>\n</dict>\n</plist>\n";
+    };
+    struct Case
+    {
+        const char *number;
+        QVariant value; // invalid: the list is damaged
+    };
+    const Case cases[] = {
+        {"-9223372036854775808", std::numeric_limits<qlonglong>::min()},
+        {"18446744073709551615", std::numeric_limits<qulonglong>::max()},
+        {" 42 ", 42},
+        {"0x7fffffff", std::numeric_limits<qint32>::max()},
+        {"-9223372036854775809", QVariant()},
+        {"18446744073709551616", QVariant()},
+        {"1180591620717411303424", QVariant()}, // 2^70
+        {"0x10000000000000000", QVariant()},
+        {"-99999999999999999999999999999999999999999", QVariant()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.number);
+        QString error;
+        const QVariant read = PropertyList::fromData(xml(c.number), &error);
+        if (c.value.isValid()) {
+            EXPECT_EQ(read.toMap().value(u"n"_s), c.value);
+        } else {
+            EXPECT_FALSE(read.isValid());
+            EXPECT_EQ(error, u"an integer beyond 64 bits at line 4"_s);
+        }
+    }
+    // Binary lists write 2^63 to 2^64 - 1 in 16 bytes, which could hold more.
+    const ProcessResult python = PythonSupport::runPython(uR"(
+import plistlib, sys
+sys.stdout.buffer.write(plistlib.dumps({'n': 2**63}, fmt=plistlib.FMT_BINARY))
+)"_s);
+    ASSERT_EQ(python.exitCode, 0) << python.err.constData();
+    QByteArray binary = python.out;
+    EXPECT_EQ(PropertyList::fromData(binary).toMap().value(u"n"_s), QVariant(qulonglong(1) << 63));
+    const qsizetype sixteenBytes = binary.indexOf('\x14');
+    ASSERT_GT(sixteenBytes, 0);
+    binary[sixteenBytes + 8] = 1; // 2^64 + 2^63
+    QString error;
+    EXPECT_FALSE(PropertyList::fromData(binary, &error).isValid());
+    EXPECT_EQ(error, u"an integer beyond 64 bits"_s);
+
+    // Inside a comment or a text it is no integer.
+    EXPECT_TRUE(PropertyList::fromData("<plist><dict><!-- <integer>99999999999999999999"
+                                       "</integer> --><key>k</key><string><![CDATA[<integer>"
+                                       "99999999999999999999</integer>]]></string></dict></plist>")
+                    .isValid());
 }
 
 class PropertyListFile : public ::testing::Test
@@ -201,6 +277,29 @@ TEST_F(PropertyListFile, AFailedWriteLeavesTheOldFileWhole)
     const QString unreachable = path(u"missing-folder/store.plist"_s);
     EXPECT_FALSE(PropertyList::writeFile(unreachable, QVariantMap{}, std::nullopt, &error));
     EXPECT_TRUE(error.startsWith(unreachable)) << qPrintable(error);
+}
+
+// An ASCII text of a binary list keeps what follows a NUL, as a UTF-16 text
+// does: libplist alone would cut "A\0B" to "A".
+TEST_F(PropertyListFile, BinaryTextsKeepWhatFollowsANul)
+{
+    const QString file = path(u"nul.plist"_s);
+    const ProcessResult python = PythonSupport::runPython(uR"(
+import plistlib, sys
+value = {'Ascii': 'A\x00B', 'Utf16': '\u00e9\x00x', 'List': ['\x00\x00end']}
+with open(sys.argv[1], 'wb') as f:
+    plistlib.dump(value, f, fmt=plistlib.FMT_BINARY)
+)"_s,
+                                                          {file});
+    ASSERT_EQ(python.exitCode, 0) << python.err.constData();
+    const QVariantMap read = PropertyList::readFile(file).toMap();
+    EXPECT_EQ(read.value(u"Ascii"_s), QVariant(u"A\uFFFDB"_s));
+    EXPECT_EQ(read.value(u"Utf16"_s), QVariant(QString::fromUtf16(u"\u00e9\u0000x", 3)));
+    EXPECT_EQ(read.value(u"List"_s), QVariant(QVariantList{u"\uFFFD\uFFFDend"_s}));
+    // Saved, both keep their length.
+    const QVariantMap saved = PropertyList::fromData(PropertyList::toXml(read)).toMap();
+    EXPECT_EQ(saved.value(u"Ascii"_s), QVariant(u"A\uFFFDB"_s));
+    EXPECT_EQ(saved.value(u"Utf16"_s), QVariant(u"\u00e9\uFFFDx"_s));
 }
 
 // python3's plistlib as an independent writer and reader of the format.

@@ -402,3 +402,45 @@ else:
         EXPECT_EQ(read.exitCode, 0) << read.err.constData();
     }
 }
+
+// An application tells the user why its stores were not read, as it tells why
+// a save failed.
+TEST_F(Store, ErrorStringSaysWhyAStoreWasNotRead)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray contents;
+        QString reason; // how it starts, after the file's path
+    };
+    const Case cases[] = {
+        {"XML syntax error",
+         "<plist version=\"1.0\">\n<dict>\n<key>City</key>\n<string>Oslo</dict>\n</plist>\n",
+         u"XML syntax error at line 4: "_s},
+        {"not a dictionary", PropertyList::toXml(QVariantList{1, 2}),
+         u"the property list is not a dictionary"_s},
+        // Read as 2^63 - 1 before, and saved so.
+        {"an integer below -2^63",
+         "<plist "
+         "version=\"1.0\">\n<dict>\n<key>Big</key>\n<integer>-9223372036854775809</integer>\n"
+         "</dict>\n</plist>\n",
+         u"an integer beyond 64 bits at line 4"_s},
+        {"an integer of 2^70",
+         "<plist version=\"1.0\">\n<dict>\n<key>Big</key>\n<integer>1180591620717411303424"
+         "</integer>\n</dict>\n</plist>\n",
+         u"an integer beyond 64 bits at line 4"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(userPath() + u".unreadable"_s);
+        ASSERT_TRUE(writeFile(userPath(), c.contents));
+        const auto prefs = manager();
+        EXPECT_TRUE(prefs->isUserStoreUnreadable());
+        EXPECT_TRUE(prefs->errorString().startsWith(userPath() + u": "_s + c.reason))
+            << qPrintable(prefs->errorString());
+        ASSERT_TRUE(prefs->save()) << qPrintable(prefs->errorString());
+        EXPECT_EQ(prefs->errorString(), QString());
+        EXPECT_EQ(readAll(userPath() + u".unreadable"_s), c.contents);
+    }
+    EXPECT_EQ(manager()->errorString(), QString());
+}

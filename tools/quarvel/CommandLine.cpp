@@ -3,12 +3,15 @@
 
 #include "CommandLine.h"
 
+#include "AtomicOutput.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -81,6 +84,11 @@ QString messageStyle(const QString &text)
     if (!firstWord.isEmpty() && firstWord.at(0).isUpper() && firstWord != firstWord.toUpper())
         result[0] = result.at(0).toLower();
     return result;
+}
+
+QString systemErrorText(int error)
+{
+    return messageStyle(QString::fromLocal8Bit(std::strerror(error)));
 }
 
 QString shortened(const QString &text, qsizetype length)
@@ -211,7 +219,7 @@ ExitCode checkOutput(const QString &command, const QString &path)
         printError(u"%1: OUTPUT is empty (see quarvel %1 --help)"_s.arg(command));
         return UsageError;
     }
-    const QString problem = describeOutputProblem(path);
+    const QString problem = AtomicOutput::problem(path);
     if (!problem.isEmpty()) {
         printError(problem);
         return Failure;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
+
 // What the tool's commands share: exit codes, messages and argument parsing.
 namespace CommandLine {
 
@@ -27,6 +29,8 @@ void print(const QString &text); // stdout, as given
 // denied") in the tool's message style: first letter in lower case unless the
 // first word is an acronym, no full stop at the end.
 QString messageStyle(const QString &text);
+// The C library's text for `error` (errno by default) in that style.
+QString systemErrorText(int error = errno);
 
 // `text` cut to `length` characters with an ellipsis, for echoing what the
 // user gave (an expression, a key) in a one-line message.

@@ -40,13 +40,16 @@ enum RecordField
 QJsonObject containerToJson(const QVContainer &container, int fields = AllRecordFields);
 QString describeContainer(const QVContainer &container, const QString &indent,
                           int fields = AllRecordFields);
-// Why an envelope did not open: unreadable, not an envelope, or the passphrase.
+// Why the envelope named `envelope` did not open, right after the library
+// said it did not: unreadable, not an envelope, the passphrase, or damaged.
 QString describeOpenFailure(const QString &envelope);
 // True when `path` is a readable file whose size can be an envelope's;
-// otherwise prints why and gives false. Checked before asking for a passphrase.
-bool requireEnvelope(const QString &path);
+// otherwise prints why, naming it `envelope`, and gives false. Checked before
+// asking for a passphrase.
+bool requireEnvelope(const QString &envelope, const QString &path);
 
 // `text` with every placeholder of `language` replaced by its auto-fill
-// value; `filled` (when given) counts the replacements.
+// value; `filled` (when given) counts the replacements, and `blank` gets the
+// placeholders that were found and replaced by an empty value.
 QString fillPlaceholders(const QString &text, const PManager &prefs, const QString &language,
-                         int *filled = nullptr);
+                         int *filled = nullptr, QStringList *blank = nullptr);

@@ -93,7 +93,7 @@ int runDemo(const QStringList &arguments)
     record.setKeyWords(u"letter, proposal, supplier"_s);
     record.setDocumentCategory(u"Business Letters"_s);
     if (!Translator::etranslate(sample, envelope, kDemoPassphrase, &record))
-        return fail(u"sealing the sample failed"_s);
+        return fail(u"sealing the sample failed: "_s + Translator::errorString());
     step(1, u"Seal"_s,
          u"   %1: %2, mode %3, DES-encrypted with a metadata record\n"_s.arg(
              QFileInfo(envelope).fileName(), sizeText(QFileInfo(envelope).size()),
@@ -109,11 +109,11 @@ int runDemo(const QStringList &arguments)
     QVContainer readBack;
     QVContainer *reference = &readBack;
     if (!Translator::dtranslate(envelope, QString(), kDemoPassphrase, &reference))
-        return fail(u"the metadata record could not be read back"_s);
+        return fail(u"the metadata record could not be read back: "_s + Translator::errorString());
     step(3, u"Read the record"_s, describeContainer(readBack, u"   "_s));
 
     if (!Translator::dtranslate(envelope, opened, kDemoPassphrase, nullptr))
-        return fail(u"opening the envelope failed"_s);
+        return fail(u"opening the envelope failed: "_s + Translator::errorString());
     QFile openedFile(opened);
     if (!openedFile.open(QIODevice::ReadOnly))
         return fail(describeReadFailure(opened));

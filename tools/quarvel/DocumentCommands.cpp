@@ -4,6 +4,7 @@
 #include "AtomicOutput.h"
 #include "CommandLine.h"
 #include "Commands.h"
+#include "MemoryFile.h"
 #include "Passphrase.h"
 
 #include <Quarvel/FileIO.h>
@@ -46,10 +47,10 @@ QList<RecordRow> recordRows(const QVContainer &container)
 
 // Why a file cannot be an envelope whatever the passphrase: the cipher works
 // on whole 8-byte blocks. "" when its size fits.
-QString envelopeSizeProblem(const QFileInfo &info)
+QString envelopeSizeProblem(const QString &envelope, const QFileInfo &info)
 {
     if (info.size() == 0 || info.size() % 8 != 0)
-        return u"%1: not a document envelope (damaged or truncated)"_s.arg(info.filePath());
+        return u"%1: not a document envelope (damaged or truncated)"_s.arg(envelope);
     return QString();
 }
 
@@ -128,20 +129,14 @@ QString describeContainer(const QVContainer &container, const QString &indent, i
 
 QString describeOpenFailure(const QString &envelope)
 {
-    const QFileInfo info(envelope);
-    if (!info.isFile() || !info.isReadable())
-        return describeReadFailure(envelope);
-    const QString sizeProblem = envelopeSizeProblem(info);
-    if (!sizeProblem.isEmpty())
-        return sizeProblem;
-    return u"%1: wrong passphrase, or a damaged document envelope"_s.arg(envelope);
+    return u"%1: %2"_s.arg(envelope, Translator::errorString());
 }
 
-bool requireEnvelope(const QString &path)
+bool requireEnvelope(const QString &envelope, const QString &path)
 {
     if (!requireReadableFile(path))
         return false;
-    const QString problem = envelopeSizeProblem(QFileInfo(path));
+    const QString problem = envelopeSizeProblem(envelope, QFileInfo(path));
     if (!problem.isEmpty()) {
         printError(problem);
         return false;
@@ -200,7 +195,8 @@ int runSeal(const QStringList &arguments)
         }
     }
 
-    if (!requireReadableFile(input))
+    const QString source = MemoryFile::inputPath(input);
+    if (source.isNull() || !requireReadableFile(source))
         return Failure;
     if (const ExitCode outputCheck = checkOutput(u"seal"_s, output); outputCheck != Success)
         return outputCheck;
@@ -208,22 +204,14 @@ int runSeal(const QStringList &arguments)
     if (!passphrase.passphrase)
         return passphrase.exitCode;
 
-    AtomicOutput out(output);
-    QString error;
-    if (!out.prepare(&error)) {
-        printError(error);
-        return Failure;
-    }
-    if (!Translator::etranslate(input, out.temporaryPath(), *passphrase.passphrase,
-                                withRecord ? &container : nullptr)) {
-        printError(u"cannot seal %1 into %2"_s.arg(input, output));
-        return Failure;
-    }
-    if (!out.commit(&error)) {
-        printError(error);
-        return Failure;
-    }
-    return Success;
+    const bool written = writeOutput(output, [&](const QString &path) {
+        if (Translator::etranslate(source, path, *passphrase.passphrase,
+                                   withRecord ? &container : nullptr))
+            return true;
+        printError(u"cannot seal %1 into %2: %3"_s.arg(input, output, Translator::errorString()));
+        return false;
+    });
+    return written ? Success : Failure;
 }
 
 int runOpen(const QStringList &arguments)
@@ -240,7 +228,8 @@ int runOpen(const QStringList &arguments)
     const QString envelope = parser.positionalArguments().at(0);
     const QString output = parser.positionalArguments().at(1);
 
-    if (!requireEnvelope(envelope))
+    const QString source = MemoryFile::inputPath(envelope);
+    if (source.isNull() || !requireEnvelope(envelope, source))
         return Failure;
     if (const ExitCode outputCheck = checkOutput(u"open"_s, output); outputCheck != Success)
         return outputCheck;
@@ -248,30 +237,23 @@ int runOpen(const QStringList &arguments)
     if (!passphrase.passphrase)
         return passphrase.exitCode;
 
-    AtomicOutput out(output);
-    QString error;
-    if (!out.prepare(&error)) {
-        printError(error);
-        return Failure;
-    }
-    // Opened in memory first, so a failed write is told apart from a
-    // passphrase that does not open the envelope.
-    const QByteArray payload =
-        Translator::dtranslateData(envelope, *passphrase.passphrase, nullptr);
-    if (payload.isNull()) {
-        printError(describeOpenFailure(envelope));
-        return Failure;
-    }
-    if (writeFile(QFile::encodeName(out.temporaryPath()).constData(), payload.constData(),
-                  uint32_t(payload.size())) != 1) {
-        printError(u"cannot write %1"_s.arg(output));
-        return Failure;
-    }
-    if (!out.commit(&error)) {
-        printError(error);
-        return Failure;
-    }
-    return Success;
+    const bool written = writeOutput(output, [&](const QString &path) {
+        // Opened in memory first, so a failed write is told apart from a
+        // passphrase that does not open the envelope.
+        const QByteArray payload =
+            Translator::dtranslateData(source, *passphrase.passphrase, nullptr);
+        if (payload.isNull()) {
+            printError(describeOpenFailure(envelope));
+            return false;
+        }
+        if (writeFile(QFile::encodeName(path).constData(), payload.constData(),
+                      uint32_t(payload.size())) != 1) {
+            printError(u"cannot write %1: %2"_s.arg(output, systemErrorText()));
+            return false;
+        }
+        return true;
+    });
+    return written ? Success : Failure;
 }
 
 int runInfo(const QStringList &arguments)
@@ -290,7 +272,8 @@ int runInfo(const QStringList &arguments)
         return parsed.exitCode;
     const QString envelope = parser.positionalArguments().at(0);
 
-    if (!requireEnvelope(envelope))
+    const QString source = MemoryFile::inputPath(envelope);
+    if (source.isNull() || !requireEnvelope(envelope, source))
         return Failure;
     const Passphrase::Result passphrase = Passphrase::obtain(parser, Passphrase::Purpose::Open);
     if (!passphrase.passphrase)
@@ -299,7 +282,7 @@ int runInfo(const QStringList &arguments)
     QVContainer container;
     QVContainer *reference = &container;
     const QByteArray payload =
-        Translator::dtranslateData(envelope, *passphrase.passphrase, &reference);
+        Translator::dtranslateData(source, *passphrase.passphrase, &reference);
     if (payload.isNull()) {
         printError(describeOpenFailure(envelope));
         return Failure;
@@ -310,7 +293,7 @@ int runInfo(const QStringList &arguments)
     }
     // The record's own bytes tell a sound record from a damaged one, which
     // loads only in part.
-    const QByteArray plain = Translator::dtranslate(envelope, *passphrase.passphrase);
+    const QByteArray plain = Translator::dtranslate(source, *passphrase.passphrase);
     const RecordReading reading = readRecord(plain.mid(kEnvelopeHeaderLength + payload.size()));
     if (parser.isSet(json)) {
         print(QString::fromUtf8(QJsonDocument(containerToJson(reading.container, reading.fields))
@@ -344,12 +327,13 @@ int runCheck(const QStringList &arguments)
     if (!parsed.ok)
         return parsed.exitCode;
     const QString envelope = parser.positionalArguments().at(0);
-    if (!requireEnvelope(envelope))
+    const QString source = MemoryFile::inputPath(envelope);
+    if (source.isNull() || !requireEnvelope(envelope, source))
         return Failure;
     const Passphrase::Result passphrase = Passphrase::obtain(parser, Passphrase::Purpose::Open);
     if (!passphrase.passphrase)
         return passphrase.exitCode;
-    if (!Translator::dtranslate(envelope, QString(), *passphrase.passphrase, nullptr)) {
+    if (!Translator::dtranslate(source, QString(), *passphrase.passphrase, nullptr)) {
         printError(describeOpenFailure(envelope));
         return Failure;
     }

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
+#include "AtomicOutput.h"
 #include "CommandLine.h"
 #include "Commands.h"
+#include "MemoryFile.h"
 #include "ModuleCommands.h"
 
 #include <Quarvel/QVURLHandle.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <cstdio>
@@ -133,32 +137,52 @@ int quarvelRunDownload(const QStringList &arguments)
     if (const ExitCode outputCheck = checkOutput(u"download"_s, output); outputCheck != Success)
         return outputCheck;
 
-    ProgressLine progress(!parser.isSet(quiet) && isatty(STDERR_FILENO));
-    QEventLoop loop;
-    bool failed = false;
-    QString failure;
-    QVURLHandle handle(url);
-    handle.setDestinationFile(output);
-    QObject::connect(&handle, &QVURLHandle::responseReceived, &loop,
-                     [&](qint64 length) { progress.start(length); });
-    QObject::connect(&handle, &QVURLHandle::dataReceived, &loop,
-                     [&](qint64 length) { progress.add(length); });
-    QObject::connect(&handle, &QVURLHandle::succeeded, &loop, &QEventLoop::quit);
-    QObject::connect(&handle, &QVURLHandle::failed, &loop,
-                     [&](QNetworkReply::NetworkError, const QString &message) {
-                         failed = true;
-                         failure = message;
-                         loop.quit();
-                     });
-    loop.exec();
-    progress.finish();
+    const bool written = writeOutput(output, [&](const QString &path) {
+        // The handle replaces its destination whole, so a device, a fifo or
+        // standard output gets the download from a file of its own.
+        QTemporaryDir staging;
+        const bool staged = AtomicOutput::writesDirectly(output);
+        const QString destination = staged ? staging.filePath(u"download"_s) : path;
+        if (staged && !staging.isValid()) {
+            printError(u"cannot create a temporary folder: "_s +
+                       messageStyle(staging.errorString()));
+            return false;
+        }
+        ProgressLine progress(!parser.isSet(quiet) && isatty(STDERR_FILENO));
+        QEventLoop loop;
+        bool failed = false;
+        QString failure;
+        QVURLHandle handle(url);
+        handle.setDestinationFile(destination);
+        QObject::connect(&handle, &QVURLHandle::responseReceived, &loop,
+                         [&](qint64 length) { progress.start(length); });
+        QObject::connect(&handle, &QVURLHandle::dataReceived, &loop,
+                         [&](qint64 length) { progress.add(length); });
+        QObject::connect(&handle, &QVURLHandle::succeeded, &loop, &QEventLoop::quit);
+        QObject::connect(&handle, &QVURLHandle::failed, &loop,
+                         [&](QNetworkReply::NetworkError, const QString &message) {
+                             failed = true;
+                             failure = message;
+                             loop.quit();
+                         });
+        loop.exec();
+        progress.finish();
 
-    if (failed) {
-        // Qt names the URL in some messages only.
-        const QString shown = url.toDisplayString();
-        const QString reason = messageStyle(failure);
-        printError(reason.contains(shown) ? reason : u"%1: %2"_s.arg(shown, reason));
-        return Failure;
-    }
-    return Success;
+        if (failed) {
+            // Qt names the URL in some messages only.
+            const QString shown = url.toDisplayString();
+            const QString reason = messageStyle(failure);
+            printError(reason.contains(shown) ? reason : u"%1: %2"_s.arg(shown, reason));
+            return false;
+        }
+        QFile from(destination);
+        QFile to(path);
+        if (staged && (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly) ||
+                       !MemoryFile::copyTo(from.handle(), to.handle()))) {
+            printError(u"cannot write %1"_s.arg(output));
+            return false;
+        }
+        return true;
+    });
+    return written ? Success : Failure;
 }

@@ -4,6 +4,7 @@
 #include "AtomicOutput.h"
 #include "CommandLine.h"
 #include "Commands.h"
+#include "MemoryFile.h"
 #include "Passphrase.h"
 #include "StoreOptions.h"
 
@@ -17,12 +18,25 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 using namespace CommandLine;
 
+namespace {
+
+// A value made of nothing but separators (" " for a name whose parts are
+// empty, ", , , , " for an empty address) fills in nothing.
+bool isBlank(const QString &value)
+{
+    return std::none_of(value.cbegin(), value.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+} // namespace
+
 QString fillPlaceholders(const QString &text, const PManager &prefs, const QString &language,
-                         int *filled)
+                         int *filled, QStringList *blank)
 {
     // Each placeholder in turn, through the library's own replacement, as the
     // application fills its documents.
@@ -34,10 +48,13 @@ QString fillPlaceholders(const QString &text, const PManager &prefs, const QStri
         const QString placeholder = prefs.autoFillText(index, language);
         if (placeholder.isEmpty())
             continue;
+        const qsizetype occurrences = result.count(placeholder);
         if (filled)
-            *filled += int(result.count(placeholder));
-        result =
-            System::replaceOccurrencesOfString(placeholder, prefs.autoFillField(index), result);
+            *filled += int(occurrences);
+        const QString value = prefs.autoFillField(index);
+        if (blank && occurrences > 0 && isBlank(value))
+            blank->append(placeholder);
+        result = System::replaceOccurrencesOfString(placeholder, value, result);
     }
     return result;
 }
@@ -88,8 +105,11 @@ int runFill(const QStringList &arguments)
         return UsageError;
     }
 
-    QFile file(input);
-    if (!QFileInfo(input).isFile() || !file.open(QIODevice::ReadOnly)) {
+    const QString source = MemoryFile::inputPath(input);
+    if (source.isNull())
+        return Failure;
+    QFile file(source);
+    if (!QFileInfo(source).isFile() || !file.open(QIODevice::ReadOnly)) {
         printError(describeReadFailure(input));
         return Failure;
     }
@@ -97,6 +117,11 @@ int runFill(const QStringList &arguments)
     file.close();
     if (const ExitCode outputCheck = checkOutput(u"fill"_s, output); outputCheck != Success)
         return outputCheck;
+    // A mistyped store would fill every placeholder with nothing.
+    if (const QString missing = StoreOptions::missingGivenStore(parser); !missing.isEmpty()) {
+        printError(u"fill: "_s + missing);
+        return Failure;
+    }
     const PManager prefs(StoreOptions::userStore(parser), StoreOptions::systemStore(parser));
     for (const QString &warning : StoreOptions::unreadableWarnings(prefs))
         printError(u"fill: warning: "_s + warning);
@@ -114,7 +139,8 @@ int runFill(const QStringList &arguments)
         if (!obtained.passphrase)
             return obtained.exitCode;
         passphrase = obtained.passphrase;
-        const QByteArray payload = Translator::dtranslateData(input, *passphrase, &recordReference);
+        const QByteArray payload =
+            Translator::dtranslateData(source, *passphrase, &recordReference);
         if (payload.isNull()) {
             printError(describeOpenFailure(input));
             return Failure;
@@ -126,33 +152,31 @@ int runFill(const QStringList &arguments)
     }
 
     int filled = 0;
-    const QByteArray result = fillPlaceholders(text, prefs, languageName, &filled).toUtf8();
+    QStringList blank;
+    const QByteArray result = fillPlaceholders(text, prefs, languageName, &filled, &blank).toUtf8();
 
-    AtomicOutput out(output);
-    QString error;
-    if (!out.prepare(&error)) {
-        printError(error);
+    const bool written = writeOutput(output, [&](const QString &path) {
+        if (passphrase) {
+            if (Translator::etranslateData(result, path, *passphrase, recordReference))
+                return true;
+            printError(u"cannot seal %1: %2"_s.arg(output, Translator::errorString()));
+            return false;
+        }
+        if (writeFile(QFile::encodeName(path).constData(), result.constData(),
+                      uint32_t(result.size())) == 1)
+            return true;
+        printError(u"cannot write %1: %2"_s.arg(output, systemErrorText()));
+        return false;
+    });
+    if (!written)
         return Failure;
-    }
-    bool written = false;
-    if (passphrase) {
-        written =
-            Translator::etranslateData(result, out.temporaryPath(), *passphrase, recordReference);
-    } else {
-        written = writeFile(QFile::encodeName(out.temporaryPath()).constData(), result.constData(),
-                            uint32_t(result.size())) == 1;
-    }
-    if (!written) {
-        printError(u"cannot write %1"_s.arg(output));
-        return Failure;
-    }
-    if (!out.commit(&error)) {
-        printError(error);
-        return Failure;
-    }
-    print(u"%1: %2 placeholder%3 filled%4\n"_s.arg(output).arg(filled).arg(
-        filled == 1 ? QString() : u"s"_s, prefs.isReady() ? QString()
-                                                          : u" (the profile is not complete: see "
-                                                            "quarvel profile ready)"_s));
+    if (!blank.isEmpty())
+        printError(
+            u"fill: warning: filled from empty profile values: %1"_s.arg(blank.join(u", "_s)));
+    if (!AtomicOutput(output).isStandardOutput())
+        print(u"%1: %2 placeholder%3 filled%4\n"_s.arg(output).arg(filled).arg(
+            filled == 1 ? QString() : u"s"_s, prefs.isReady() ? QString()
+                                                              : u" (the profile is not complete: "
+                                                                "see quarvel profile ready)"_s));
     return Success;
 }

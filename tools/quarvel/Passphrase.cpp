@@ -4,13 +4,18 @@
 #include "Passphrase.h"
 
 #include "CommandLine.h"
+#include "MemoryFile.h"
 
 #include <QFile>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <string>
 
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -49,25 +54,98 @@ std::optional<QString> readFromFile(const QString &path)
     return firstLine(file.readAll());
 }
 
-// Reads one line from the terminal with echo turned off.
+// Echo stays off only while the passphrase is typed: the terminal's settings
+// come back on every way out, the signals that end or stop the tool
+// included.
+class SilentTerminal
+{
+public:
+    SilentTerminal()
+    {
+        if (tcgetattr(STDIN_FILENO, &s_saved) != 0)
+            return;
+        s_silent = s_saved;
+        s_silent.c_lflag &= ~tcflag_t(ECHO);
+        s_silent.c_lflag |= ECHONL;
+        struct sigaction action
+        {
+        };
+        action.sa_handler = restoreAndResend;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+            // A signal the tool was started to ignore stays ignored.
+            sigaction(kSignals[i], nullptr, &m_previous[i]);
+            if (m_previous[i].sa_handler != SIG_IGN)
+                sigaction(kSignals[i], &action, nullptr);
+        }
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &s_silent);
+        m_active = true;
+    }
+    ~SilentTerminal()
+    {
+        if (!m_active)
+            return;
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &s_saved);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            sigaction(kSignals[i], &m_previous[i], nullptr);
+    }
+    SilentTerminal(const SilentTerminal &) = delete;
+    SilentTerminal &operator=(const SilentTerminal &) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
+
+    // Only async-signal-safe calls: the settings are restored, then the
+    // signal does what it would have done. A stopped tool turns echo off
+    // again when it continues.
+    static void restoreAndResend(int signal)
+    {
+        const int savedErrno = errno;
+        if (signal == SIGCONT) {
+            tcsetattr(STDIN_FILENO, TCSAFLUSH, &s_silent);
+        } else {
+            tcsetattr(STDIN_FILENO, TCSAFLUSH, &s_saved);
+            struct sigaction action
+            {
+            };
+            action.sa_handler = SIG_DFL;
+            sigemptyset(&action.sa_mask);
+            sigaction(signal, &action, nullptr);
+            sigset_t set;
+            sigemptyset(&set);
+            sigaddset(&set, signal);
+            sigprocmask(SIG_UNBLOCK, &set, nullptr);
+            ::kill(::getpid(), signal);
+            // Back here only after a stop: catch the next one too.
+            action.sa_handler = restoreAndResend;
+            sigaction(signal, &action, nullptr);
+        }
+        errno = savedErrno;
+    }
+
+    static inline termios s_saved{};
+    static inline termios s_silent{};
+    struct sigaction m_previous[std::size(kSignals)]{};
+    bool m_active = false;
+};
+
+// Reads one line from the terminal with echo turned off; nothing at the end
+// of input (Ctrl-D).
 std::optional<QString> prompt(const char *question)
 {
     std::fputs(question, stderr);
     std::fflush(stderr);
-    termios saved{};
-    const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios silent = saved;
-        silent.c_lflag &= ~tcflag_t(ECHO);
-        silent.c_lflag |= ECHONL;
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
-    }
     std::string line;
-    const bool read = bool(std::getline(std::cin, line));
-    if (terminal)
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    if (!read)
+    bool read = false;
+    {
+        const SilentTerminal silent;
+        read = bool(std::getline(std::cin, line));
+    }
+    if (!read) {
+        std::fputc('\n', stderr);
+        printError(u"no passphrase given"_s);
         return std::nullopt;
+    }
     return firstLine(QByteArray::fromStdString(line));
 }
 
@@ -92,6 +170,13 @@ Result obtain(const QCommandLineParser &parser, Purpose purpose)
 {
     Result result;
     if (parser.isSet(fileOption().names().constFirst())) {
+        if (parser.value(fileOption().names().constFirst()) == u"-"_s &&
+            MemoryFile::isStandardInputTaken()) {
+            printError(u"standard input cannot give both the passphrase and the document: use "
+                       "--passphrase-file FILE or %1"_s.arg(QLatin1String(kEnvironmentVariable)));
+            result.exitCode = CommandLine::UsageError;
+            return result;
+        }
         result.passphrase = readFromFile(parser.value(fileOption().names().constFirst()));
         result.exitCode = CommandLine::Failure;
     } else if (qEnvironmentVariableIsSet(kEnvironmentVariable)) {
@@ -100,7 +185,9 @@ Result obtain(const QCommandLineParser &parser, Purpose purpose)
         result.passphrase = prompt("Passphrase: ");
         if (result.passphrase && purpose == Purpose::Seal) {
             const std::optional<QString> again = prompt("Repeat the passphrase: ");
-            if (again != result.passphrase) {
+            if (!again) {
+                result.passphrase.reset();
+            } else if (again != result.passphrase) {
                 printError(u"the two passphrases differ"_s);
                 result.passphrase.reset();
             }

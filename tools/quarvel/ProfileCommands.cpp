@@ -281,6 +281,52 @@ int runGet(const QStringList &arguments)
     return Success;
 }
 
+// Country and Province take a name of the display language's list, in every
+// language alike: outside English the library would store "" for any other
+// text, and in English a misspelt or foreign name ("Frankreich") would be
+// kept as free text that no list shows. "" clears the value. Gives why
+// `value` is refused; "" when it is accepted.
+QString listedNameProblem(const PManager &prefs, const QString &key, const QString &value)
+{
+    const bool country = key == QLatin1String("Country");
+    if ((!country && key != QLatin1String("Province")) || value.isEmpty())
+        return QString();
+    const QStringList &names = country ? prefs.countries() : prefs.provinces();
+    if (names.contains(value))
+        return QString();
+    const QString what = country ? u"country"_s : u"state or province"_s;
+    for (const QString &listed : names) {
+        if (listed.compare(value, Qt::CaseInsensitive) == 0)
+            return u"\"%1\" is not a %2 of the %3 list: did you mean \"%4\"?"_s.arg(
+                value, what, prefs.language(), listed);
+    }
+    return u"\"%1\" is not a %2 of the %3 list (quarvel profile names %4 shows the names "
+           "accepted)"_s.arg(value, what, prefs.language(), key);
+}
+
+int runNames(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    QStringList positional;
+    parser.addPositionalArgument(u"KEY"_s, u"Country or Province."_s);
+    const Parsed parsed = parseSubcommand(parser, arguments, u"names"_s,
+                                          u"Prints the names that Country or Province takes, one "
+                                          "per line, in the display language."_s,
+                                          {u"KEY"_s}, &positional);
+    if (!parsed.ok)
+        return parsed.exitCode;
+    const QString key = positional.at(0);
+    if (key != QLatin1String("Country") && key != QLatin1String("Province")) {
+        printError(u"profile names: takes Country or Province, not \"%1\""_s.arg(key));
+        return UsageError;
+    }
+    const PManager prefs(StoreOptions::userStore(parser), StoreOptions::systemStore(parser));
+    const QStringList &names =
+        key == QLatin1String("Country") ? prefs.countries() : prefs.provinces();
+    print(names.join(u'\n') + u'\n');
+    return Success;
+}
+
 int runSet(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -291,9 +337,9 @@ int runSet(const QStringList &arguments)
     const Parsed parsed =
         parseSubcommand(parser, arguments, u"set"_s,
                         u"Sets one profile value or setting through its accessor and saves the "
-                        "stores. A country or province is given in the display language and "
-                        "stored in English; UserID is stored in protected form; Cache is "
-                        "written to both stores."_s,
+                        "stores. A country or province is a name of the display language's list "
+                        "(see quarvel profile names), stored in English; UserID is stored in "
+                        "protected form; Cache is written to both stores."_s,
                         {u"KEY"_s, u"VALUE"_s}, &positional);
     if (!parsed.ok)
         return parsed.exitCode;
@@ -309,18 +355,9 @@ int runSet(const QStringList &arguments)
 
     switch (key->kind) {
     case Key::Text: {
-        // Outside English, a name missing from the display language's list
-        // would be stored as "": refuse it rather than clear the value.
-        const bool listed = name == QLatin1String("Country") || name == QLatin1String("Province");
-        if (listed && !value.isEmpty() && prefs.language() != QLatin1String("English")) {
-            const QStringList &names =
-                name == QLatin1String("Country") ? prefs.countries() : prefs.provinces();
-            if (!names.contains(value)) {
-                printError(u"profile set: \"%1\" is not in the %2 list of %3"_s.arg(
-                    value, prefs.language(),
-                    name == QLatin1String("Country") ? u"countries"_s : u"states and provinces"_s));
-                return Failure;
-            }
+        if (const QString problem = listedNameProblem(prefs, name, value); !problem.isEmpty()) {
+            printError(u"profile set: "_s + problem);
+            return Failure;
         }
         (prefs.*key->setText)(value);
         break;
@@ -401,7 +438,8 @@ QString profileUsage()
            "  show [--json]    Show every value\n"
            "  get KEY          Print one value\n"
            "  set KEY VALUE    Change one value and save\n"
-           "  ready            Exit status 0 when the profile is ready for auto-fill\n\n"
+           "  ready            Exit status 0 when the profile is ready for auto-fill\n"
+           "  names KEY        Print the names Country or Province takes\n\n"
            "Each takes --user-store PATH and --system-store PATH, by default\n"
            "  %1\n  %2\n"
            "Keys:\n%3\n"
@@ -425,7 +463,11 @@ int runProfile(const QStringList &arguments)
         return Success;
     }
     const std::pair<const char *, int (*)(const QStringList &)> subcommands[] = {
-        {"show", runShow}, {"get", runGet}, {"set", runSet}, {"ready", runReady}};
+        {"show", runShow},
+        {"get", runGet},
+        {"set", runSet},
+        {"ready", runReady},
+        {"names", runNames}};
     for (const auto &[name, run] : subcommands) {
         if (subcommand == QLatin1String(name))
             return run(arguments);

@@ -29,6 +29,14 @@ QCommandLineOption systemOption()
         u"PATH"_s);
 }
 
+// The file a store path names; PManager reads a leading "~" as the home folder.
+QString expandedPath(const QString &path)
+{
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + path.mid(1);
+    return path;
+}
+
 } // namespace
 
 void addOptions(QCommandLineParser &parser)
@@ -49,20 +57,26 @@ QString systemStore(const QCommandLineParser &parser)
                                         : PManager::defaultSystemStorePath();
 }
 
+QString missingGivenStore(const QCommandLineParser &parser)
+{
+    for (const QCommandLineOption &option : {userOption(), systemOption()}) {
+        if (!parser.isSet(option))
+            continue;
+        const QString path = expandedPath(parser.value(option));
+        if (!QFileInfo::exists(path))
+            return u"%1: no such store (given with --%2)"_s.arg(path, option.names().constFirst());
+    }
+    return QString();
+}
+
 QStringList unreadableWarnings(const PManager &prefs)
 {
-    QStringList warnings;
-    const auto warn = [&](QString path) {
-        if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
-            path = QDir::homePath() + path.mid(1);
-        warnings.append(
-            u"%1: not a readable property-list store; its values are not used"_s.arg(path));
-    };
-    if (prefs.isUserStoreUnreadable())
-        warn(prefs.userStorePath());
-    if (prefs.isSystemStoreUnreadable())
-        warn(prefs.systemStorePath());
-    return warnings;
+    if (!prefs.isUserStoreUnreadable() && !prefs.isSystemStoreUnreadable())
+        return {};
+    // PManager names each file it could not read, and why.
+    const bool both = prefs.isUserStoreUnreadable() && prefs.isSystemStoreUnreadable();
+    return {u"%1; %2 not used"_s.arg(prefs.errorString(),
+                                     both ? u"their values are"_s : u"its values are"_s)};
 }
 
 } // namespace StoreOptions

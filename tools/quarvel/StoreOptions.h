@@ -17,8 +17,12 @@ void addOptions(QCommandLineParser &parser);
 QString userStore(const QCommandLineParser &parser);
 QString systemStore(const QCommandLineParser &parser);
 
-// A one-line warning for each store file of `prefs` that exists but did not
-// read as a property list.
+// Why a store given with --user-store or --system-store cannot be used for
+// reading: the file does not exist. "" when every given store exists.
+QString missingGivenStore(const QCommandLineParser &parser);
+
+// A one-line warning that names the store files of `prefs` that exist but
+// did not read as property lists, and why; empty when both were read.
 QStringList unreadableWarnings(const PManager &prefs);
 
 } // namespace StoreOptions

@@ -67,6 +67,10 @@ QString describeParseFailure(const QString &file)
         std::strstr(error->message, "depth") != nullptr)
         return u"%1: nested too deeply (more than %2 levels of elements)"_s.arg(file).arg(
             error->int1);
+    if (error != nullptr && error->message != nullptr && error->line > 0)
+        return u"%1: not a well-formed XML document (line %2: %3)"_s.arg(file)
+            .arg(error->line)
+            .arg(QString::fromUtf8(error->message).trimmed());
     return u"%1: not a well-formed XML document"_s.arg(file);
 }
 
