@@ -48,10 +48,10 @@ struct CallState
     std::size_t memoryLimit = 0;
     std::size_t memoryUsed = 0;
     bool expired = false;
-    // The desktop-entry programs of the applications host.processes was asked
-    // about. Scripts poll it, and reading every entry on each poll is slow;
+    // The identities of the applications host.processes was asked about.
+    // Scripts poll it, and reading every desktop entry on each poll is slow;
     // an entry installed while a call runs is not looked at.
-    QHash<QString, QStringList> desktopEntryPrograms;
+    QHash<QString, ApplicationProcesses::Identity> identities;
 };
 
 CallState &callState(lua_State *L)
@@ -197,17 +197,17 @@ int hostRun(lua_State *L)
 
 // host.processes, host.which ---------------------------------------------
 
-// The desktop-entry programs of `application`, read once in a call.
-QStringList desktopEntryPrograms(CallState &state, const QString &application)
+// The identity of `application`, its desktop entries read once in a call.
+ApplicationProcesses::Identity identity(CallState &state, const QString &application)
 {
-    QHash<QString, QStringList> &known = state.desktopEntryPrograms;
-    auto programs = known.constFind(application);
-    if (programs != known.cend())
-        return *programs;
+    QHash<QString, ApplicationProcesses::Identity> &known = state.identities;
+    auto found = known.constFind(application);
+    if (found != known.cend())
+        return *found;
     // A script asking about ever new names keeps no more than a few.
     if (known.size() >= kMaxKnownApplications)
         known.clear();
-    const QStringList read = ApplicationProcesses::desktopEntryPrograms(
+    const ApplicationProcesses::Identity read = ApplicationProcesses::identify(
         application, QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation));
     known.insert(application, read);
     return read;
@@ -218,8 +218,7 @@ int listProcesses(lua_State *L, const char *name)
     const QString application = QString::fromUtf8(name);
     const QList<qint64> pids =
         application.isEmpty() ? QList<qint64>()
-                              : ApplicationProcesses::findWithPrograms(
-                                    application, desktopEntryPrograms(callState(L), application));
+                              : ApplicationProcesses::find(identity(callState(L), application));
     return pushProtected(L, [&pids](lua_State *L) {
         lua_createtable(L, int(pids.size()), 0);
         for (qsizetype i = 0; i < pids.size(); ++i) {
@@ -508,18 +507,44 @@ QVariantList listFromTable(lua_State *L, int index, int depth, qsizetype &budget
     return list;
 }
 
+// The error a failed call left at `index`, as a text.
+QString errorText(lua_State *L, int index)
+{
+    if (lua_type(L, index) == LUA_TSTRING)
+        return QString::fromUtf8(bytesAt(L, index));
+    return u"the script raised a %1 value as its error"_s.arg(
+        QString::fromLatin1(luaL_typename(L, index)));
+}
+
+// A reason as one line of reasonable length: the tool prints it on one line.
+QString oneLine(const QString &text)
+{
+    constexpr qsizetype kMaxReasonLength = 500;
+    QString line = text.simplified();
+    if (line.size() > kMaxReasonLength)
+        line = line.left(kMaxReasonLength - 1) + u'…';
+    return line;
+}
+
 } // namespace
 
 namespace ScriptHost {
 
 std::optional<QVariantList> call(const QString &path, const QString &handler,
-                                 const QStringList &parameters, const Limits &limits)
+                                 const QStringList &parameters, const Limits &limits,
+                                 QString *reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || std::size_t(file.size()) > limits.memory) {
-        qCDebug(lcScript) << path << "cannot be read";
+    const auto fail = [&](const QString &why) -> std::optional<QVariantList> {
+        qCDebug(lcScript) << path << handler << "failed:" << why;
+        if (reason != nullptr)
+            *reason = oneLine(why);
         return std::nullopt;
-    }
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(u"cannot read "_s + path + u": "_s + file.errorString());
+    if (std::size_t(file.size()) > limits.memory)
+        return fail(path + u" is larger than a script's memory"_s);
     const QByteArray source = file.readAll();
     const QByteArray chunkName = '@' + QFileInfo(path).fileName().toUtf8();
     const QByteArray handlerName = handler.toUtf8();
@@ -532,30 +557,32 @@ std::optional<QVariantList> call(const QString &path, const QString &handler,
     state.memoryLimit = limits.memory;
     lua_State *L = lua_newstate(allocate, &state);
     if (L == nullptr)
-        return std::nullopt;
+        return fail(u"not enough memory"_s);
     lua_sethook(L, countHook, LUA_MASKCOUNT, kHookInterval);
 
     const Request request{&source, &chunkName, &handlerName, &encoded};
     lua_pushcfunction(L, callProtected);
     lua_pushlightuserdata(L, const_cast<Request *>(&request));
     std::optional<QVariantList> result;
+    QString why;
     if (lua_pcall(L, 1, 1, 0) == LUA_OK) {
         // No more values than the interpreter's memory could hold, at 16 bytes
         // a value, without sharing tables.
         qsizetype budget = qsizetype(limits.memory / 16);
         result = lua_type(L, -1) == LUA_TTABLE ? listFromTable(L, -1, 1, budget) : QVariantList();
         if (budget < 0) {
-            qCDebug(lcScript) << path << handler << "gave a result larger than its memory";
+            why = u"the handler's result does not fit in a script's memory"_s;
             result.reset();
         }
     } else {
-        qCDebug(lcScript) << path << handler << "failed:"
-                          << (lua_type(L, -1) == LUA_TSTRING ? bytesAt(L, -1) : QByteArray());
+        why = errorText(L, -1);
     }
     // Finalizers the script left behind get no time of their own.
     state.expired = true;
     lua_sethook(L, countHook, LUA_MASKCOUNT, 1);
     lua_close(L);
+    if (!result)
+        return fail(why);
     return result;
 }
 

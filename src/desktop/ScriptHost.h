@@ -65,8 +65,11 @@ struct Limits
 // error while loading, there is no such handler, the handler raises an
 // error, or it runs out of time or memory, or its result holds more values
 // than the memory limit holds at 16 bytes a value (a table that holds the
-// same table twice can stand for more values than any memory holds).
+// same table twice can stand for more values than any memory holds). Then
+// `reason`, when given, receives why, in one line for the user (the error the
+// script raised: "my.lua:11: deliberate failure").
 std::optional<QVariantList> call(const QString &path, const QString &handler,
-                                 const QStringList &parameters, const Limits &limits = Limits());
+                                 const QStringList &parameters, const Limits &limits = Limits(),
+                                 QString *reason = nullptr);
 
 } // namespace ScriptHost

@@ -156,25 +156,51 @@ TEST_F(Scripts, SystemLowerCasesTheHandlerName)
     EXPECT_FALSE(System::executeAppleScript(path, u"Shout"_s, {}).has_value());
 }
 
-TEST_F(Scripts, FailuresGiveNoResult)
+TEST_F(Scripts, FailuresGiveNoResultAndSayWhy)
 {
     const struct
     {
         const char *what;
         QByteArray script;
+        QString reason;
     } cases[] = {
-        {"handler raises an error", R"(function handler() error("broken") end)"},
-        {"handler raises a table", R"(function handler() error({}) end)"},
-        {"no such handler", R"(function other() end)"},
-        {"handler is not a function", "handler = 5"},
-        {"syntax error", "function handler( return end"},
-        {"error while loading", R"(error("at load") function handler() end)"},
-        {"empty file", ""},
+        {"handler raises an error", "\nfunction handler() error(\"broken\") end",
+         u"test.lua:2: broken"_s},
+        {"error without a position", R"(function handler() error("just this", 0) end)",
+         u"just this"_s},
+        {"error of several lines", R"(function handler() error("one\ntwo\n", 0) end)",
+         u"one two"_s},
+        {"handler raises a table", R"(function handler() error({}) end)",
+         u"the script raised a table value as its error"_s},
+        {"no such handler", R"(function other() end)", u"the script has no handler \"handler\""_s},
+        {"handler is not a function", "handler = 5", u"the script has no handler \"handler\""_s},
+        {"syntax error", "function handler( return end",
+         u"test.lua:1: <name> or '...' expected near 'return'"_s},
+        {"error while loading", R"(error("at load") function handler() end)",
+         u"test.lua:1: at load"_s},
+        {"empty file", "", u"the script has no handler \"handler\""_s},
     };
-    for (const auto &c : cases)
-        EXPECT_FALSE(call(c.script, u"handler"_s).has_value()) << c.what;
-    EXPECT_FALSE(ScriptHost::call(m_folder.filePath(u"missing.lua"_s), u"handler"_s, {}));
+    for (const auto &c : cases) {
+        QString reason;
+        EXPECT_FALSE(ScriptHost::call(write(c.script), u"handler"_s, {}, {}, &reason)) << c.what;
+        EXPECT_EQ(reason, c.reason) << c.what;
+    }
+    QString reason;
+    EXPECT_FALSE(
+        ScriptHost::call(m_folder.filePath(u"missing.lua"_s), u"handler"_s, {}, {}, &reason));
+    EXPECT_TRUE(reason.startsWith(u"cannot read "_s)) << reason.toStdString();
     EXPECT_FALSE(ScriptHost::call(m_folder.path(), u"handler"_s, {})) << "a folder";
+
+    // A long reason stays one line of reasonable length.
+    EXPECT_FALSE(ScriptHost::call(write(R"(function handler() error(("x\n"):rep(100000), 0) end)"),
+                                  u"handler"_s, {}, {}, &reason));
+    EXPECT_LE(reason.size(), 500);
+    EXPECT_FALSE(reason.contains(u'\n'));
+
+    // System's callers find the reason in System::errorString().
+    EXPECT_FALSE(System::executeAppleScript(
+        write("\nfunction boom() error(\"deliberate failure\") end"), u"BOOM"_s, {}));
+    EXPECT_EQ(System::errorString(), u"test.lua:2: deliberate failure"_s);
 }
 
 TEST_F(Scripts, PrecompiledChunksAreRefused)
