@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include <Quarvel/private/ApplicationProcesses.h>
+#include <Quarvel/private/ChildProcess.h>
 #include <Quarvel/private/ScriptHost.h>
 #include <Quarvel/private/ScriptLogging.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <lua.hpp>
@@ -37,6 +37,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kHookInterval = 1000;
 // Results nested deeper than this are dropped (a table may hold itself).
 constexpr int kMaxResultDepth = 100;
+// What a result's value costs the caller beside its text, in bytes.
+constexpr qsizetype kValueCost = 16;
 // How many applications' desktop-entry programs a call keeps at the most.
 constexpr qsizetype kMaxKnownApplications = 16;
 constexpr char kOutOfTime[] = "the handler ran out of time";
@@ -48,6 +50,9 @@ struct CallState
     std::size_t memoryLimit = 0;
     std::size_t memoryUsed = 0;
     bool expired = false;
+    // Set when the call must fail whatever the script does (a program's
+    // output larger than the memory left): every instruction raises it.
+    QByteArray fatal;
     // The identities of the applications host.processes was asked about.
     // Scripts poll it, and reading every desktop entry on each poll is slow;
     // an entry installed while a call runs is not looked at.
@@ -83,6 +88,8 @@ void *allocate(void *userData, void *block, std::size_t oldSize, std::size_t new
 void countHook(lua_State *L, lua_Debug *)
 {
     CallState &state = callState(L);
+    if (!state.fatal.isEmpty())
+        luaL_error(L, "%s", state.fatal.constData());
     if (!state.expired && Clock::now() < state.deadline)
         return;
     if (!state.expired) {
@@ -149,23 +156,26 @@ int startProgram(lua_State *L, int first, int count)
     if (path.isEmpty())
         return failWith(L, u"cannot start "_s + program + u": no such program"_s);
 
-    QProcess process;
-    process.setProgram(path);
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
+    // The output is read as it comes, into no more than the memory left.
+    CallState &state = callState(L);
     const Clock::time_point started = Clock::now();
-    process.start();
-    if (!process.waitForStarted(-1))
-        return failWith(L, u"cannot start "_s + program + u": "_s + process.errorString());
-    process.waitForFinished(-1);
+    QString error;
+    const std::optional<ChildProcess::Outcome> outcome =
+        ChildProcess::run(path, arguments, qint64(state.memoryLimit - state.memoryUsed), &error);
+    if (!outcome)
+        return failWith(L, u"cannot start "_s + program + u": "_s + error);
     // The program's own time is not the script's.
-    callState(L).deadline += Clock::now() - started;
-
-    // A program ended by a signal reports the signal's number as its code.
-    const int status = process.exitStatus() == QProcess::NormalExit ? process.exitCode()
-                                                                    : 128 + process.exitCode();
-    const QByteArray out = process.readAllStandardOutput();
-    const QByteArray err = process.readAllStandardError();
+    state.deadline += Clock::now() - started;
+    if (outcome->tooMuchOutput) {
+        // As for running out of memory, but the script cannot carry on.
+        state.fatal =
+            "the output of " + QFile::encodeName(program) + " does not fit in the script's memory";
+        lua_sethook(L, countHook, LUA_MASKCOUNT, 1);
+        return failWith(L, QString::fromUtf8(state.fatal));
+    }
+    const int status = outcome->status;
+    const QByteArray &out = outcome->standardOutput;
+    const QByteArray &err = outcome->standardError;
     return pushProtected(L, [&](lua_State *L) {
         lua_pushinteger(L, status);
         lua_pushlstring(L, out.constData(), std::size_t(out.size()));
@@ -479,16 +489,20 @@ QString numberText(lua_State *L, int index)
 
 // Reads the table at `index` by the result rule. Nothing here can raise a
 // Lua error: only raw reads, and texts that are already strings. Each value
-// read takes one from `budget`; below zero, reading stops. (A table can hold
-// the same table twice, so a small table can stand for more values than any
-// memory holds once written out.)
+// read takes kValueCost bytes from `budget`, and a text its size besides;
+// below zero, reading stops. (A table can hold the same table or the same
+// long text many times: once written out, a small table can stand for more
+// than any memory holds.)
 QVariantList listFromTable(lua_State *L, int index, int depth, qsizetype &budget)
 {
     QVariantList list;
     index = lua_absindex(L, index);
     for (lua_Integer i = 1; lua_checkstack(L, 2); ++i) {
         const int type = lua_rawgeti(L, index, i);
-        if (type == LUA_TNIL || --budget < 0) {
+        budget -= kValueCost;
+        if (type == LUA_TSTRING)
+            budget -= qsizetype(lua_rawlen(L, -1));
+        if (type == LUA_TNIL || budget < 0) {
             lua_pop(L, 1);
             break;
         }
@@ -565,17 +579,17 @@ std::optional<QVariantList> call(const QString &path, const QString &handler,
     lua_pushlightuserdata(L, const_cast<Request *>(&request));
     std::optional<QVariantList> result;
     QString why;
-    if (lua_pcall(L, 1, 1, 0) == LUA_OK) {
-        // No more values than the interpreter's memory could hold, at 16 bytes
-        // a value, without sharing tables.
-        qsizetype budget = qsizetype(limits.memory / 16);
+    if (lua_pcall(L, 1, 1, 0) == LUA_OK && state.fatal.isEmpty()) {
+        // The result shares the interpreter's memory bound: what it takes
+        // written out, and what the interpreter holds, together.
+        qsizetype budget = qsizetype(limits.memory - state.memoryUsed);
         result = lua_type(L, -1) == LUA_TTABLE ? listFromTable(L, -1, 1, budget) : QVariantList();
         if (budget < 0) {
-            why = u"the handler's result does not fit in a script's memory"_s;
+            why = u"the handler's result does not fit in the script's memory"_s;
             result.reset();
         }
     } else {
-        why = errorText(L, -1);
+        why = state.fatal.isEmpty() ? errorText(L, -1) : QString::fromUtf8(state.fatal);
     }
     // Finalizers the script left behind get no time of their own.
     state.expired = true;

@@ -21,7 +21,9 @@
 //                           without a shell, and waits for it. Gives its exit
 //                           status (128 + the signal's number when a signal
 //                           ended it), standard output and standard error.
-//                           A program that cannot be started is an error.
+//                           A program that cannot be started is an error;
+//                           one whose output does not fit in the memory left
+//                           is killed, and the call fails.
 //   host.processes(name)    the ids of the current user's processes of an
 //                           application (see ApplicationProcesses.h)
 //   host.signal(pid, sig)   sends a signal, given by number or name ("TERM",
@@ -63,9 +65,12 @@ struct Limits
 //
 // No value when the file cannot be read or loaded, the script raises an
 // error while loading, there is no such handler, the handler raises an
-// error, or it runs out of time or memory, or its result holds more values
-// than the memory limit holds at 16 bytes a value (a table that holds the
-// same table twice can stand for more values than any memory holds). Then
+// error, or it runs out of time or memory. The result counts against the
+// same memory bound as the interpreter: 16 bytes a value and the size of
+// each text, each time a table holds it (a table that holds the same table
+// or text many times can stand for more than any memory holds), and a
+// result past the bound is a failure too. So is output of a program run with
+// host.run larger than the memory left (the program is killed). Then
 // `reason`, when given, receives why, in one line for the user (the error the
 // script raised: "my.lua:11: deliberate failure").
 std::optional<QVariantList> call(const QString &path, const QString &handler,

@@ -111,25 +111,34 @@ TEST_F(Scripts, ATableHoldingItselfGivesAFiniteResult)
 
 TEST_F(Scripts, AResultLargerThanTheMemoryLimitIsAFailure)
 {
-    // Each level holds the next twice: 2^99 values once written out.
-    ScriptHost::Limits small;
-    small.memory = 1024 * 1024;
-    EXPECT_EQ(call(R"(function handler() local t = {}; t[1] = t; t[2] = t; return t end)",
-                   u"handler"_s, {}, small),
-              std::nullopt);
-
-    // Values up to the limit, at 16 bytes each, are a result: here n lists
-    // of 100 numbers (101 values each) that share one table.
     ScriptHost::Limits limits;
-    limits.memory = 16 * 101 * 40;
-    const QByteArray shared = "function handler(n) local inner, t = {}, {}; "
-                              "for i = 1, 100 do inner[i] = i end; "
-                              "for i = 1, tonumber(n) do t[i] = inner end; return t end";
-    const std::optional<QVariantList> result = call(shared, u"handler"_s, {u"40"_s}, limits);
+    limits.memory = 1024 * 1024;
+    QString reason;
+    // Each level holds the next twice: 2^99 values once written out.
+    EXPECT_EQ(ScriptHost::call(
+                  write(R"(function handler() local t = {}; t[1] = t; t[2] = t; return t end)"),
+                  u"handler"_s, {}, limits, &reason),
+              std::nullopt);
+    EXPECT_EQ(reason, u"the handler's result does not fit in the script's memory"_s);
+
+    // One 64 KiB text, held n times: each time counts, beside what the
+    // interpreter holds.
+    const QString shared = write("function handler(n) local text, t = ('x'):rep(64 * 1024), {}; "
+                                 "for i = 1, tonumber(n) do t[i] = {text} end; return t end");
+    const std::optional<QVariantList> result =
+        ScriptHost::call(shared, u"handler"_s, {u"8"_s}, limits);
     ASSERT_TRUE(result.has_value());
-    ASSERT_EQ(result->size(), 40);
-    EXPECT_EQ(result->last().toList().last(), QVariant(u"100"_s));
-    EXPECT_EQ(call(shared, u"handler"_s, {u"41"_s}, limits), std::nullopt);
+    ASSERT_EQ(result->size(), 8);
+    EXPECT_EQ(result->last().toList().value(0).toString().size(), 64 * 1024);
+    EXPECT_EQ(ScriptHost::call(shared, u"handler"_s, {u"100"_s}, limits, &reason), std::nullopt);
+    EXPECT_EQ(reason, u"the handler's result does not fit in the script's memory"_s);
+
+    // Many small values that share one table.
+    const QString numbers = write("function handler(n) local inner, t = {}, {}; "
+                                  "for i = 1, 100 do inner[i] = i end; "
+                                  "for i = 1, tonumber(n) do t[i] = inner end; return t end");
+    EXPECT_TRUE(ScriptHost::call(numbers, u"handler"_s, {u"40"_s}, limits).has_value());
+    EXPECT_EQ(ScriptHost::call(numbers, u"handler"_s, {u"10000"_s}, limits), std::nullopt);
 }
 
 TEST_F(Scripts, ParametersArriveAsTextsInOrder)
@@ -342,6 +351,48 @@ TEST_F(Scripts, HostRunPassesTheArgumentVectorAsItIs)
     // A path is run as it is.
     EXPECT_EQ(call(script, u"handler"_s, {u"/bin/sh"_s, u"-c"_s, u"printf ok"_s}),
               texts({u"0"_s, u"ok"_s, u""_s}));
+}
+
+TEST_F(Scripts, AProgramsOutputIsBoundedByTheMemoryLeft)
+{
+    ScriptHost::Limits limits;
+    limits.memory = 4 * 1024 * 1024;
+    const QByteArray script = R"(
+        function handler(...)
+            local ok, status, out = pcall(host.run, {...})
+            return { tostring(ok), #(out or "") }
+        end)";
+    // Output within the bound is given whole.
+    EXPECT_EQ(
+        call(script, u"handler"_s, {u"head"_s, u"-c"_s, u"1000000"_s, u"/dev/zero"_s}, limits),
+        texts({u"true"_s, u"1000000"_s}));
+    // Past it, the program is ended and the call fails, even though the
+    // script catches errors: the output is not kept anywhere, and a program
+    // that never stops writing ends too.
+    for (const QStringList &program :
+         {QStringList{u"head"_s, u"-c"_s, u"50000000"_s, u"/dev/zero"_s}, QStringList{u"yes"_s},
+          QStringList{u"sh"_s, u"-c"_s, u"yes >&2"_s}}) {
+        QString reason;
+        EXPECT_EQ(ScriptHost::call(write(script), u"handler"_s, program, limits, &reason),
+                  std::nullopt)
+            << program.join(u' ').toStdString();
+        EXPECT_EQ(reason,
+                  u"the output of %1 does not fit in the script's memory"_s.arg(program.first()));
+    }
+}
+
+TEST_F(Scripts, HostRunReturnsWhenTheProgramEnds)
+{
+    // A program that leaves another behind, holding its output open (as
+    // xdg-email leaves the mail program): the call does not wait for it.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(
+        call(
+            R"(function handler() return { (host.run{"sh", "-c", "sleep 30 & echo started"}) } end)",
+            u"handler"_s),
+        texts({u"0"_s}));
+    EXPECT_LT(clock.elapsed(), 20000);
 }
 
 TEST_F(Scripts, HostRunRaisesWhenTheProgramCannotStart)
