@@ -34,8 +34,7 @@
 //   host.which(name)        the program's path found on PATH, or nil
 //
 // print() goes to the "quarvel.script" debug log, never to stdout. Tables
-// cannot be given finalizers (__gc): Lua runs those with hooks off, outside
-// the time bound.
+// cannot be given finalizers (__gc).
 namespace ScriptHost {
 
 struct Limits
@@ -44,9 +43,9 @@ struct Limits
     // time spent waiting for programs started with host.run does not count:
     // it is the program's (a mail program may stay open while the user
     // writes), and the interpreter cannot stop a program it waits for anyway.
-    // host.sleep counts. The bound is checked between Lua instructions: a
-    // single call of a library function (a pattern match over a long text)
-    // runs to its end first.
+    // host.sleep counts. The bound holds for everything the script does,
+    // library functions included: each call runs in a process of its own
+    // (the resource "quarvel-script-runner"), which is killed at the bound.
     std::chrono::milliseconds time{10000};
     // Memory the interpreter may hold; more is an error of the handler.
     std::size_t memory = 64 * 1024 * 1024;

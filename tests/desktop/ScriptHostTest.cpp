@@ -294,20 +294,29 @@ TEST_F(Scripts, AHandlerThatNeverEndsRunsOutOfTime)
          "function() while true do end end) end end"},
         {"message handler that loops after an ordinary error",
          "function handler() xpcall(error, function() while true do end end) end"},
-        // Finalizers would run with the hook off; tables cannot have them.
-        {"finalizer that loops",
-         "function handler() setmetatable({}, {__gc = function() while true do end end}) "
-         "collectgarbage() end"},
         {"endless sleeps", "function handler() while true do host.sleep(0.05) end end"},
         {"a sleep past the limit", "function handler() host.sleep(3600) return {} end"},
+        // One call of a library function that runs for minutes, in C.
+        {"a pattern match that backtracks",
+         R"(function handler() return { string.find(("a"):rep(20000), ".-.-.-b") } end)"},
+        {"the same while loading", R"(string.find(("a"):rep(20000), ".-.-.-b"))"},
+        {"the same in a message handler",
+         R"(function handler() xpcall(error, function() string.find(("a"):rep(20000), ".-.-.-b") end) end)"},
     };
     for (const auto &c : cases) {
         QElapsedTimer clock;
         clock.start();
-        EXPECT_FALSE(call(c.script, u"handler"_s, {}, shortLimit()).has_value()) << c.what;
+        QString reason;
+        EXPECT_FALSE(ScriptHost::call(write(c.script), u"handler"_s, {}, shortLimit(), &reason))
+            << c.what;
+        EXPECT_EQ(reason, u"the handler ran out of time"_s) << c.what;
         // Ended by the bound, not by anything else (the tests run without a watchdog).
-        EXPECT_LT(clock.elapsed(), 60000) << c.what;
+        EXPECT_LT(clock.elapsed(), 10000) << c.what;
     }
+    // Tables cannot have finalizers, which Lua would run after the call.
+    EXPECT_FALSE(call("function handler() setmetatable({}, {__gc = function() while true do end "
+                      "end}) collectgarbage() end",
+                      u"handler"_s, {}, shortLimit()));
 }
 
 TEST_F(Scripts, TimeInProgramsTheScriptStartsDoesNotCount)
