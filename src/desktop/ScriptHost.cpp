@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -52,6 +53,7 @@ const QString kOutOfTime = u"the handler ran out of time"_s;
 struct CallState
 {
     Clock::time_point deadline;
+    std::size_t memory = 0;
     // The identities of the applications host.processes was asked about.
     // Scripts poll it, and reading every desktop entry on each poll is slow;
     // an entry installed while a call runs is not looked at.
@@ -80,7 +82,8 @@ QString decoded(const std::string &bytes)
 // host.run: items are the output's room, the program, its arguments.
 ScriptChannel::Message runProgram(CallState &state, const std::vector<std::string> &items)
 {
-    const qint64 room = qint64(std::strtoull(items.at(1).c_str(), nullptr, 10));
+    const qint64 room = qint64(std::min<unsigned long long>(
+        std::strtoull(items.at(1).c_str(), nullptr, 10), state.memory));
     const QString program = decoded(items.at(2));
     QStringList arguments;
     for (std::size_t i = 3; i < items.size(); ++i)
@@ -313,6 +316,7 @@ std::optional<QVariantList> run(Runner &runner, const QByteArray &source, const 
 {
     CallState state;
     state.deadline = Clock::now() + limits.time;
+    state.memory = limits.memory;
 
     const std::string memory = std::to_string(limits.memory);
     const std::string time = std::to_string(limits.time.count());

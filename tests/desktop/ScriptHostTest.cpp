@@ -6,6 +6,7 @@
 #include <Quarvel/System.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -50,6 +51,22 @@ protected:
 
     QTemporaryDir m_folder;
 };
+
+// The runner processes of this process still there (running, or not
+// collected).
+int runnersLeft()
+{
+    int left = 0;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString &pid : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        const QByteArray stat = TestSupport::readAll(u"/proc/"_s + pid + u"/stat"_s);
+        const qsizetype close = stat.lastIndexOf(')');
+        if (stat.contains("(quarvel-script-") && close > 0 &&
+            stat.mid(close + 2).split(' ').value(1) == self.toLatin1())
+            ++left;
+    }
+    return left;
+}
 
 ScriptHost::Limits shortLimit()
 {
@@ -313,6 +330,8 @@ TEST_F(Scripts, AHandlerThatNeverEndsRunsOutOfTime)
         // Ended by the bound, not by anything else (the tests run without a watchdog).
         EXPECT_LT(clock.elapsed(), 10000) << c.what;
     }
+    // No runner is left behind, killed or not.
+    EXPECT_EQ(runnersLeft(), 0);
     // Tables cannot have finalizers, which Lua would run after the call.
     EXPECT_FALSE(call("function handler() setmetatable({}, {__gc = function() while true do end "
                       "end}) collectgarbage() end",
