@@ -54,6 +54,16 @@ void countChildrenCpu(benchmark::State &state, double before)
         benchmark::Counter(childrenCpuMicroseconds() - before, benchmark::Counter::kAvgIterations);
 }
 
+// A script with `text` in `folder`.
+QString writeScript(const QTemporaryDir &folder, const QByteArray &text)
+{
+    const QString script = folder.filePath(u"bench.lua"_s);
+    QFile file(script);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    return script;
+}
+
 QString systemScript()
 {
     return Bundle::library().pathForResource(u"System"_s, u"scpt"_s);
@@ -93,11 +103,7 @@ BENCHMARK(BareLuaPcall);
 void EmptyHandler(benchmark::State &state)
 {
     QTemporaryDir folder;
-    const QString script = folder.filePath(u"empty.lua"_s);
-    QFile file(script);
-    file.open(QIODevice::WriteOnly);
-    file.write("function empty() end\n");
-    file.close();
+    const QString script = writeScript(folder, "function empty() end\n");
     const double before = childrenCpuMicroseconds();
     for (auto _ : state) {
         if (!ScriptHost::call(script, u"empty"_s, {}))
@@ -113,11 +119,7 @@ const char kCounting[] = "function count() local n = 0 for i = 1, 1000000 do n =
 void CountingHandler(benchmark::State &state)
 {
     QTemporaryDir folder;
-    const QString script = folder.filePath(u"count.lua"_s);
-    QFile file(script);
-    file.open(QIODevice::WriteOnly);
-    file.write(kCounting);
-    file.close();
+    const QString script = writeScript(folder, kCounting);
     const double before = childrenCpuMicroseconds();
     for (auto _ : state) {
         if (!ScriptHost::call(script, u"count"_s, {}))

@@ -62,6 +62,11 @@ function terminate_application_and_wait(name, seconds)
         end
     end
 
+    if #found == 0 then
+        return { "", "" }
+    end
+
+    -- The processes found that are still there.
     local function left()
         local running = {}
         for _, pid in ipairs(host.processes(name)) do
@@ -73,8 +78,8 @@ function terminate_application_and_wait(name, seconds)
         end
         return running
     end
-    local function anyAskedLeft()
-        for _, pid in ipairs(left()) do
+    local function anyAsked(running)
+        for _, pid in ipairs(running) do
             if asked[pid] then
                 return true
             end
@@ -83,12 +88,14 @@ function terminate_application_and_wait(name, seconds)
     end
 
     local deadline = host.clock() + math.max(tonumber(seconds) or 0, 0)
-    while anyAskedLeft() do
+    local running = left()
+    while anyAsked(running) do
         local wait = deadline - host.clock()
         if wait <= 0 then
             break
         end
         host.sleep(math.min(wait, 0.1))
+        running = left()
     end
-    return { table.concat(found, " "), table.concat(left(), " ") }
+    return { table.concat(found, " "), table.concat(running, " ") }
 end
