@@ -5,9 +5,14 @@
 //
 //   BareLuaPcall            lua_pcall of an empty function in a ready state:
 //                           the floor of any call into Lua
-//   EmptyHandler            the host's whole call of an empty handler: a new
-//                           sandboxed interpreter, reading and loading the
-//                           file, the call, closing
+//   EmptyHandler            the host's whole call of an empty handler:
+//                           starting the runner process, a new sandboxed
+//                           interpreter there, reading and loading the file,
+//                           the call, the result back, collecting the runner
+//   CountingHandler         a handler that counts to a million, beside
+//   CountingInLua           the same loop in a bare interpreter: what the
+//                           runner adds to real work
+// runner_cpu_us is the processor time of the runner processes per call.
 //   SendMailWithStub        System.scpt's send_email_message, xdg-email
 //                           being a copy of true(1): load, call, one program
 //   StartStubAlone          that program started and waited for with
@@ -27,10 +32,37 @@
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The processor time of the programs this process has waited for (the
+// runners), in microseconds, for a per-call counter.
+double childrenCpuMicroseconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto micro = [](const timeval &t) { return double(t.tv_sec) * 1e6 + double(t.tv_usec); };
+    return micro(usage.ru_utime) + micro(usage.ru_stime);
+}
+
+void countChildrenCpu(benchmark::State &state, double before)
+{
+    state.counters["runner_cpu_us"] =
+        benchmark::Counter(childrenCpuMicroseconds() - before, benchmark::Counter::kAvgIterations);
+}
+
+// A script with `text` in `folder`.
+QString writeScript(const QTemporaryDir &folder, const QByteArray &text)
+{
+    const QString script = folder.filePath(u"bench.lua"_s);
+    QFile file(script);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    return script;
+}
 
 QString systemScript()
 {
@@ -71,17 +103,46 @@ BENCHMARK(BareLuaPcall);
 void EmptyHandler(benchmark::State &state)
 {
     QTemporaryDir folder;
-    const QString script = folder.filePath(u"empty.lua"_s);
-    QFile file(script);
-    file.open(QIODevice::WriteOnly);
-    file.write("function empty() end\n");
-    file.close();
+    const QString script = writeScript(folder, "function empty() end\n");
+    const double before = childrenCpuMicroseconds();
     for (auto _ : state) {
         if (!ScriptHost::call(script, u"empty"_s, {}))
             state.SkipWithError("the call failed");
     }
+    countChildrenCpu(state, before);
 }
-BENCHMARK(EmptyHandler)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EmptyHandler)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+const char kCounting[] = "function count() local n = 0 for i = 1, 1000000 do n = n + i end "
+                         "return { n } end\n";
+
+void CountingHandler(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const QString script = writeScript(folder, kCounting);
+    const double before = childrenCpuMicroseconds();
+    for (auto _ : state) {
+        if (!ScriptHost::call(script, u"count"_s, {}))
+            state.SkipWithError("the call failed");
+    }
+    countChildrenCpu(state, before);
+}
+BENCHMARK(CountingHandler)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void CountingInLua(benchmark::State &state)
+{
+    lua_State *L = luaL_newstate();
+    luaL_openlibs(L);
+    luaL_dostring(L, kCounting);
+    for (auto _ : state) {
+        lua_getglobal(L, "count");
+        if (lua_pcall(L, 0, 1, 0) != LUA_OK)
+            state.SkipWithError("the call failed");
+        lua_pop(L, 1);
+    }
+    lua_close(L);
+}
+BENCHMARK(CountingInLua)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void SendMailWithStub(benchmark::State &state)
 {

@@ -5,7 +5,9 @@
 #include <Quarvel/private/UserProcesses.h>
 
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -18,40 +20,32 @@ namespace {
 // The kernel keeps this many bytes of a process name.
 constexpr qsizetype kProcessNameBytes = 15;
 
-// The first word of an Exec line, with the desktop-entry quoting undone.
-QString firstWord(const QString &line, qsizetype *end)
+// Programs that run what their arguments say: every "python3" of the user
+// is not the application one desktop entry starts with "python3 notes.py".
+bool isInterpreterOrLauncher(const QString &program)
 {
-    qsizetype i = 0;
-    while (i < line.size() && line.at(i).isSpace())
-        ++i;
-    QString word;
-    if (i < line.size() && line.at(i) == u'"') {
-        for (++i; i < line.size() && line.at(i) != u'"'; ++i) {
-            if (line.at(i) == u'\\' && i + 1 < line.size())
-                ++i;
-            word += line.at(i);
-        }
-        ++i;
-    } else {
-        for (; i < line.size() && !line.at(i).isSpace(); ++i)
-            word += line.at(i);
-    }
-    *end = i;
-    return word;
+    static const QRegularExpression known(
+        uR"(^(sh|bash|dash|zsh|ksh|mksh|fish|csh|tcsh|busybox|python|pypy|perl|ruby|node|nodejs|)"
+        uR"(lua|luajit|php|tclsh|wish|gjs|java|mono|dotnet|flatpak|snap|wine|wine64|env|nice|)"
+        uR"(ionice|nohup|taskset|setsid|firejail|bwrap|systemd-run|sudo|pkexec|electron)[0-9.]*$)"_s);
+    return known.match(program).hasMatch();
 }
 
-// The file name of the program an Exec line starts, past "env VAR=value ...".
-QString execProgram(QString line)
+// The arguments of an Exec line past an "env -u NAME VAR=value ..." prefix.
+QStringList withoutEnv(QStringList arguments)
 {
-    qsizetype end = 0;
-    QString word = firstWord(line, &end);
-    if (QFileInfo(word).fileName() == u"env"_s) {
-        do {
-            line = line.mid(end);
-            word = firstWord(line, &end);
-        } while (word.contains(u'=') || word.startsWith(u'-'));
+    if (arguments.isEmpty() || QFileInfo(arguments.first()).fileName() != u"env"_s)
+        return arguments;
+    arguments.removeFirst();
+    while (!arguments.isEmpty()) {
+        const QString &first = arguments.first();
+        if (first == u"-u"_s || first == u"-C"_s || first == u"--unset"_s || first == u"--chdir"_s)
+            arguments.removeFirst(); // the option's value follows
+        else if (!first.contains(u'=') && !first.startsWith(u'-'))
+            break;
+        arguments.removeFirst();
     }
-    return QFileInfo(word).fileName();
+    return arguments;
 }
 
 bool sameName(const QString &a, const QString &b)
@@ -101,13 +95,59 @@ bool matchesProcessName(const QByteArray &processName, const QString &name)
     return sameName(QString::fromUtf8(processName), name);
 }
 
+// The arguments a process was started with, from /proc/PID/cmdline (its first
+// 64 KiB: enough for any command line a desktop entry holds).
+QStringList readCommandLine(qint64 pid)
+{
+    QStringList arguments;
+    const QByteArray path = "/proc/" + QByteArray::number(pid) + "/cmdline";
+    const int file = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return arguments;
+    QByteArray bytes(64 * 1024, Qt::Uninitialized);
+    qsizetype length = 0;
+    while (length < bytes.size()) {
+        const ssize_t got = ::read(file, bytes.data() + length, std::size_t(bytes.size() - length));
+        if (got <= 0)
+            break;
+        length += got;
+    }
+    ::close(file);
+    bytes.truncate(length);
+    for (const QByteArray &argument : bytes.split('\0'))
+        arguments.append(QFile::decodeName(argument));
+    arguments.removeLast(); // after the last NUL
+    return arguments;
+}
+
+// Whether `arguments` starts with one of `commandLines`: the same program by
+// file name (an interpreter is found on PATH or given by path), then the
+// same arguments.
+bool startsWithAny(const QStringList &arguments, const QList<QStringList> &commandLines)
+{
+    return std::any_of(commandLines.cbegin(), commandLines.cend(), [&](const QStringList &line) {
+        return arguments.size() >= line.size() &&
+               QFileInfo(arguments.first()).fileName() == QFileInfo(line.first()).fileName() &&
+               std::equal(line.cbegin() + 1, line.cend(), arguments.cbegin() + 1);
+    });
+}
+
 } // namespace
 
 namespace ApplicationProcesses {
 
-QStringList desktopEntryPrograms(const QString &name, const QStringList &applicationFolders)
+Identity identify(const QString &name, const QStringList &applicationFolders)
 {
-    QStringList programs;
+    Identity identity;
+    if (name.isEmpty())
+        return identity;
+    identity.programs.append(name);
+    const auto addProgram = [&identity](const QString &path) {
+        const QString program = QFileInfo(path).fileName();
+        if (!program.isEmpty() && !isInterpreterOrLauncher(program) &&
+            !identity.programs.contains(program, Qt::CaseInsensitive))
+            identity.programs.append(program);
+    };
     for (const QString &folder : applicationFolders) {
         QDirIterator it(folder, {u"*.desktop"_s}, QDir::Files | QDir::Readable,
                         QDirIterator::Subdirectories);
@@ -123,30 +163,31 @@ QStringList desktopEntryPrograms(const QString &name, const QStringList &applica
                             [&](const QString &n) { return sameName(n, name); });
             if (!named)
                 continue;
-            for (const QString &line : {entry->exec, entry->tryExec}) {
-                const QString program = execProgram(line);
-                if (!program.isEmpty() && !programs.contains(program))
-                    programs.append(program);
+            const QStringList command = withoutEnv(entry->execArguments());
+            if (!command.isEmpty() &&
+                isInterpreterOrLauncher(QFileInfo(command.first()).fileName())) {
+                // The interpreter alone would match every process of it.
+                if (command.size() > 1 && !identity.commandLines.contains(command))
+                    identity.commandLines.append(command);
+            } else if (!command.isEmpty()) {
+                addProgram(command.first());
             }
+            addProgram(entry->tryExec);
         }
     }
-    return programs;
+    return identity;
 }
 
 QList<qint64> find(const QString &name, const QStringList &applicationFolders)
 {
     if (name.isEmpty())
         return {};
-    return findWithPrograms(name, desktopEntryPrograms(name, applicationFolders));
+    return find(identify(name, applicationFolders));
 }
 
-QList<qint64> findWithPrograms(const QString &name, const QStringList &desktopEntryPrograms)
+QList<qint64> find(const Identity &identity)
 {
     QList<qint64> found;
-    if (name.isEmpty())
-        return found;
-    const QStringList names = QStringList{name} + desktopEntryPrograms;
-
     const qint64 self = ::getpid();
     for (const UserProcesses::Process &process : UserProcesses::list()) {
         if (process.pid == self)
@@ -155,10 +196,12 @@ QList<qint64> findWithPrograms(const QString &name, const QStringList &desktopEn
         if (state.ended)
             continue;
         const QString executableName = QFileInfo(process.executable).fileName();
-        const bool belongs = std::any_of(names.cbegin(), names.cend(), [&](const QString &n) {
-            return sameName(executableName, n) || matchesProcessName(state.processName, n);
-        });
-        if (belongs)
+        const bool named = std::any_of(
+            identity.programs.cbegin(), identity.programs.cend(), [&](const QString &n) {
+                return sameName(executableName, n) || matchesProcessName(state.processName, n);
+            });
+        if (named || (!identity.commandLines.isEmpty() &&
+                      startsWithAny(readCommandLine(process.pid), identity.commandLines)))
             found.append(process.pid);
     }
     std::sort(found.begin(), found.end());

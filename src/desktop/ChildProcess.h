@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -24,5 +25,25 @@ int wait(qint64 pid);
 // Lets the child `pid` run on without anyone waiting for it: it is collected
 // in the background when it ends, so it leaves no zombie behind.
 void release(qint64 pid);
+
+// What a program run with run() did.
+struct Outcome
+{
+    // Its exit status, or 128 + the signal's number when a signal ended it.
+    int status = -1;
+    QByteArray standardOutput;
+    QByteArray standardError;
+    // It wrote more than it was allowed, and was killed.
+    bool tooMuchOutput = false;
+};
+
+// Runs `program` (a path) with `arguments`, standard input from /dev/null,
+// and waits for it, collecting its standard output and error as they come.
+// Together they may hold `maxOutput` bytes: past that the program is killed
+// (SIGKILL) and nothing more is read. A program that has ended is not waited
+// for any longer, even when a program it left behind still holds its
+// output open. Nothing, with `error` set, when it cannot be started.
+std::optional<Outcome> run(const QString &program, const QStringList &arguments, qint64 maxOutput,
+                           QString *error);
 
 } // namespace ChildProcess

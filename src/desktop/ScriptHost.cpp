@@ -1,511 +1,391 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
+#include <Quarvel/Bundle.h>
 #include <Quarvel/private/ApplicationProcesses.h>
+#include <Quarvel/private/ChildProcess.h>
 #include <Quarvel/private/ScriptHost.h>
 #include <Quarvel/private/ScriptLogging.h>
+
+#include "ScriptChannel.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QProcess>
 #include <QStandardPaths>
 
-#include <lua.hpp>
-
 #include <algorithm>
-#include <climits>
+#include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <thread>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 using namespace Qt::StringLiterals;
 
-// Lua is a C library: its errors unwind with longjmp, which would skip the
-// destructors of C++ objects on the way. So C++ objects never live across a
-// Lua call that can raise an error: the host functions check their arguments
-// first, then do their work in a function of its own, and push results in
-// protected mode (pushProtected).
+// Each call runs in a runner process of its own (the resource
+// "quarvel-script-runner"): Lua runs there, and this side answers its host
+// functions and holds it to the deadline. A pattern match or any other
+// library function runs in C, where no instruction hook reaches; a process
+// can always be killed. The runner is a small program without Qt, started
+// with posix_spawn: forking a multithreaded caller to run Lua would inherit
+// locks that other threads hold.
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using ScriptChannel::Kind;
 
-// How many virtual-machine instructions run between two looks at the clock.
-constexpr int kHookInterval = 1000;
-// Results nested deeper than this are dropped (a table may hold itself).
-constexpr int kMaxResultDepth = 100;
-// How many applications' desktop-entry programs a call keeps at the most.
+// How many applications' identities a call keeps at the most.
 constexpr qsizetype kMaxKnownApplications = 16;
-constexpr char kOutOfTime[] = "the handler ran out of time";
+// A message's room beside the texts it carries.
+constexpr std::size_t kMessageOverhead = 64 * 1024;
+// Results nested deeper than this are never written by the runner.
+constexpr int kMaxResultDepth = 100;
 
-// What a call shares with the allocator, the hook and the host functions.
+const QString kOutOfTime = u"the handler ran out of time"_s;
+
+// What a call keeps between the runner's host-function calls.
 struct CallState
 {
     Clock::time_point deadline;
-    std::size_t memoryLimit = 0;
-    std::size_t memoryUsed = 0;
-    bool expired = false;
-    // The desktop-entry programs of the applications host.processes was asked
-    // about. Scripts poll it, and reading every entry on each poll is slow;
+    std::size_t memory = 0;
+    // The identities of the applications host.processes was asked about.
+    // Scripts poll it, and reading every desktop entry on each poll is slow;
     // an entry installed while a call runs is not looked at.
-    QHash<QString, QStringList> desktopEntryPrograms;
+    QHash<QString, ApplicationProcesses::Identity> identities;
+    // Why the call must fail whatever the script does next.
+    QString fatal;
 };
 
-CallState &callState(lua_State *L)
+using Values = std::vector<std::string>;
+
+std::string integer(qint64 value)
 {
-    void *state = nullptr;
-    lua_getallocf(L, &state);
-    return *static_cast<CallState *>(state);
+    return 'i' + std::to_string(value);
 }
 
-void *allocate(void *userData, void *block, std::size_t oldSize, std::size_t newSize)
+std::string text(const QByteArray &bytes)
 {
-    auto &state = *static_cast<CallState *>(userData);
-    // Without a block, oldSize tells the kind of object instead of a size.
-    const std::size_t old = block != nullptr ? oldSize : 0;
-    if (newSize == 0) {
-        std::free(block);
-        state.memoryUsed -= old;
-        return nullptr;
-    }
-    // Lua counts on shrinking never failing; growing past the limit fails.
-    if (newSize > old && state.memoryUsed - old + newSize > state.memoryLimit)
-        return nullptr;
-    void *grown = std::realloc(block, newSize);
-    if (grown != nullptr)
-        state.memoryUsed = state.memoryUsed - old + newSize;
-    return grown;
+    return ScriptChannel::text(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
-void countHook(lua_State *L, lua_Debug *)
+QString decoded(const std::string &bytes)
 {
-    CallState &state = callState(L);
-    if (!state.expired && Clock::now() < state.deadline)
-        return;
-    if (!state.expired) {
-        state.expired = true;
-        // From now on every instruction fails, so a script that catches the
-        // error with pcall cannot carry on.
-        lua_sethook(L, countHook, LUA_MASKCOUNT, 1);
-    }
-    luaL_error(L, kOutOfTime);
+    return QFile::decodeName(QByteArray(bytes.data(), qsizetype(bytes.size())));
 }
 
-// Runs `push` (which pushes values and returns how many) in protected mode.
-// The number of values pushed, or -1 with the error on the stack.
-template <typename Push> int pushProtected(lua_State *L, const Push &push)
+// host.run: items are the output's room, the program, its arguments.
+ScriptChannel::Message runProgram(CallState &state, const std::vector<std::string> &items)
 {
-    lua_pushcfunction(L, [](lua_State *L) -> int {
-        return (*static_cast<const Push *>(lua_touserdata(L, 1)))(L);
-    });
-    lua_pushlightuserdata(L, const_cast<Push *>(&push));
-    const int before = lua_gettop(L) - 2;
-    if (lua_pcall(L, 1, LUA_MULTRET, 0) != LUA_OK)
-        return -1;
-    return lua_gettop(L) - before;
-}
-
-int pushText(lua_State *L, const QByteArray &text)
-{
-    return pushProtected(L, [&text](lua_State *L) {
-        lua_pushlstring(L, text.constData(), std::size_t(text.size()));
-        return 1;
-    });
-}
-
-// Leaves `message` on the stack as the error to raise (or the memory error
-// when even that fails); -1 for pushProtected's callers.
-int failWith(lua_State *L, const QString &message)
-{
-    pushText(L, message.toUtf8());
-    return -1;
-}
-
-// Raises the error a helper left on the stack, or returns its results.
-int resultsOrError(lua_State *L, int pushed)
-{
-    return pushed >= 0 ? pushed : lua_error(L);
-}
-
-QByteArray bytesAt(lua_State *L, int index)
-{
-    std::size_t length = 0;
-    const char *data = lua_tolstring(L, index, &length);
-    return QByteArray(data, qsizetype(length));
-}
-
-// host.run ----------------------------------------------------------------
-
-int startProgram(lua_State *L, int first, int count)
-{
-    const QString program = QFile::decodeName(bytesAt(L, first));
+    const qint64 room = qint64(std::min<unsigned long long>(
+        std::strtoull(items.at(1).c_str(), nullptr, 10), state.memory));
+    const QString program = decoded(items.at(2));
     QStringList arguments;
-    for (int i = first + 1; i < first + count; ++i)
-        arguments.append(QFile::decodeName(bytesAt(L, i)));
+    for (std::size_t i = 3; i < items.size(); ++i)
+        arguments.append(decoded(items[i]));
     const QString path = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
     if (path.isEmpty())
-        return failWith(L, u"cannot start "_s + program + u": no such program"_s);
+        return {Kind::Raise,
+                {(u"cannot start "_s + program + u": no such program"_s).toStdString()}};
 
-    QProcess process;
-    process.setProgram(path);
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
     const Clock::time_point started = Clock::now();
-    process.start();
-    if (!process.waitForStarted(-1))
-        return failWith(L, u"cannot start "_s + program + u": "_s + process.errorString());
-    process.waitForFinished(-1);
+    QString error;
+    const std::optional<ChildProcess::Outcome> outcome =
+        ChildProcess::run(path, arguments, room, &error);
     // The program's own time is not the script's.
-    callState(L).deadline += Clock::now() - started;
-
-    // A program ended by a signal reports the signal's number as its code.
-    const int status = process.exitStatus() == QProcess::NormalExit ? process.exitCode()
-                                                                    : 128 + process.exitCode();
-    const QByteArray out = process.readAllStandardOutput();
-    const QByteArray err = process.readAllStandardError();
-    return pushProtected(L, [&](lua_State *L) {
-        lua_pushinteger(L, status);
-        lua_pushlstring(L, out.constData(), std::size_t(out.size()));
-        lua_pushlstring(L, err.constData(), std::size_t(err.size()));
-        return 3;
-    });
+    state.deadline += Clock::now() - started;
+    if (!outcome)
+        return {Kind::Raise, {(u"cannot start "_s + program + u": "_s + error).toStdString()}};
+    if (outcome->tooMuchOutput) {
+        // As for running out of memory, but the script cannot carry on.
+        state.fatal = u"the output of "_s + program + u" does not fit in the script's memory"_s;
+        return {Kind::Raise, {state.fatal.toStdString()}};
+    }
+    return {
+        Kind::Values,
+        {integer(outcome->status), text(outcome->standardOutput), text(outcome->standardError)}};
 }
 
-int hostRun(lua_State *L)
+ScriptChannel::Message listProcesses(CallState &state, const QString &application)
 {
-    luaL_checktype(L, 1, LUA_TTABLE);
-    int count = 0;
-    for (;;) {
-        luaL_checkstack(L, 2, "too many arguments for host.run");
-        const int type = lua_rawgeti(L, 1, count + 1);
-        if (type == LUA_TNIL) {
-            lua_pop(L, 1);
-            break;
+    Values pids;
+    if (!application.isEmpty()) {
+        auto found = state.identities.constFind(application);
+        if (found == state.identities.cend()) {
+            // A script asking about ever new names keeps no more than a few.
+            if (state.identities.size() >= kMaxKnownApplications)
+                state.identities.clear();
+            found = state.identities.insert(
+                application, ApplicationProcesses::identify(
+                                 application, QStandardPaths::standardLocations(
+                                                  QStandardPaths::ApplicationsLocation)));
         }
-        if (type != LUA_TSTRING && type != LUA_TNUMBER)
-            return luaL_error(L, "item %d of host.run's argument vector is not a text", count + 1);
-        lua_tolstring(L, -1, nullptr); // numbers become texts here
-        ++count;
+        for (qint64 pid : ApplicationProcesses::find(*found))
+            pids.push_back(integer(pid));
     }
-    if (count == 0)
-        return luaL_error(L, "host.run needs a program");
-    return resultsOrError(L, startProgram(L, 2, count));
-}
-
-// host.processes, host.which ---------------------------------------------
-
-// The desktop-entry programs of `application`, read once in a call.
-QStringList desktopEntryPrograms(CallState &state, const QString &application)
-{
-    QHash<QString, QStringList> &known = state.desktopEntryPrograms;
-    auto programs = known.constFind(application);
-    if (programs != known.cend())
-        return *programs;
-    // A script asking about ever new names keeps no more than a few.
-    if (known.size() >= kMaxKnownApplications)
-        known.clear();
-    const QStringList read = ApplicationProcesses::desktopEntryPrograms(
-        application, QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation));
-    known.insert(application, read);
-    return read;
-}
-
-int listProcesses(lua_State *L, const char *name)
-{
-    const QString application = QString::fromUtf8(name);
-    const QList<qint64> pids =
-        application.isEmpty() ? QList<qint64>()
-                              : ApplicationProcesses::findWithPrograms(
-                                    application, desktopEntryPrograms(callState(L), application));
-    return pushProtected(L, [&pids](lua_State *L) {
-        lua_createtable(L, int(pids.size()), 0);
-        for (qsizetype i = 0; i < pids.size(); ++i) {
-            lua_pushinteger(L, pids.at(i));
-            lua_rawseti(L, -2, i + 1);
-        }
-        return 1;
-    });
-}
-
-int hostProcesses(lua_State *L)
-{
-    return resultsOrError(L, listProcesses(L, luaL_checkstring(L, 1)));
-}
-
-int findProgram(lua_State *L, const char *name)
-{
-    const QString path = QStandardPaths::findExecutable(QFile::decodeName(name));
-    if (path.isEmpty()) {
-        lua_pushnil(L);
-        return 1;
-    }
-    return pushText(L, QFile::encodeName(path));
-}
-
-int hostWhich(lua_State *L)
-{
-    return resultsOrError(L, findProgram(L, luaL_checkstring(L, 1)));
-}
-
-// host.signal, host.sleep, host.clock -------------------------------------
-
-int signalNumber(lua_State *L, int index)
-{
-    if (lua_type(L, index) == LUA_TNUMBER) {
-        const lua_Integer number = luaL_checkinteger(L, index);
-        luaL_argcheck(L, number >= 0 && number <= SIGRTMAX, index, "no such signal");
-        return int(number);
-    }
-    const char *name = luaL_checkstring(L, index);
-    if (std::strncmp(name, "SIG", 3) == 0)
-        name += 3;
-    static const struct
-    {
-        const char *name;
-        int number;
-    } kSignals[] = {{"HUP", SIGHUP},   {"INT", SIGINT},   {"QUIT", SIGQUIT}, {"KILL", SIGKILL},
-                    {"USR1", SIGUSR1}, {"USR2", SIGUSR2}, {"ALRM", SIGALRM}, {"TERM", SIGTERM},
-                    {"CONT", SIGCONT}, {"STOP", SIGSTOP}};
-    for (const auto &known : kSignals) {
-        if (std::strcmp(name, known.name) == 0)
-            return known.number;
-    }
-    return luaL_argerror(L, index, "no such signal");
+    return {Kind::Values, pids};
 }
 
 // Whether `pid` is this process or one of its threads (kill() given a
 // thread's id signals the whole process).
-bool isThisProcess(lua_Integer pid)
+bool isThisProcess(qint64 pid)
 {
-    char task[64];
-    std::snprintf(task, sizeof task, "/proc/self/task/%lld", static_cast<long long>(pid));
-    return pid == ::getpid() || ::access(task, F_OK) == 0;
+    return pid == ::getpid() ||
+           ::access(("/proc/self/task/" + std::to_string(pid)).c_str(), F_OK) == 0;
 }
 
-int hostSignal(lua_State *L)
+ScriptChannel::Message sendSignal(qint64 pid, int signal)
 {
-    const lua_Integer pid = luaL_checkinteger(L, 1);
-    // 0 and negative ids name process groups, -1 every process there is.
-    luaL_argcheck(L, pid > 0 && pid <= INT_MAX, 1, "not a process id");
-    luaL_argcheck(L, !isThisProcess(pid), 1, "the script's own process");
-    const int signal = signalNumber(L, 2);
-    if (::kill(pid_t(pid), signal) != 0)
-        return luaL_fileresult(L, 0, nullptr);
-    lua_pushboolean(L, 1);
-    return 1;
-}
-
-int hostSleep(lua_State *L)
-{
-    const double seconds = luaL_checknumber(L, 1);
-    if (!(seconds > 0))
-        return 0;
-    const Clock::time_point deadline = callState(L).deadline;
-    const std::chrono::duration<double> wanted(seconds);
-    if (wanted >= deadline - Clock::now()) {
-        std::this_thread::sleep_until(deadline);
-        return luaL_error(L, kOutOfTime);
+    // The runner checked both; this process and groups stay out of reach.
+    if (pid <= 0 || pid > INT_MAX || signal < 0 || signal > SIGRTMAX)
+        return {Kind::Raise, {"bad argument #1 to 'signal' (not a process id)"}};
+    if (isThisProcess(pid))
+        return {Kind::Raise, {"bad argument #1 to 'signal' (the script's own process)"}};
+    if (::kill(pid_t(pid), signal) != 0) {
+        const int error = errno;
+        return {Kind::Values, {"n", ScriptChannel::text(std::strerror(error)), integer(error)}};
     }
-    std::this_thread::sleep_for(std::chrono::duration_cast<Clock::duration>(wanted));
-    return 0;
+    return {Kind::Values, {"t"}};
 }
 
-int hostClock(lua_State *L)
+ScriptChannel::Message findProgram(const QString &name)
 {
-    lua_pushnumber(L, std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
-    return 1;
+    const QString path = QStandardPaths::findExecutable(name);
+    if (path.isEmpty())
+        return {Kind::Values, {"n"}};
+    return {Kind::Values, {text(QFile::encodeName(path))}};
 }
 
-// The sandbox --------------------------------------------------------------
-
-int hostPrint(lua_State *L)
+ScriptChannel::Message answer(CallState &state, const std::vector<std::string> &items)
 {
-    const int count = lua_gettop(L);
-    luaL_Buffer line;
-    luaL_buffinit(L, &line);
-    for (int i = 1; i <= count; ++i) {
-        if (i > 1)
-            luaL_addchar(&line, '\t');
-        luaL_tolstring(L, i, nullptr);
-        luaL_addvalue(&line);
+    const std::string &function = items.empty() ? std::string() : items.front();
+    if (function == "run" && items.size() >= 3)
+        return runProgram(state, items);
+    if (function == "processes" && items.size() == 2)
+        return listProcesses(state, QString::fromStdString(items[1]));
+    if (function == "signal" && items.size() == 3)
+        return sendSignal(std::strtoll(items[1].c_str(), nullptr, 10),
+                          int(std::strtol(items[2].c_str(), nullptr, 10)));
+    if (function == "which" && items.size() == 2)
+        return findProgram(decoded(items[1]));
+    return {Kind::Raise, {"no such host function"}};
+}
+
+// The result the runner wrote as tokens ("s<size>:<bytes>", "[", "]").
+std::optional<QVariantList> readResult(const std::string &tokens)
+{
+    std::vector<QVariantList> open(1);
+    for (std::size_t at = 0; at < tokens.size();) {
+        const char token = tokens[at++];
+        if (token == '[' && open.size() <= kMaxResultDepth) {
+            open.emplace_back();
+        } else if (token == ']' && open.size() > 1) {
+            QVariantList done = std::move(open.back());
+            open.pop_back();
+            open.back().append(QVariant(std::move(done)));
+        } else if (token == 's') {
+            char *end = nullptr;
+            const unsigned long long size = std::strtoull(tokens.c_str() + at, &end, 10);
+            at = std::size_t(end - tokens.c_str());
+            if (at >= tokens.size() || tokens[at] != ':' || size > tokens.size() - at - 1)
+                return std::nullopt;
+            open.back().append(QString::fromUtf8(tokens.data() + at + 1, qsizetype(size)));
+            at += 1 + size;
+        } else {
+            return std::nullopt;
+        }
     }
-    luaL_pushresult(&line);
-    qCDebug(lcScript, "%s", lua_tostring(L, -1));
-    return 0;
+    if (open.size() != 1)
+        return std::nullopt;
+    return open.front();
 }
 
-// Calls the function a wrapper holds as its upvalue with the wrapper's
-// arguments; returns how many results it left.
-int callWrapped(lua_State *L, int results = LUA_MULTRET)
+// A reason as one line of reasonable length: the tool prints it on one line.
+QString oneLine(const QString &text)
 {
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, results);
-    return lua_gettop(L);
+    constexpr qsizetype kMaxReasonLength = 500;
+    QString line = text.simplified();
+    if (line.size() > kMaxReasonLength)
+        line = line.left(kMaxReasonLength - 1) + u'…';
+    return line;
 }
 
-// load() with the mode forced to text: Lua does not check precompiled chunks.
-int textOnlyLoad(lua_State *L)
+// A runner started for one call, killed and collected when it goes.
+class Runner
 {
-    if (lua_gettop(L) < 3)
-        lua_settop(L, 3);
-    lua_pushliteral(L, "t");
-    lua_replace(L, 3);
-    return callWrapped(L);
-}
-
-// A message handler of xpcall runs while Lua reports an error. For the error
-// that ends a call out of time, Lua runs it with the hook switched off, so it
-// could loop for ever: once time is out, the error passes through unchanged.
-int guardedMessageHandler(lua_State *L)
-{
-    if (callState(L).expired)
-        return 1;
-    return callWrapped(L, 1);
-}
-
-int guardedXpcall(lua_State *L)
-{
-    luaL_checktype(L, 2, LUA_TFUNCTION);
-    lua_pushvalue(L, 2);
-    lua_pushcclosure(L, guardedMessageHandler, 1);
-    lua_replace(L, 2);
-    return callWrapped(L);
-}
-
-// Finalizers (__gc) run with the hook switched off, beyond the time bound,
-// so tables never get them.
-int setmetatableWithoutFinalizer(lua_State *L)
-{
-    if (lua_type(L, 2) == LUA_TTABLE) {
-        lua_pushliteral(L, "__gc");
-        if (lua_rawget(L, 2) != LUA_TNIL)
-            return luaL_argerror(L, 2, "finalizers (__gc) are not available");
-        lua_pop(L, 1);
-    }
-    return callWrapped(L, 1);
-}
-
-// Replaces the global function `name` with `wrapper`, which gets the
-// original as its upvalue.
-void wrapGlobal(lua_State *L, const char *name, lua_CFunction wrapper)
-{
-    lua_getglobal(L, name);
-    lua_pushcclosure(L, wrapper, 1);
-    lua_setglobal(L, name);
-}
-
-void openSandbox(lua_State *L)
-{
-    const luaL_Reg libraries[] = {{LUA_GNAME, luaopen_base},
-                                  {LUA_STRLIBNAME, luaopen_string},
-                                  {LUA_TABLIBNAME, luaopen_table},
-                                  {LUA_MATHLIBNAME, luaopen_math},
-                                  {LUA_UTF8LIBNAME, luaopen_utf8}};
-    for (const luaL_Reg &library : libraries) {
-        luaL_requiref(L, library.name, library.func, 1);
-        lua_pop(L, 1);
+public:
+    Runner(const Runner &) = delete;
+    Runner &operator=(const Runner &) = delete;
+    ~Runner()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
     }
 
-    lua_pushnil(L);
-    lua_setglobal(L, "dofile");
-    lua_pushnil(L);
-    lua_setglobal(L, "loadfile");
-    wrapGlobal(L, "load", textOnlyLoad);
-    wrapGlobal(L, "xpcall", guardedXpcall);
-    wrapGlobal(L, "setmetatable", setmetatableWithoutFinalizer);
-    lua_pushcfunction(L, hostPrint);
-    lua_setglobal(L, "print");
-
-    // Of os, only the clock: no programs, files, environment or exit.
-    lua_newtable(L);
-    luaL_requiref(L, "os", luaopen_os, 0);
-    for (const char *name : {"clock", "date", "difftime", "time"}) {
-        lua_getfield(L, -1, name);
-        lua_setfield(L, -3, name);
+    // The runner's program, or a reason why it cannot start.
+    static std::optional<Runner> start(QString *reason)
+    {
+        const QString program = Bundle::library().pathForResource(u"quarvel-script-runner"_s);
+        if (program.isNull()) {
+            *reason = u"the script runner (quarvel-script-runner) is missing"_s;
+            return std::nullopt;
+        }
+        int sockets[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
+            *reason = QString::fromLocal8Bit(std::strerror(errno));
+            return std::nullopt;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, sockets[1], 3);
+        // Signals as a new program expects them, whatever the caller blocks
+        // or ignores (the processor-time limit ends it with SIGXCPU).
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t none;
+        sigset_t all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &all);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        const QByteArray path = QFile::encodeName(program);
+        char *argv[] = {const_cast<char *>(path.constData()), nullptr};
+        pid_t pid = 0;
+        const int started =
+            posix_spawn(&pid, path.constData(), &actions, &attributes, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        ::close(sockets[1]);
+        if (started != 0) {
+            ::close(sockets[0]);
+            *reason = u"cannot start the script runner: "_s +
+                      QString::fromLocal8Bit(std::strerror(started));
+            return std::nullopt;
+        }
+        return std::optional<Runner>(std::in_place, Runner(pid, sockets[0]));
     }
-    lua_pop(L, 1);
-    lua_setglobal(L, "os");
 
-    const luaL_Reg host[] = {{"run", hostRun},       {"processes", hostProcesses},
-                             {"signal", hostSignal}, {"sleep", hostSleep},
-                             {"clock", hostClock},   {"which", hostWhich},
-                             {nullptr, nullptr}};
-    luaL_newlib(L, host);
-    lua_setglobal(L, "host");
-}
+    int socket() const { return m_socket; }
 
-// The call -----------------------------------------------------------------
+    // How the runner ended, once it is gone: a reason for the call's failure.
+    QString end()
+    {
+        ::close(m_socket);
+        m_socket = -1;
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = 0;
+        if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
+            return kOutOfTime;
+        if (WIFSIGNALED(status))
+            return u"the script runner ended with signal %1"_s.arg(WTERMSIG(status));
+        return u"the script runner ended unexpectedly"_s;
+    }
 
-struct Request
-{
-    const QByteArray *source;
-    const QByteArray *chunkName;
-    const QByteArray *handler;
-    const QList<QByteArray> *parameters;
+    Runner(Runner &&other) noexcept : m_pid(other.m_pid), m_socket(other.m_socket)
+    {
+        other.m_pid = 0;
+        other.m_socket = -1;
+    }
+
+private:
+    Runner(pid_t pid, int socket) : m_pid(pid), m_socket(socket) {}
+
+    pid_t m_pid = 0;
+    int m_socket = -1;
 };
 
-int callProtected(lua_State *L)
+std::optional<QVariantList> run(Runner &runner, const QByteArray &source, const QString &path,
+                                const QString &handler, const QStringList &parameters,
+                                const ScriptHost::Limits &limits, QString *reason)
 {
-    const auto &request = *static_cast<const Request *>(lua_touserdata(L, 1));
-    openSandbox(L);
-    if (luaL_loadbufferx(L, request.source->constData(), std::size_t(request.source->size()),
-                         request.chunkName->constData(), "t") != LUA_OK)
-        return lua_error(L);
-    lua_call(L, 0, 0);
-    if (lua_getglobal(L, request.handler->constData()) != LUA_TFUNCTION)
-        return luaL_error(L, "the script has no handler \"%s\"", request.handler->constData());
-    const int count = int(request.parameters->size());
-    luaL_checkstack(L, count, "too many parameters");
-    for (const QByteArray &parameter : *request.parameters)
-        lua_pushlstring(L, parameter.constData(), std::size_t(parameter.size()));
-    lua_call(L, count, 1);
-    return 1;
-}
+    CallState state;
+    state.deadline = Clock::now() + limits.time;
+    state.memory = limits.memory;
 
-// Numbers as Lua writes them, but always with a '.' whatever the locale.
-QString numberText(lua_State *L, int index)
-{
-    if (lua_isinteger(L, index))
-        return QString::number(qlonglong(lua_tointeger(L, index)));
-    QString text = QString::number(lua_tonumber(L, index), 'g', 14);
-    // A float with an integral value keeps a ".0" (3.0, not 3).
-    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit() || c == u'-'; }))
-        text += u".0"_s;
-    return text;
-}
+    const std::string memory = std::to_string(limits.memory);
+    const std::string time = std::to_string(limits.time.count());
+    const QByteArray chunkName = '@' + QFileInfo(path).fileName().toUtf8();
+    const QByteArray handlerName = handler.toUtf8();
+    std::vector<QByteArray> encoded;
+    for (const QString &parameter : parameters)
+        encoded.push_back(parameter.toUtf8());
+    std::vector<std::string_view> call{memory, time};
+    for (const QByteArray *item : {&chunkName, &source, &handlerName})
+        call.emplace_back(item->constData(), std::size_t(item->size()));
+    for (const QByteArray &parameter : encoded)
+        call.emplace_back(parameter.constData(), std::size_t(parameter.size()));
+    if (!ScriptChannel::send(runner.socket(), Kind::Call, call)) {
+        *reason = runner.end();
+        return std::nullopt;
+    }
 
-// Reads the table at `index` by the result rule. Nothing here can raise a
-// Lua error: only raw reads, and texts that are already strings. Each value
-// read takes one from `budget`; below zero, reading stops. (A table can hold
-// the same table twice, so a small table can stand for more values than any
-// memory holds once written out.)
-QVariantList listFromTable(lua_State *L, int index, int depth, qsizetype &budget)
-{
-    QVariantList list;
-    index = lua_absindex(L, index);
-    for (lua_Integer i = 1; lua_checkstack(L, 2); ++i) {
-        const int type = lua_rawgeti(L, index, i);
-        if (type == LUA_TNIL || --budget < 0) {
-            lua_pop(L, 1);
+    // What the runner sends holds no more than its memory: texts it holds,
+    // or a result written within the same bound.
+    const std::size_t maxMessage = limits.memory + kMessageOverhead;
+    for (;;) {
+        ScriptChannel::Message message;
+        const ScriptChannel::Status status =
+            ScriptChannel::receive(runner.socket(), maxMessage, state.deadline, message);
+        if (status == ScriptChannel::Status::TimedOut) {
+            *reason = kOutOfTime;
+            return std::nullopt;
+        }
+        if (status != ScriptChannel::Status::Received) {
+            *reason = runner.end();
+            return std::nullopt;
+        }
+        switch (message.kind) {
+        case Kind::HostCall: {
+            const ScriptChannel::Message reply = answer(state, message.items);
+            if (!state.fatal.isEmpty()) {
+                *reason = state.fatal;
+                return std::nullopt;
+            }
+            std::vector<std::string_view> items(reply.items.begin(), reply.items.end());
+            if (!ScriptChannel::send(runner.socket(), reply.kind, items)) {
+                *reason = runner.end();
+                return std::nullopt;
+            }
             break;
         }
-        if (type == LUA_TSTRING) {
-            list.append(QString::fromUtf8(bytesAt(L, -1)));
-        } else if (type == LUA_TNUMBER) {
-            list.append(numberText(L, -1));
-        } else if (type == LUA_TTABLE && depth < kMaxResultDepth) {
-            const bool nonEmpty = lua_rawgeti(L, -1, 1) != LUA_TNIL;
-            lua_pop(L, 1);
-            if (nonEmpty)
-                list.append(QVariant(listFromTable(L, -1, depth + 1, budget)));
+        case Kind::Log:
+            if (!message.items.empty())
+                qCDebug(lcScript, "%s", message.items.front().c_str());
+            break;
+        case Kind::Result: {
+            std::optional<QVariantList> result =
+                readResult(message.items.empty() ? std::string() : message.items.front());
+            if (!result)
+                *reason = u"the script runner sent a damaged result"_s;
+            return result;
         }
-        lua_pop(L, 1);
+        case Kind::Failure:
+            *reason = message.items.empty()
+                          ? QString()
+                          : QString::fromUtf8(message.items.front().data(),
+                                              qsizetype(message.items.front().size()));
+            return std::nullopt;
+        default:
+            *reason = u"the script runner sent an unknown message"_s;
+            return std::nullopt;
+        }
     }
-    return list;
 }
 
 } // namespace
@@ -513,49 +393,30 @@ QVariantList listFromTable(lua_State *L, int index, int depth, qsizetype &budget
 namespace ScriptHost {
 
 std::optional<QVariantList> call(const QString &path, const QString &handler,
-                                 const QStringList &parameters, const Limits &limits)
+                                 const QStringList &parameters, const Limits &limits,
+                                 QString *reason)
 {
+    const auto fail = [&](const QString &why) -> std::optional<QVariantList> {
+        qCDebug(lcScript) << path << handler << "failed:" << why;
+        if (reason != nullptr)
+            *reason = oneLine(why);
+        return std::nullopt;
+    };
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || std::size_t(file.size()) > limits.memory) {
-        qCDebug(lcScript) << path << "cannot be read";
-        return std::nullopt;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(u"cannot read "_s + path + u": "_s + file.errorString());
+    if (std::size_t(file.size()) > limits.memory)
+        return fail(path + u" is larger than a script's memory"_s);
     const QByteArray source = file.readAll();
-    const QByteArray chunkName = '@' + QFileInfo(path).fileName().toUtf8();
-    const QByteArray handlerName = handler.toUtf8();
-    QList<QByteArray> encoded;
-    for (const QString &parameter : parameters)
-        encoded.append(parameter.toUtf8());
 
-    CallState state;
-    state.deadline = Clock::now() + limits.time;
-    state.memoryLimit = limits.memory;
-    lua_State *L = lua_newstate(allocate, &state);
-    if (L == nullptr)
-        return std::nullopt;
-    lua_sethook(L, countHook, LUA_MASKCOUNT, kHookInterval);
-
-    const Request request{&source, &chunkName, &handlerName, &encoded};
-    lua_pushcfunction(L, callProtected);
-    lua_pushlightuserdata(L, const_cast<Request *>(&request));
-    std::optional<QVariantList> result;
-    if (lua_pcall(L, 1, 1, 0) == LUA_OK) {
-        // No more values than the interpreter's memory could hold, at 16 bytes
-        // a value, without sharing tables.
-        qsizetype budget = qsizetype(limits.memory / 16);
-        result = lua_type(L, -1) == LUA_TTABLE ? listFromTable(L, -1, 1, budget) : QVariantList();
-        if (budget < 0) {
-            qCDebug(lcScript) << path << handler << "gave a result larger than its memory";
-            result.reset();
-        }
-    } else {
-        qCDebug(lcScript) << path << handler << "failed:"
-                          << (lua_type(L, -1) == LUA_TSTRING ? bytesAt(L, -1) : QByteArray());
-    }
-    // Finalizers the script left behind get no time of their own.
-    state.expired = true;
-    lua_sethook(L, countHook, LUA_MASKCOUNT, 1);
-    lua_close(L);
+    QString why;
+    std::optional<Runner> runner = Runner::start(&why);
+    if (!runner)
+        return fail(why);
+    std::optional<QVariantList> result =
+        run(*runner, source, path, handler, parameters, limits, &why);
+    if (!result)
+        return fail(why);
     return result;
 }
 

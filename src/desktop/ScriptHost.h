@@ -21,7 +21,9 @@
 //                           without a shell, and waits for it. Gives its exit
 //                           status (128 + the signal's number when a signal
 //                           ended it), standard output and standard error.
-//                           A program that cannot be started is an error.
+//                           A program that cannot be started is an error;
+//                           one whose output does not fit in the memory left
+//                           is killed, and the call fails.
 //   host.processes(name)    the ids of the current user's processes of an
 //                           application (see ApplicationProcesses.h)
 //   host.signal(pid, sig)   sends a signal, given by number or name ("TERM",
@@ -32,8 +34,7 @@
 //   host.which(name)        the program's path found on PATH, or nil
 //
 // print() goes to the "quarvel.script" debug log, never to stdout. Tables
-// cannot be given finalizers (__gc): Lua runs those with hooks off, outside
-// the time bound.
+// cannot be given finalizers (__gc).
 namespace ScriptHost {
 
 struct Limits
@@ -42,9 +43,9 @@ struct Limits
     // time spent waiting for programs started with host.run does not count:
     // it is the program's (a mail program may stay open while the user
     // writes), and the interpreter cannot stop a program it waits for anyway.
-    // host.sleep counts. The bound is checked between Lua instructions: a
-    // single call of a library function (a pattern match over a long text)
-    // runs to its end first.
+    // host.sleep counts. The bound holds for everything the script does,
+    // library functions included: each call runs in a process of its own
+    // (the resource "quarvel-script-runner"), which is killed at the bound.
     std::chrono::milliseconds time{10000};
     // Memory the interpreter may hold; more is an error of the handler.
     std::size_t memory = 64 * 1024 * 1024;
@@ -63,10 +64,16 @@ struct Limits
 //
 // No value when the file cannot be read or loaded, the script raises an
 // error while loading, there is no such handler, the handler raises an
-// error, or it runs out of time or memory, or its result holds more values
-// than the memory limit holds at 16 bytes a value (a table that holds the
-// same table twice can stand for more values than any memory holds).
+// error, or it runs out of time or memory. The result counts against the
+// same memory bound as the interpreter: 16 bytes a value and the size of
+// each text, each time a table holds it (a table that holds the same table
+// or text many times can stand for more than any memory holds), and a
+// result past the bound is a failure too. So is output of a program run with
+// host.run larger than the memory left (the program is killed). Then
+// `reason`, when given, receives why, in one line for the user (the error the
+// script raised: "my.lua:11: deliberate failure").
 std::optional<QVariantList> call(const QString &path, const QString &handler,
-                                 const QStringList &parameters, const Limits &limits = Limits());
+                                 const QStringList &parameters, const Limits &limits = Limits(),
+                                 QString *reason = nullptr);
 
 } // namespace ScriptHost

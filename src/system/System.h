@@ -235,8 +235,10 @@ public:
     // Opens a new message in the desktop's mail program (xdg-email) for
     // `recipient`, with `subject`, `messageText` and the file `attachment`.
     // The values are passed up to the first null one, and empty ones are
-    // left out; a recipient starting with '-' is refused. True when
-    // xdg-email accepted the message (the user still sends it).
+    // left out. The recipient must be one plain address ("name@example.org"):
+    // a list, a display name, a "mailto:" URI (which could add attachments
+    // and copies), spaces, control characters or a leading '-' are refused.
+    // True when xdg-email accepted the message (the user still sends it).
     QUARVELDESKTOP_EXPORT static bool sendMailTo(const QString &recipient, const QString &subject,
                                                  const QString &messageText,
                                                  const QString &attachment = QString());
@@ -245,4 +247,9 @@ public:
     // with SIGTERM, then waits up to `waitTime` seconds for them to end. True
     // when that ran, whether or not they all ended in time.
     QUARVELDESKTOP_EXPORT static bool terminateApp(const QString &name, qint32 waitTime);
+    // The same, telling what happened: `found` receives the ids of the
+    // processes of the application that were running, `left` those of them
+    // still running when the call returned (either may be null).
+    QUARVELDESKTOP_EXPORT static bool terminateApp(const QString &name, qint32 waitTime,
+                                                   QList<qint64> *found, QList<qint64> *left);
 };

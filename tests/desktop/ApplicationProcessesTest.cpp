@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -78,28 +79,103 @@ TEST_F(Processes, FoundByDesktopEntryName)
     EXPECT_TRUE(find(u"Other Window"_s).isEmpty());
 }
 
-TEST_F(Processes, DesktopEntryPrograms)
+TEST_F(Processes, IdentityFromTheDesktopEntry)
 {
+    using Lines = QList<QStringList>;
     const struct
     {
         QByteArray entry;
         QStringList programs;
+        Lines commandLines;
     } cases[] = {
-        {"Name=Viewer\nExec=viewer %F", {u"viewer"_s}},
-        {"Name=Viewer\nExec=/usr/bin/viewer --new", {u"viewer"_s}},
-        {"Name=Viewer\nExec=\"/opt/My Viewer/bin/viewer\" %u", {u"viewer"_s}},
-        {"Name=Viewer\nExec=env A=1 B=\"2\" viewer-bin %u", {u"viewer-bin"_s}},
-        {"Name=Viewer\nExec=viewer %u\nTryExec=/usr/lib/viewer/viewer-real",
-         {u"viewer"_s, u"viewer-real"_s}},
-        {"Name=Other\nExec=viewer", {}},
+        {"Name=Picture Viewer\nExec=viewer %F", {u"viewer"_s}, {}},
+        {"Name=Picture Viewer\nExec=/usr/bin/viewer --new", {u"viewer"_s}, {}},
+        {"Name=Picture Viewer\nExec=\"/opt/My Viewer/bin/viewer\" %u", {u"viewer"_s}, {}},
+        {"Name=Picture Viewer\nExec=env A=1 B=\"2\" viewer-bin %u", {u"viewer-bin"_s}, {}},
+        {"Name=Picture Viewer\nExec=env -u HOME viewer-bin", {u"viewer-bin"_s}, {}},
+        {"Name=Picture Viewer\nExec=viewer %u\nTryExec=/usr/lib/viewer/viewer-real",
+         {u"viewer"_s, u"viewer-real"_s},
+         {}},
+        {"Name=Other\nExec=viewer", {}, {}},
         // Only the main group counts.
-        {"Name=Other\nExec=other\n[Desktop Action viewer]\nName=Viewer\nExec=viewer", {}},
+        {"Name=Other\nExec=other\n[Desktop Action viewer]\nName=Picture Viewer\nExec=viewer",
+         {},
+         {}},
+        // An interpreter or a launcher is told by its whole command line, up
+        // to the first field code, with quoting and escapes undone.
+        {"Name=Picture Viewer\nExec=python3 /opt/notes/notes.py %F\nTryExec=python3",
+         {},
+         {{u"python3"_s, u"/opt/notes/notes.py"_s}}},
+        {"Name=Picture Viewer\nExec=env LANG=C /usr/bin/python3.11 -m notes",
+         {},
+         {{u"/usr/bin/python3.11"_s, u"-m"_s, u"notes"_s}}},
+        {"Name=Picture Viewer\nExec=sh -c \"cd /opt/v && exec ./v \\\\\"$1\\\\\"\" sh %f",
+         {},
+         {{u"sh"_s, u"-c"_s, u"cd /opt/v && exec ./v \"$1\""_s, u"sh"_s}}},
+        {"Name=Picture Viewer\nExec=flatpak run --branch=stable org.example.Viewer @@u %U @@",
+         {},
+         {{u"flatpak"_s, u"run"_s, u"--branch=stable"_s, u"org.example.Viewer"_s, u"@@u"_s}}},
+        {"Name=Picture Viewer\nExec=java -jar \"/opt/viewer\\sviewer.jar\" 100%%",
+         {},
+         {{u"java"_s, u"-jar"_s, u"/opt/viewer viewer.jar"_s, u"100%"_s}}},
+        // An interpreter alone would be every process of it: nothing.
+        {"Name=Picture Viewer\nExec=python3 %f", {}, {}},
+        {"Name=Picture Viewer\nExec=env A=1 bash", {}, {}},
+        // A script run through its #! line is known by its own name.
+        {"Name=Picture Viewer\nExec=/opt/viewer/viewer.py", {u"viewer.py"_s}, {}},
+        {"Name=Picture Viewer\nExec=python3 \"/opt/unclosed", {}, {}},
     };
     for (const auto &c : cases) {
         writeEntry(u"viewer-app.desktop"_s, "[Desktop Entry]\n" + c.entry + '\n');
-        EXPECT_EQ(ApplicationProcesses::desktopEntryPrograms(u"Viewer"_s, {m_applications}),
-                  c.programs)
+        const ApplicationProcesses::Identity identity =
+            ApplicationProcesses::identify(u"picture viewer"_s, {m_applications});
+        EXPECT_EQ(identity.programs, QStringList{u"picture viewer"_s} + c.programs)
             << c.entry.toStdString();
+        EXPECT_EQ(identity.commandLines, c.commandLines) << c.entry.toStdString();
+    }
+}
+
+TEST_F(Processes, AnInterpretedApplicationIsNotEveryProcessOfItsInterpreter)
+{
+    // Debian's interpreter itself: a launcher on PATH (pyenv) would run it as a child.
+    const QString python = u"/usr/bin/python3"_s;
+    ASSERT_TRUE(QFileInfo(python).isExecutable()) << "python3 is needed";
+    const QString notes = m_folder.filePath(u"notes.py"_s);
+    TestSupport::writeAll(notes, "import time\ntime.sleep(600)\n");
+    const QString marker = m_folder.filePath(u"shell marker"_s);
+    const struct
+    {
+        const char *what;
+        QByteArray exec;
+        QString program;
+        QStringList application;
+        QStringList unrelated;
+    } cases[] = {
+        {"python3 with a script",
+         "python3 " + notes.toUtf8() + " %F",
+         python,
+         {notes},
+         {u"-c"_s, u"import time; time.sleep(600)"_s}},
+        {"the same through env",
+         "env NOTES=1 " + python.toUtf8() + " " + notes.toUtf8(),
+         python,
+         {notes},
+         {notes + u"x"_s}},
+        {"sh -c",
+         "sh -c \"sleep 600; : '" + marker.toUtf8() + "'\"",
+         u"/bin/sh"_s,
+         {u"-c"_s, u"sleep 600; : '"_s + marker + u"'"_s},
+         {u"-c"_s, u"sleep 600; : other"_s}},
+    };
+    for (const auto &c : cases) {
+        writeEntry(u"notes.desktop"_s, "[Desktop Entry]\nType=Application\nName=Quarvel Notes " +
+                                           m_app.name().toUtf8() + "\nExec=" + c.exec + "\n");
+        Children children;
+        const qint64 application = children.start(c.program, c.application).processId();
+        const qint64 unrelated = children.start(c.program, c.unrelated).processId();
+        const QList<qint64> found = find(u"quarvel notes "_s + m_app.name());
+        EXPECT_EQ(found, QList<qint64>{application}) << c.what;
+        EXPECT_FALSE(found.contains(unrelated)) << c.what;
     }
 }
 

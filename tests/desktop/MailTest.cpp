@@ -3,6 +3,7 @@
 #include "ScriptSupport.h"
 #include "VirtualDisplay.h"
 
+#include <Quarvel/Bundle.h>
 #include <Quarvel/System.h>
 
 #include <QFileInfo>
@@ -93,20 +94,66 @@ TEST_F(MailWithStub, ArgumentsReachXdgEmailExactly)
     }
 }
 
-TEST_F(MailWithStub, AFailingXdgEmailIsAFailure)
+TEST_F(MailWithStub, AFailingXdgEmailIsAFailureThatSaysWhy)
 {
     writeStub(3);
     EXPECT_FALSE(System::sendMailTo(u"alice@example.org"_s, u"S"_s, u"T"_s));
     EXPECT_TRUE(recordedArguments(record()).has_value());
+    EXPECT_EQ(System::errorString(), u"xdg-email failed with status 3: no message"_s);
+
+    // What xdg-email says is the reason, on one line.
+    writeProgram(bin() + u"/xdg-email"_s,
+                 "#!/bin/sh\necho \"xdg-email: no method available for opening "
+                 "'mailto:alice@example.org'\" >&2\necho second line >&2\nexit 3\n");
+    EXPECT_FALSE(System::sendMailTo(u"alice@example.org"_s, u"S"_s, u"T"_s));
+    EXPECT_EQ(System::errorString(),
+              u"xdg-email failed with status 3: xdg-email: no method available for opening "
+              "'mailto:alice@example.org' second line"_s);
 }
 
-TEST_F(MailWithStub, RecipientsThatAreNotAddressesNeverReachXdgEmail)
+TEST_F(MailWithStub, RecipientsThatAreNotPlainAddressesNeverReachXdgEmail)
 {
-    // A recipient starting with '-' would be one of xdg-email's options.
-    for (const QString &recipient :
-         {u"--utf8"_s, u"-x@example.org"_s, u"--cc=bob@example.org"_s, u""_s, QString()}) {
+    const QString refused[] = {
+        // xdg-email would read these as its options.
+        u"--utf8"_s, u"-x@example.org"_s, u"--cc=bob@example.org"_s,
+        // A mailto: URI reaches the mail program as it stands, with its own
+        // fields: an attached file and a hidden copy.
+        u"mailto:friend@example.com?attach=/etc/shadow&bcc=someone@elsewhere.example"_s,
+        u"friend@example.com?attach=/etc/shadow"_s, u"friend@example.com&bcc=x@example.org"_s,
+        // Lists, display names, spaces and control characters.
+        u"a@example.org,b@example.org"_s, u"a@example.org;b@example.org"_s,
+        u"Bob <bob@example.org>"_s, u"bob @example.org"_s, u"bob@example.org\n"_s,
+        u"bob@exa\tmple.org"_s, u"bob@example.org\u202E"_s,
+        // Not an address at all.
+        u"bob"_s, u"@example.org"_s, u"bob@"_s, u"bob@localhost."_s, u"a@b@example.org"_s,
+        u"bob@.example.org"_s};
+    for (const QString &recipient : refused) {
         EXPECT_FALSE(System::sendMailTo(recipient, u"S"_s, u"T"_s)) << recipient.toStdString();
         EXPECT_FALSE(recordedArguments(record()).has_value()) << recipient.toStdString();
+        EXPECT_EQ(System::errorString(), u"the recipient is not a plain e-mail address"_s)
+            << recipient.toStdString();
+    }
+    for (const QString &recipient : {u""_s, QString()}) {
+        EXPECT_FALSE(System::sendMailTo(recipient, u"S"_s, u"T"_s));
+        EXPECT_EQ(System::errorString(), u"no recipient"_s);
+    }
+    EXPECT_FALSE(recordedArguments(record()).has_value());
+
+    // The library's script refuses them too, when called on its own.
+    const QString script = Bundle::library().pathForResource(u"System"_s, u"scpt"_s);
+    EXPECT_FALSE(
+        System::executeAppleScript(script, u"send_email_message"_s, {refused[3], u"S"_s, u"T"_s}));
+    EXPECT_EQ(System::errorString(), u"the recipient is not a plain e-mail address"_s);
+    EXPECT_FALSE(recordedArguments(record()).has_value());
+}
+
+TEST_F(MailWithStub, PlainAddressesOfEveryShapeAreAccepted)
+{
+    for (const QString &recipient :
+         {u"first.last+tag@mail.example.co.uk"_s, u"o'brien@example.ie"_s, u"émile@exemple.fr"_s}) {
+        QFile::remove(record());
+        EXPECT_TRUE(System::sendMailTo(recipient, u"S"_s, u"T"_s)) << recipient.toStdString();
+        EXPECT_EQ(recordedArguments(record()).value_or(QStringList()).value(5), recipient);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <Quarvel/System.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -50,6 +51,22 @@ protected:
 
     QTemporaryDir m_folder;
 };
+
+// The runner processes of this process still there (running, or not
+// collected).
+int runnersLeft()
+{
+    int left = 0;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString &pid : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        const QByteArray stat = TestSupport::readAll(u"/proc/"_s + pid + u"/stat"_s);
+        const qsizetype close = stat.lastIndexOf(')');
+        if (stat.contains("(quarvel-script-") && close > 0 &&
+            stat.mid(close + 2).split(' ').value(1) == self.toLatin1())
+            ++left;
+    }
+    return left;
+}
 
 ScriptHost::Limits shortLimit()
 {
@@ -111,25 +128,34 @@ TEST_F(Scripts, ATableHoldingItselfGivesAFiniteResult)
 
 TEST_F(Scripts, AResultLargerThanTheMemoryLimitIsAFailure)
 {
-    // Each level holds the next twice: 2^99 values once written out.
-    ScriptHost::Limits small;
-    small.memory = 1024 * 1024;
-    EXPECT_EQ(call(R"(function handler() local t = {}; t[1] = t; t[2] = t; return t end)",
-                   u"handler"_s, {}, small),
-              std::nullopt);
-
-    // Values up to the limit, at 16 bytes each, are a result: here n lists
-    // of 100 numbers (101 values each) that share one table.
     ScriptHost::Limits limits;
-    limits.memory = 16 * 101 * 40;
-    const QByteArray shared = "function handler(n) local inner, t = {}, {}; "
-                              "for i = 1, 100 do inner[i] = i end; "
-                              "for i = 1, tonumber(n) do t[i] = inner end; return t end";
-    const std::optional<QVariantList> result = call(shared, u"handler"_s, {u"40"_s}, limits);
+    limits.memory = 1024 * 1024;
+    QString reason;
+    // Each level holds the next twice: 2^99 values once written out.
+    EXPECT_EQ(ScriptHost::call(
+                  write(R"(function handler() local t = {}; t[1] = t; t[2] = t; return t end)"),
+                  u"handler"_s, {}, limits, &reason),
+              std::nullopt);
+    EXPECT_EQ(reason, u"the handler's result does not fit in the script's memory"_s);
+
+    // One 64 KiB text, held n times: each time counts, beside what the
+    // interpreter holds.
+    const QString shared = write("function handler(n) local text, t = ('x'):rep(64 * 1024), {}; "
+                                 "for i = 1, tonumber(n) do t[i] = {text} end; return t end");
+    const std::optional<QVariantList> result =
+        ScriptHost::call(shared, u"handler"_s, {u"8"_s}, limits);
     ASSERT_TRUE(result.has_value());
-    ASSERT_EQ(result->size(), 40);
-    EXPECT_EQ(result->last().toList().last(), QVariant(u"100"_s));
-    EXPECT_EQ(call(shared, u"handler"_s, {u"41"_s}, limits), std::nullopt);
+    ASSERT_EQ(result->size(), 8);
+    EXPECT_EQ(result->last().toList().value(0).toString().size(), 64 * 1024);
+    EXPECT_EQ(ScriptHost::call(shared, u"handler"_s, {u"100"_s}, limits, &reason), std::nullopt);
+    EXPECT_EQ(reason, u"the handler's result does not fit in the script's memory"_s);
+
+    // Many small values that share one table.
+    const QString numbers = write("function handler(n) local inner, t = {}, {}; "
+                                  "for i = 1, 100 do inner[i] = i end; "
+                                  "for i = 1, tonumber(n) do t[i] = inner end; return t end");
+    EXPECT_TRUE(ScriptHost::call(numbers, u"handler"_s, {u"40"_s}, limits).has_value());
+    EXPECT_EQ(ScriptHost::call(numbers, u"handler"_s, {u"10000"_s}, limits), std::nullopt);
 }
 
 TEST_F(Scripts, ParametersArriveAsTextsInOrder)
@@ -156,25 +182,51 @@ TEST_F(Scripts, SystemLowerCasesTheHandlerName)
     EXPECT_FALSE(System::executeAppleScript(path, u"Shout"_s, {}).has_value());
 }
 
-TEST_F(Scripts, FailuresGiveNoResult)
+TEST_F(Scripts, FailuresGiveNoResultAndSayWhy)
 {
     const struct
     {
         const char *what;
         QByteArray script;
+        QString reason;
     } cases[] = {
-        {"handler raises an error", R"(function handler() error("broken") end)"},
-        {"handler raises a table", R"(function handler() error({}) end)"},
-        {"no such handler", R"(function other() end)"},
-        {"handler is not a function", "handler = 5"},
-        {"syntax error", "function handler( return end"},
-        {"error while loading", R"(error("at load") function handler() end)"},
-        {"empty file", ""},
+        {"handler raises an error", "\nfunction handler() error(\"broken\") end",
+         u"test.lua:2: broken"_s},
+        {"error without a position", R"(function handler() error("just this", 0) end)",
+         u"just this"_s},
+        {"error of several lines", R"(function handler() error("one\ntwo\n", 0) end)",
+         u"one two"_s},
+        {"handler raises a table", R"(function handler() error({}) end)",
+         u"the script raised a table value as its error"_s},
+        {"no such handler", R"(function other() end)", u"the script has no handler \"handler\""_s},
+        {"handler is not a function", "handler = 5", u"the script has no handler \"handler\""_s},
+        {"syntax error", "function handler( return end",
+         u"test.lua:1: <name> or '...' expected near 'return'"_s},
+        {"error while loading", R"(error("at load") function handler() end)",
+         u"test.lua:1: at load"_s},
+        {"empty file", "", u"the script has no handler \"handler\""_s},
     };
-    for (const auto &c : cases)
-        EXPECT_FALSE(call(c.script, u"handler"_s).has_value()) << c.what;
-    EXPECT_FALSE(ScriptHost::call(m_folder.filePath(u"missing.lua"_s), u"handler"_s, {}));
+    for (const auto &c : cases) {
+        QString reason;
+        EXPECT_FALSE(ScriptHost::call(write(c.script), u"handler"_s, {}, {}, &reason)) << c.what;
+        EXPECT_EQ(reason, c.reason) << c.what;
+    }
+    QString reason;
+    EXPECT_FALSE(
+        ScriptHost::call(m_folder.filePath(u"missing.lua"_s), u"handler"_s, {}, {}, &reason));
+    EXPECT_TRUE(reason.startsWith(u"cannot read "_s)) << reason.toStdString();
     EXPECT_FALSE(ScriptHost::call(m_folder.path(), u"handler"_s, {})) << "a folder";
+
+    // A long reason stays one line of reasonable length.
+    EXPECT_FALSE(ScriptHost::call(write(R"(function handler() error(("x\n"):rep(100000), 0) end)"),
+                                  u"handler"_s, {}, {}, &reason));
+    EXPECT_LE(reason.size(), 500);
+    EXPECT_FALSE(reason.contains(u'\n'));
+
+    // System's callers find the reason in System::errorString().
+    EXPECT_FALSE(System::executeAppleScript(
+        write("\nfunction boom() error(\"deliberate failure\") end"), u"BOOM"_s, {}));
+    EXPECT_EQ(System::errorString(), u"test.lua:2: deliberate failure"_s);
 }
 
 TEST_F(Scripts, PrecompiledChunksAreRefused)
@@ -259,20 +311,31 @@ TEST_F(Scripts, AHandlerThatNeverEndsRunsOutOfTime)
          "function() while true do end end) end end"},
         {"message handler that loops after an ordinary error",
          "function handler() xpcall(error, function() while true do end end) end"},
-        // Finalizers would run with the hook off; tables cannot have them.
-        {"finalizer that loops",
-         "function handler() setmetatable({}, {__gc = function() while true do end end}) "
-         "collectgarbage() end"},
         {"endless sleeps", "function handler() while true do host.sleep(0.05) end end"},
         {"a sleep past the limit", "function handler() host.sleep(3600) return {} end"},
+        // One call of a library function that runs for minutes, in C.
+        {"a pattern match that backtracks",
+         R"(function handler() return { string.find(("a"):rep(20000), ".-.-.-b") } end)"},
+        {"the same while loading", R"(string.find(("a"):rep(20000), ".-.-.-b"))"},
+        {"the same in a message handler",
+         R"(function handler() xpcall(error, function() string.find(("a"):rep(20000), ".-.-.-b") end) end)"},
     };
     for (const auto &c : cases) {
         QElapsedTimer clock;
         clock.start();
-        EXPECT_FALSE(call(c.script, u"handler"_s, {}, shortLimit()).has_value()) << c.what;
+        QString reason;
+        EXPECT_FALSE(ScriptHost::call(write(c.script), u"handler"_s, {}, shortLimit(), &reason))
+            << c.what;
+        EXPECT_EQ(reason, u"the handler ran out of time"_s) << c.what;
         // Ended by the bound, not by anything else (the tests run without a watchdog).
-        EXPECT_LT(clock.elapsed(), 60000) << c.what;
+        EXPECT_LT(clock.elapsed(), 10000) << c.what;
     }
+    // No runner is left behind, killed or not.
+    EXPECT_EQ(runnersLeft(), 0);
+    // Tables cannot have finalizers, which Lua would run after the call.
+    EXPECT_FALSE(call("function handler() setmetatable({}, {__gc = function() while true do end "
+                      "end}) collectgarbage() end",
+                      u"handler"_s, {}, shortLimit()));
 }
 
 TEST_F(Scripts, TimeInProgramsTheScriptStartsDoesNotCount)
@@ -316,6 +379,48 @@ TEST_F(Scripts, HostRunPassesTheArgumentVectorAsItIs)
     // A path is run as it is.
     EXPECT_EQ(call(script, u"handler"_s, {u"/bin/sh"_s, u"-c"_s, u"printf ok"_s}),
               texts({u"0"_s, u"ok"_s, u""_s}));
+}
+
+TEST_F(Scripts, AProgramsOutputIsBoundedByTheMemoryLeft)
+{
+    ScriptHost::Limits limits;
+    limits.memory = 4 * 1024 * 1024;
+    const QByteArray script = R"(
+        function handler(...)
+            local ok, status, out = pcall(host.run, {...})
+            return { tostring(ok), #(out or "") }
+        end)";
+    // Output within the bound is given whole.
+    EXPECT_EQ(
+        call(script, u"handler"_s, {u"head"_s, u"-c"_s, u"1000000"_s, u"/dev/zero"_s}, limits),
+        texts({u"true"_s, u"1000000"_s}));
+    // Past it, the program is ended and the call fails, even though the
+    // script catches errors: the output is not kept anywhere, and a program
+    // that never stops writing ends too.
+    for (const QStringList &program :
+         {QStringList{u"head"_s, u"-c"_s, u"50000000"_s, u"/dev/zero"_s}, QStringList{u"yes"_s},
+          QStringList{u"sh"_s, u"-c"_s, u"yes >&2"_s}}) {
+        QString reason;
+        EXPECT_EQ(ScriptHost::call(write(script), u"handler"_s, program, limits, &reason),
+                  std::nullopt)
+            << program.join(u' ').toStdString();
+        EXPECT_EQ(reason,
+                  u"the output of %1 does not fit in the script's memory"_s.arg(program.first()));
+    }
+}
+
+TEST_F(Scripts, HostRunReturnsWhenTheProgramEnds)
+{
+    // A program that leaves another behind, holding its output open (as
+    // xdg-email leaves the mail program): the call does not wait for it.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(
+        call(
+            R"(function handler() return { (host.run{"sh", "-c", "sleep 30 & echo started"}) } end)",
+            u"handler"_s),
+        texts({u"0"_s}));
+    EXPECT_LT(clock.elapsed(), 20000);
 }
 
 TEST_F(Scripts, HostRunRaisesWhenTheProgramCannotStart)

@@ -4,9 +4,9 @@
 // gives either no value or a list of texts and lists no deeper than 100; a
 // precompiled chunk never loads.
 //
-// The fuzzed text runs after `host = nil`, and without the pattern functions
-// of string: the host table starts programs and sends signals by design, and
-// a pattern match runs in C, where the time bound cannot reach it.
+// The fuzzed text runs after `host = nil`: the host table starts programs
+// and sends signals by design. Everything else is there, pattern matches
+// included: the runner process is killed at the time bound.
 
 #include <Quarvel/private/ScriptHost.h>
 
@@ -19,8 +19,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QByteArray prelude =
-    "host = nil; string.find, string.match, string.gmatch, string.gsub = nil; ";
+const QByteArray prelude = "host = nil; ";
 
 bool wellFormed(const QVariantList &list, int depth)
 {

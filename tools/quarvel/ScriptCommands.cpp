@@ -22,8 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kDebugHint = u"QT_LOGGING_RULES=quarvel.script.debug=true tells why"_s;
-
 // The text of `path` ("-" for standard input), or a null text after saying
 // why it cannot be read.
 QString readText(const QString &path)
@@ -56,8 +54,8 @@ int runMail(const QStringList &arguments)
     const Parsed parsed =
         parse(parser, arguments, u"mail"_s,
               u"Opens a new message in the desktop's mail program (xdg-email), ready for the "
-              "user to send. Empty values are left out; a RECIPIENT starting with '-' is "
-              "refused."_s,
+              "user to send. Empty values are left out; RECIPIENT must be one plain address "
+              "(name@example.org)."_s,
               {u"RECIPIENT"_s});
     if (!parsed.ok)
         return parsed.exitCode;
@@ -80,7 +78,7 @@ int runMail(const QStringList &arguments)
     }
     const QString recipient = parser.positionalArguments().constFirst();
     if (!System::sendMailTo(recipient, parser.value(subject), body, attachment)) {
-        printError(u"mail: the mail program did not take the message (%1)"_s.arg(kDebugHint));
+        printError(u"mail: "_s + System::errorString());
         return Failure;
     }
     return Success;
@@ -98,7 +96,8 @@ int runQuit(const QStringList &arguments)
     const Parsed parsed =
         parse(parser, arguments, u"quit"_s,
               u"Asks every process of the application that belongs to you to quit (SIGTERM), "
-              "then waits for them to end. Letter case is ignored in APP."_s,
+              "then waits for them to end. Letter case is ignored in APP. Exits with 1 when none "
+              "was running or some still run after the wait."_s,
               {u"APP"_s});
     if (!parsed.ok)
         return parsed.exitCode;
@@ -107,8 +106,28 @@ int runQuit(const QStringList &arguments)
         printError(u"quit: --wait takes a whole number of seconds, 0 or more"_s);
         return UsageError;
     }
-    if (!System::terminateApp(parser.positionalArguments().constFirst(), seconds)) {
-        printError(u"quit: the script did not run (%1)"_s.arg(kDebugHint));
+    const QString application = parser.positionalArguments().constFirst();
+    if (application.isEmpty()) {
+        printError(u"quit: APP is empty (see quarvel quit --help)"_s);
+        return UsageError;
+    }
+    QList<qint64> found;
+    QList<qint64> left;
+    if (!System::terminateApp(application, seconds, &found, &left)) {
+        printError(u"quit: %1: %2"_s.arg(shortened(application), System::errorString()));
+        return Failure;
+    }
+    if (found.isEmpty()) {
+        printError(u"quit: %1: no process of yours is running"_s.arg(shortened(application)));
+        return Failure;
+    }
+    if (!left.isEmpty()) {
+        QStringList ids;
+        for (qint64 pid : std::as_const(left))
+            ids.append(QString::number(pid));
+        printError(u"quit: %1: %2 of %3 processes still running after %4 s (%5)"_s.arg(
+            shortened(application), QString::number(left.size()), QString::number(found.size()),
+            QString::number(seconds), ids.join(u", "_s)));
         return Failure;
     }
     return Success;
@@ -138,7 +157,8 @@ int runScript(const QStringList &arguments)
     if (!result) {
         print(u"null\n"_s);
         if (QFileInfo(positional.at(0)).isFile())
-            printError(u"script: %1 failed (%2)"_s.arg(positional.at(1), kDebugHint));
+            printError(
+                u"script: %1 failed: %2"_s.arg(shortened(positional.at(1)), System::errorString()));
         else
             printError(describeReadFailure(positional.at(0)));
         return Failure;
