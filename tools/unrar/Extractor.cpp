@@ -30,10 +30,15 @@ constexpr int kWriteFlags = ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTD
                             ARCHIVE_EXTRACT_SECURE_SYMLINKS |
                             ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS;
 
+// libarchive's reason; a reader that fails without giving one has met data
+// it cannot make sense of, or the end of the file.
 std::string errorText(archive *a)
 {
-    const char *text = archive_error_string(a);
-    return text ? text : std::strerror(archive_errno(a));
+    if (const char *text = archive_error_string(a))
+        return text;
+    if (archive_errno(a) != 0)
+        return std::strerror(archive_errno(a));
+    return "the archive is damaged or cut short";
 }
 
 // libarchive has no error number of its own for encrypted data; its messages
