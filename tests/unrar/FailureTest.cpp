@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 
@@ -63,6 +64,22 @@ TEST_F(UnrarFixture, ArchivesThatCannotBeReadLeaveNoDestination)
         EXPECT_TRUE(result.err.startsWith("unrar: ")) << qPrintable(c.archive);
         EXPECT_FALSE(QFileInfo::exists(destination())) << qPrintable(c.archive);
     }
+}
+
+// Only a regular file is read: a fifo (or a device) would block the
+// extractor for ever, and whoever started it with it.
+TEST_F(UnrarFixture, AnArchiveThatIsNotAFileIsRefused)
+{
+    const QByteArray fifo = QFile::encodeName(path(u"archive.rar"_s));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const auto result = extract(path(u"archive.rar"_s), destination(), [] {
+        // An extractor that blocks is stopped rather than hang the test.
+        ::alarm(20);
+    });
+
+    EXPECT_EQ(result.exitCode, 6) << result.err.constData();
+    EXPECT_TRUE(result.err.contains("not a regular file")) << result.err.constData();
+    EXPECT_FALSE(QFileInfo::exists(destination()));
 }
 
 struct DamageCase

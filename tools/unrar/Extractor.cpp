@@ -80,6 +80,8 @@ Extractor::~Extractor()
         archive_write_free(m_writer);
     if (m_reader)
         archive_read_free(m_reader);
+    for (const int file : m_files)
+        ::close(file);
 }
 
 ExitStatus Extractor::run()
@@ -128,8 +130,34 @@ ExitStatus Extractor::run()
     return m_status;
 }
 
+// Opens each volume once, refusing what is not a regular file (a fifo would
+// block for ever), and gives libarchive and the catalog the descriptors'
+// names in /proc: the files checked are the files read, whatever happens to
+// their names meanwhile.
+bool Extractor::openVolumes()
+{
+    const bool procFs = ::access("/proc/self/fd", X_OK) == 0;
+    for (const std::string &volume : m_volumes) {
+        const int file = ::open(volume.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (file < 0) {
+            report(ExitStatus::OpenError, "cannot open " + volume + ": " + std::strerror(errno));
+            return false;
+        }
+        m_files.push_back(file);
+        struct stat status = {};
+        if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+            report(ExitStatus::OpenError, "cannot open " + volume + ": not a regular file");
+            return false;
+        }
+        m_readNames.push_back(procFs ? "/proc/self/fd/" + std::to_string(file) : volume);
+    }
+    return true;
+}
+
 bool Extractor::open()
 {
+    if (!openVolumes())
+        return false;
     m_reader = archive_read_new();
     if (!m_reader) {
         report(ExitStatus::Fatal, "out of memory");
@@ -138,8 +166,8 @@ bool Extractor::open()
     archive_read_support_format_all(m_reader);
     archive_read_support_filter_all(m_reader);
     std::vector<const char *> names;
-    for (const std::string &volume : m_volumes)
-        names.push_back(volume.c_str());
+    for (const std::string &name : m_readNames)
+        names.push_back(name.c_str());
     names.push_back(nullptr);
     if (archive_read_open_filenames(m_reader, names.data(), kReadBlock) != ARCHIVE_OK) {
         // A file that is there but in no format libarchive knows holds no
@@ -150,7 +178,7 @@ bool Extractor::open()
                "cannot open " + m_volumes.front() + ": " + errorText(m_reader));
         return false;
     }
-    m_catalog = RarCatalog(m_volumes);
+    m_catalog = RarCatalog(m_readNames);
     return true;
 }
 

@@ -35,6 +35,7 @@ public:
     ExitStatus run();
 
 private:
+    bool openVolumes();
     bool open();
     bool enterDestination();
     void extract(archive_entry *entry, std::size_t index);
@@ -45,6 +46,8 @@ private:
 
     std::vector<std::string> m_volumes;
     std::string m_destination;
+    std::vector<int> m_files;             // the volumes, opened once
+    std::vector<std::string> m_readNames; // what libarchive opens them by
     archive *m_reader = nullptr;
     archive *m_writer = nullptr;
     RarCatalog m_catalog;
