@@ -210,6 +210,39 @@ TEST_F(UnrarFixture, AFailedWriteRemovesThePartialFile)
     EXPECT_FALSE(QFileInfo::exists(inDestination(u"big.bin"_s)));
 }
 
+// What an archive unpacks to is compared with the room there is before
+// anything is written; a member that unpacks to more than it says stops the
+// extraction as a full disk does.
+TEST_F(UnrarFixture, ArchivesThatDoNotFitAreRefusedBeforeWriting)
+{
+    // A header that states a petabyte, without the data.
+    const QJsonObject huge{{u"name"_s, u"huge.bin"_s}, {u"declaredSize"_s, double(1LL << 50)}};
+    const QString source =
+        writeArchive(u"huge.tar"_s, u"tar"_s, {file(u"first.txt"_s, u"first\n"_s), huge});
+
+    const auto result = extract(source, destination());
+
+    EXPECT_EQ(result.exitCode, 5) << result.err.constData();
+    EXPECT_TRUE(result.err.contains("not enough free space")) << result.err.constData();
+    EXPECT_FALSE(QFileInfo::exists(destination()));
+}
+
+TEST_F(UnrarFixture, AMemberThatUnpacksToMoreThanItDeclaresIsRemoved)
+{
+    const QJsonObject bomb{{u"name"_s, u"bomb.bin"_s},
+                           {u"text"_s, u"0"_s.repeated(1 << 20)},
+                           {u"declaredSize"_s, 1000}};
+    const QString source = writeArchive(
+        u"bomb.zip"_s, u"zip"_s,
+        {file(u"first.txt"_s, u"first\n"_s), bomb, file(u"after.txt"_s, u"after\n"_s)});
+
+    const auto result = extract(source, destination());
+
+    EXPECT_EQ(result.exitCode, 5) << result.err.constData();
+    EXPECT_TRUE(result.err.contains("unrar: bomb.bin: ")) << result.err.constData();
+    EXPECT_EQ(destinationContent(), QStringList{u"first.txt"_s});
+}
+
 // Headers whose data size wraps the 64-bit offset round to the same header:
 // a walk that trusts them never ends. 48 bytes each.
 QByteArray rar4WrappingHeader()

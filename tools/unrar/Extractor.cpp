@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,6 +51,28 @@ bool speaksOfEncryption(archive *a)
                     std::strstr(text, "assword"));
 }
 
+std::uint64_t addBounded(std::uint64_t a, std::uint64_t b)
+{
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
+std::string sizeText(std::uint64_t bytes)
+{
+    const char *units[] = {"bytes", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    double size = double(bytes);
+    int unit = 0;
+    for (; size >= 1024 && unit < 6; ++unit)
+        size /= 1024;
+    char text[32];
+    std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", size, units[unit]);
+    return text;
+}
+
+bool isEncrypted(archive_entry *entry, const RarMember *record)
+{
+    return archive_entry_is_encrypted(entry) || (record && record->encrypted);
+}
+
 bool isFolder(const std::string &path)
 {
     struct stat status = {};
@@ -70,8 +93,8 @@ bool makeFolders(const std::string &path)
 
 } // namespace
 
-Extractor::Extractor(std::vector<std::string> volumes, std::string destination)
-    : m_volumes(std::move(volumes)), m_destination(std::move(destination))
+Extractor::Extractor(std::vector<std::string> volumes, std::string destination, Mode mode)
+    : m_volumes(std::move(volumes)), m_destination(std::move(destination)), m_mode(mode)
 {}
 
 Extractor::~Extractor()
@@ -86,8 +109,9 @@ Extractor::~Extractor()
 
 ExitStatus Extractor::run()
 {
-    if (!open())
+    if (!openVolumes() || !openReader())
         return m_status;
+    m_catalog = RarCatalog(m_readNames);
     if (m_catalog.headersEncrypted()) {
         report(ExitStatus::Encrypted,
                m_volumes.front() +
@@ -95,8 +119,41 @@ ExitStatus Extractor::run()
         return m_status;
     }
 
-    std::size_t index = 0;
+    // What the archive holds, before anything is written. The check reports
+    // what it meets; the extraction reports it when it meets it again.
+    m_quiet = m_mode == Mode::Extract;
+    const Listing listing = list();
+    m_quiet = false;
+    if (m_mode == Mode::Check) {
+        if (listing.members == 0 && m_status == ExitStatus::Success)
+            report(ExitStatus::NoFiles, m_volumes.front() + ": no files to extract");
+        if (m_status == ExitStatus::Success)
+            fits(listing);
+        return m_status;
+    }
+    if (listing.members > 0 && !fits(listing))
+        return m_status;
+
+    if (!openReader())
+        return m_status;
     bool anyMember = false;
+    walk([&](archive_entry *entry, std::size_t index) {
+        anyMember = true;
+        extract(entry, index);
+    });
+    if (m_writer && archive_write_close(m_writer) != ARCHIVE_OK)
+        report(ExitStatus::Warning, errorText(m_writer));
+    if (!anyMember && m_status == ExitStatus::Success)
+        report(ExitStatus::NoFiles, m_volumes.front() + ": no files to extract");
+    return m_status;
+}
+
+// Reads header after header until the end, or until the reader can go no
+// further, and gives each member to `visit` with its place in the archive.
+void Extractor::walk(const std::function<void(archive_entry *, std::size_t)> &visit)
+{
+    m_stop = false;
+    std::size_t index = 0;
     for (int retries = 0; !m_stop;) {
         archive_entry *entry = nullptr;
         const int result = archive_read_next_header(m_reader, &entry);
@@ -119,15 +176,62 @@ ExitStatus Extractor::run()
         retries = 0;
         if (result == ARCHIVE_WARN)
             report(ExitStatus::Warning, m_volumes.front() + ": " + errorText(m_reader));
-        anyMember = true;
-        extract(entry, index++);
+        visit(entry, index++);
     }
+}
 
-    if (m_writer && archive_write_close(m_writer) != ARCHIVE_OK)
-        report(ExitStatus::Warning, errorText(m_writer));
-    if (!anyMember && m_status == ExitStatus::Success)
-        report(ExitStatus::NoFiles, m_volumes.front() + ": no files to extract");
-    return m_status;
+Extractor::Listing Extractor::list()
+{
+    Listing listing;
+    walk([&](archive_entry *entry, std::size_t index) {
+        ++listing.members;
+        if (archive_entry_filetype(entry) == AE_IFREG && !archive_entry_hardlink(entry) &&
+            archive_entry_size_is_set(entry)) {
+            listing.bytes = addBounded(
+                listing.bytes, std::uint64_t(std::max<la_int64_t>(0, archive_entry_size(entry))));
+        }
+        if (isEncrypted(entry, recordFor(entry, index))) {
+            const char *name = archive_entry_pathname(entry);
+            report(ExitStatus::Encrypted, std::string(name ? name : "(a member without a name)") +
+                                              ": the member is encrypted; encrypted archives "
+                                              "are not supported");
+        }
+    });
+    return listing;
+}
+
+// Compares what the archive unpacks to with the free space of the
+// destination's file system (of the nearest folder on the way that exists),
+// keeping 1% of the file system free, so that no archive fills a disk, not
+// even as root.
+bool Extractor::fits(const Listing &listing)
+{
+    std::string place = m_destination;
+    struct statvfs fileSystem = {};
+    while (::statvfs(place.c_str(), &fileSystem) != 0) {
+        const auto slash = place.find_last_of('/');
+        if ((errno != ENOENT && errno != ENOTDIR) || place == "/" || place == ".")
+            return true; // cannot tell: the writing will
+        place = slash == std::string::npos ? "." : slash == 0 ? "/" : place.substr(0, slash);
+    }
+    if (fileSystem.f_blocks == 0)
+        return true; // a file system that does not say
+    const std::uint64_t unit = fileSystem.f_frsize ? fileSystem.f_frsize : fileSystem.f_bsize;
+    const std::uint64_t available = std::uint64_t(fileSystem.f_bavail) * unit;
+    const std::uint64_t reserve = std::uint64_t(fileSystem.f_blocks) / 100 * unit;
+    // Each member takes a block of its own at least.
+    const std::uint64_t needed = addBounded(listing.bytes, listing.members * unit);
+    const std::uint64_t files = fileSystem.f_favail;
+    if (needed <= available && available - needed >= reserve &&
+        (fileSystem.f_files == 0 ||
+         (listing.members <= files && files - listing.members >= fileSystem.f_files / 100))) {
+        return true;
+    }
+    report(ExitStatus::WriteError,
+           m_destination + ": not enough free space: the archive unpacks to " + sizeText(needed) +
+               " in " + std::to_string(listing.members) + " members; " + sizeText(available) +
+               " are free, of which 1% of the disk is kept free");
+    return false;
 }
 
 // Opens each volume once, refusing what is not a regular file (a fifo would
@@ -154,10 +258,11 @@ bool Extractor::openVolumes()
     return true;
 }
 
-bool Extractor::open()
+// A reader at the start of the archive (again).
+bool Extractor::openReader()
 {
-    if (!openVolumes())
-        return false;
+    if (m_reader)
+        archive_read_free(m_reader);
     m_reader = archive_read_new();
     if (!m_reader) {
         report(ExitStatus::Fatal, "out of memory");
@@ -178,7 +283,6 @@ bool Extractor::open()
                "cannot open " + m_volumes.front() + ": " + errorText(m_reader));
         return false;
     }
-    m_catalog = RarCatalog(m_readNames);
     return true;
 }
 
@@ -225,7 +329,7 @@ void Extractor::extract(archive_entry *entry, std::size_t index)
     const std::string name = pathname ? pathname : "(a member without a name)";
     const RarMember *record = recordFor(entry, index);
 
-    if (archive_entry_is_encrypted(entry) || (record && record->encrypted)) {
+    if (isEncrypted(entry, record)) {
         report(ExitStatus::Encrypted,
                name + ": the member is encrypted; encrypted archives are not supported");
         return;
@@ -312,6 +416,15 @@ bool Extractor::copyData(archive_entry *entry, const std::string &name, const Ra
                    name + ": " + errorText(m_reader) + "; the file was removed");
             damaged = true;
         }
+        // The free space was measured against the declared sizes.
+        if (archive_entry_size_is_set(entry) &&
+            offset + la_int64_t(size) > archive_entry_size(entry)) {
+            report(ExitStatus::WriteError, name + ": unpacks to more than the " +
+                                               std::to_string(archive_entry_size(entry)) +
+                                               " bytes it declares; the file was removed");
+            m_stop = true;
+            return false;
+        }
         if (archive_write_data_block(m_writer, block, size, offset) < ARCHIVE_OK) {
             report(ExitStatus::WriteError, name + ": " + errorText(m_writer));
             m_stop = true; // the destination cannot take more
@@ -352,6 +465,8 @@ void Extractor::refuse(const std::string &name, const char *why)
 // not hide an earlier error, and an error replaces an earlier warning.
 void Extractor::report(ExitStatus status, const std::string &message)
 {
+    if (m_quiet)
+        return;
     std::fprintf(stderr, "unrar: %s\n", message.c_str());
     if (m_status == ExitStatus::Success || m_status == ExitStatus::Warning)
         m_status = status;

@@ -6,6 +6,8 @@
 #include "RarCatalog.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,17 @@ struct archive_entry;
 class Extractor
 {
 public:
+    enum class Mode
+    {
+        Extract,
+        // Opens and lists the archive and compares what it unpacks to with
+        // the free space, with the statuses the extraction would give;
+        // writes nothing.
+        Check,
+    };
+
     // `volumes` are absolute paths, the first volume first.
-    Extractor(std::vector<std::string> volumes, std::string destination);
+    Extractor(std::vector<std::string> volumes, std::string destination, Mode mode = Mode::Extract);
     ~Extractor();
     Extractor(const Extractor &) = delete;
     Extractor &operator=(const Extractor &) = delete;
@@ -35,8 +46,17 @@ public:
     ExitStatus run();
 
 private:
+    struct Listing
+    {
+        std::uint64_t members = 0;
+        std::uint64_t bytes = 0; // the sizes the members declare
+    };
+
     bool openVolumes();
-    bool open();
+    bool openReader();
+    void walk(const std::function<void(archive_entry *, std::size_t)> &visit);
+    Listing list();
+    bool fits(const Listing &listing);
     bool enterDestination();
     void extract(archive_entry *entry, std::size_t index);
     bool copyData(archive_entry *entry, const std::string &name, const RarMember *record);
@@ -51,6 +71,8 @@ private:
     archive *m_reader = nullptr;
     archive *m_writer = nullptr;
     RarCatalog m_catalog;
+    Mode m_mode;
     ExitStatus m_status = ExitStatus::Success;
-    bool m_stop = false; // the archive cannot be read any further
+    bool m_quiet = false; // the listing before an extraction reports nothing
+    bool m_stop = false;  // the archive cannot be read any further
 };
