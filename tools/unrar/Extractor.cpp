@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 namespace {
@@ -24,12 +25,6 @@ namespace {
 // Large reads keep the number of system calls low; memory stays at this size
 // whatever the size of the archive.
 constexpr std::size_t kReadBlock = 1024 * 1024;
-
-// Restoring times is harmless; owners, permissions beyond the umask, ACLs,
-// extended attributes and file flags are deliberately not restored.
-constexpr int kWriteFlags = ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                            ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                            ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS;
 
 // libarchive's reason; a reader that fails without giving one has met data
 // it cannot make sense of, or the end of the file.
@@ -73,22 +68,47 @@ bool isEncrypted(archive_entry *entry, const RarMember *record)
     return archive_entry_is_encrypted(entry) || (record && record->encrypted);
 }
 
-bool isFolder(const std::string &path)
+// Every file system keeps 1% of itself free of what archives unpack to.
+std::uint64_t blockSize(const struct statvfs &fileSystem)
 {
-    struct stat status = {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return fileSystem.f_frsize ? fileSystem.f_frsize : fileSystem.f_bsize;
 }
 
-// mkdir -p: the caller's own path may go through symbolic links.
-bool makeFolders(const std::string &path)
+std::uint64_t freeBytes(const struct statvfs &fileSystem)
 {
-    for (auto slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string prefix = path.substr(0, slash);
-        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
+    return std::uint64_t(fileSystem.f_bavail) * blockSize(fileSystem);
+}
+
+std::uint64_t reserveOf(const struct statvfs &fileSystem)
+{
+    return std::uint64_t(fileSystem.f_blocks) / 100 * blockSize(fileSystem);
+}
+
+// Whether `length` more bytes leave the reserve of `file`'s file system.
+bool roomFor(int file, std::size_t length)
+{
+    struct statvfs fileSystem = {};
+    if (::fstatvfs(file, &fileSystem) != 0 || fileSystem.f_blocks == 0)
+        return true; // cannot tell: the writing will
+    const std::uint64_t available = freeBytes(fileSystem);
+    return length <= available && available - length >= reserveOf(fileSystem);
+}
+
+// Writes all of `data` at `offset`; sparse data comes with gaps.
+bool writeAt(int file, const void *data, std::size_t length, la_int64_t offset)
+{
+    const auto *bytes = static_cast<const char *>(data);
+    while (length > 0) {
+        const ssize_t written = ::pwrite(file, bytes, length, off_t(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
             return false;
-        if (slash == std::string::npos)
-            return isFolder(path);
+        bytes += written;
+        length -= std::size_t(written);
+        offset += written;
     }
+    return true;
 }
 
 } // namespace
@@ -99,8 +119,6 @@ Extractor::Extractor(std::vector<std::string> volumes, std::string destination, 
 
 Extractor::~Extractor()
 {
-    if (m_writer)
-        archive_write_free(m_writer);
     if (m_reader)
         archive_read_free(m_reader);
     for (const int file : m_files)
@@ -141,8 +159,8 @@ ExitStatus Extractor::run()
         anyMember = true;
         extract(entry, index);
     });
-    if (m_writer && archive_write_close(m_writer) != ARCHIVE_OK)
-        report(ExitStatus::Warning, errorText(m_writer));
+    if (m_entered)
+        m_target.finish();
     if (!anyMember && m_status == ExitStatus::Success)
         report(ExitStatus::NoFiles, m_volumes.front() + ": no files to extract");
     return m_status;
@@ -216,13 +234,11 @@ bool Extractor::fits(const Listing &listing)
     }
     if (fileSystem.f_blocks == 0)
         return true; // a file system that does not say
-    const std::uint64_t unit = fileSystem.f_frsize ? fileSystem.f_frsize : fileSystem.f_bsize;
-    const std::uint64_t available = std::uint64_t(fileSystem.f_bavail) * unit;
-    const std::uint64_t reserve = std::uint64_t(fileSystem.f_blocks) / 100 * unit;
+    const std::uint64_t available = freeBytes(fileSystem);
     // Each member takes a block of its own at least.
-    const std::uint64_t needed = addBounded(listing.bytes, listing.members * unit);
+    const std::uint64_t needed = addBounded(listing.bytes, listing.members * blockSize(fileSystem));
     const std::uint64_t files = fileSystem.f_favail;
-    if (needed <= available && available - needed >= reserve &&
+    if (needed <= available && available - needed >= reserveOf(fileSystem) &&
         (fileSystem.f_files == 0 ||
          (listing.members <= files && files - listing.members >= fileSystem.f_files / 100))) {
         return true;
@@ -286,23 +302,20 @@ bool Extractor::openReader()
     return true;
 }
 
-// The destination is made and entered when the first member is extracted, so
+// The destination is made and opened when the first member is extracted, so
 // that an archive that cannot be read leaves nothing behind.
 bool Extractor::enterDestination()
 {
-    if (m_writer)
+    if (m_entered)
         return true;
-    if (!makeFolders(m_destination) || ::chdir(m_destination.c_str()) != 0) {
+    if (!m_target.open(m_destination)) {
         report(ExitStatus::CreateError,
-               "cannot create the folder " + m_destination + ": " + std::strerror(errno));
+               "cannot create the folder " + m_destination + ": " +
+                   (errno == ELOOP ? "it goes through a symbolic link that another user can change"
+                                   : std::strerror(errno)));
         return false;
     }
-    m_writer = archive_write_disk_new();
-    if (!m_writer) {
-        report(ExitStatus::Fatal, "out of memory");
-        return false;
-    }
-    archive_write_disk_set_options(m_writer, kWriteFlags);
+    m_entered = true;
     return true;
 }
 
@@ -348,58 +361,94 @@ void Extractor::extract(archive_entry *entry, std::size_t index)
         m_stop = true;
         return;
     }
-    if (MemberPath::passesThroughLink(*path))
-        return refuse(name, "the path goes through a symbolic link");
 
     if (hardlink) {
         const auto target = MemberPath::inside(hardlink);
-        if (!target || target->empty() || MemberPath::passesThroughLink(*target))
+        if (!target || target->empty())
             return refuse(name, "a hard link to a file outside the destination");
-        archive_entry_set_hardlink(entry, target->c_str());
-        // A hard link with data would write into the file it links to.
-        archive_entry_set_size(entry, 0);
+        if (!m_target.makeHardLink(*path, *target)) {
+            if (errno == EPERM)
+                return refuse(name, "a hard link to something other than a file");
+            return cannotMake(name);
+        }
+        return;
+    }
+    if (type == AE_IFDIR) {
+        const std::time_t modified =
+            archive_entry_mtime_is_set(entry) ? archive_entry_mtime(entry) : 0;
+        if (!m_target.makeFolder(*path, archive_entry_perm(entry), modified))
+            cannotMake(name);
+        return;
     }
     if (type == AE_IFLNK) {
         const char *target = archive_entry_symlink(entry);
-        if (!MemberPath::linkStaysInside(*path, target ? target : ""))
+        if (!target || !m_target.linkStaysInside(*path, target))
             return refuse(name, "a symbolic link that leads outside the destination");
-    }
-    archive_entry_set_pathname(entry, path->c_str());
-    archive_entry_set_perm(entry, archive_entry_perm(entry) & 0777);
-
-    const int written = archive_write_header(m_writer, entry);
-    if (written < ARCHIVE_WARN) {
-        report(ExitStatus::CreateError, name + ": " + errorText(m_writer));
+        if (!m_target.makeSymbolicLink(*path, target))
+            cannotMake(name);
         return;
     }
-    if (written == ARCHIVE_WARN)
-        report(ExitStatus::Warning, name + ": " + errorText(m_writer));
-
-    const bool hasData = type == AE_IFREG && !hardlink;
-    bool complete = !hasData || copyData(entry, name, record);
-    const int finished = archive_write_finish_entry(m_writer);
-    if (finished < ARCHIVE_OK && complete) {
-        report(finished < ARCHIVE_WARN ? ExitStatus::WriteError : ExitStatus::Warning,
-               name + ": " + errorText(m_writer));
-        complete = finished >= ARCHIVE_WARN;
-    }
-    // A damaged or partly written file must not look complete.
-    if (hasData && !complete)
-        ::unlink(path->c_str());
+    writeFile(entry, name, *path, record);
 }
 
-bool Extractor::copyData(archive_entry *entry, const std::string &name, const RarMember *record)
+// Says why a member could not be made: a link on its way (someone else's
+// doing, or a member's) is a refusal like the others.
+void Extractor::cannotMake(const std::string &name)
+{
+    switch (errno) {
+    case ELOOP:
+        return refuse(name, "the path goes through a symbolic link");
+    case EISDIR:
+        return report(ExitStatus::CreateError, name + ": a folder is in the way");
+    case ENOTDIR:
+        return report(ExitStatus::CreateError, name + ": a file is in the way of a folder");
+    default:
+        return report(ExitStatus::CreateError, name + ": " + std::strerror(errno));
+    }
+}
+
+void Extractor::writeFile(archive_entry *entry, const std::string &name, const std::string &path,
+                          const RarMember *record)
+{
+    const int file = m_target.createFile(path, archive_entry_perm(entry));
+    if (file < 0)
+        return cannotMake(name);
+    bool complete = copyData(entry, name, file, record);
+    if (complete && (archive_entry_mtime_is_set(entry) || archive_entry_atime_is_set(entry))) {
+        const timespec times[2] = {
+            archive_entry_atime_is_set(entry)
+                ? timespec{archive_entry_atime(entry), archive_entry_atime_nsec(entry)}
+                : timespec{0, UTIME_OMIT},
+            archive_entry_mtime_is_set(entry)
+                ? timespec{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)}
+                : timespec{0, UTIME_OMIT},
+        };
+        ::futimens(file, times);
+    }
+    if (::close(file) != 0 && complete) {
+        report(ExitStatus::WriteError, name + ": " + std::strerror(errno));
+        complete = false;
+    }
+    // A damaged or partly written file must not look complete.
+    if (!complete)
+        m_target.removeFile(path);
+}
+
+bool Extractor::copyData(archive_entry *entry, const std::string &name, int file,
+                         const RarMember *record)
 {
     // libarchive checks the checksum of compressed RAR data, not of stored data.
     const bool checkCrc = record && record->stored && record->hasCrc;
+    const bool declared = archive_entry_size_is_set(entry);
+    const la_int64_t size = archive_entry_size(entry);
     std::uint32_t crc = 0;
     la_int64_t next = 0; // where the data received so far ends
     bool damaged = false;
     for (;;) {
         const void *block = nullptr;
-        size_t size = 0;
+        size_t length = 0;
         la_int64_t offset = 0;
-        const int result = archive_read_data_block(m_reader, &block, &size, &offset);
+        const int result = archive_read_data_block(m_reader, &block, &length, &offset);
         if (result == ARCHIVE_EOF)
             break;
         if (result < ARCHIVE_WARN) {
@@ -416,17 +465,19 @@ bool Extractor::copyData(archive_entry *entry, const std::string &name, const Ra
                    name + ": " + errorText(m_reader) + "; the file was removed");
             damaged = true;
         }
-        // The free space was measured against the declared sizes.
-        if (archive_entry_size_is_set(entry) &&
-            offset + la_int64_t(size) > archive_entry_size(entry)) {
-            report(ExitStatus::WriteError, name + ": unpacks to more than the " +
-                                               std::to_string(archive_entry_size(entry)) +
-                                               " bytes it declares; the file was removed");
+        // The free space was measured against the declared sizes; a member
+        // without one may not eat into the reserve.
+        if (declared ? offset < 0 || offset + la_int64_t(length) > size : !roomFor(file, length)) {
+            report(ExitStatus::WriteError,
+                   name + (declared ? ": unpacks to more than the " + std::to_string(size) +
+                                          " bytes it declares; the file was removed"
+                                    : ": not enough free space; the file was removed"));
             m_stop = true;
             return false;
         }
-        if (archive_write_data_block(m_writer, block, size, offset) < ARCHIVE_OK) {
-            report(ExitStatus::WriteError, name + ": " + errorText(m_writer));
+        if (!writeAt(file, block, length, offset)) {
+            report(ExitStatus::WriteError,
+                   name + ": " + std::strerror(errno) + "; the file was removed");
             m_stop = true; // the destination cannot take more
             return false;
         }
@@ -436,18 +487,25 @@ bool Extractor::copyData(archive_entry *entry, const std::string &name, const Ra
             for (; next < offset; next += std::min<la_int64_t>(offset - next, sizeof zeros))
                 crc =
                     libdeflate_crc32(crc, zeros, std::min<la_int64_t>(offset - next, sizeof zeros));
-            crc = libdeflate_crc32(crc, block, size);
+            crc = libdeflate_crc32(crc, block, length);
         }
-        next = std::max(next, offset + la_int64_t(size));
+        next = std::max(next, offset + la_int64_t(length));
     }
     if (damaged)
         return false;
-    // Some readers end compressed data early without an error when the
-    // archive is cut short; the file would be filled up to its size.
-    if (archive_entry_size_is_set(entry) && archive_entry_sparse_count(entry) == 0 &&
-        next < archive_entry_size(entry)) {
-        report(ExitStatus::Damaged, name + ": the data ends early; the file was removed");
-        return false;
+    if (declared && next < size) {
+        // Some readers end compressed data early without an error when the
+        // archive is cut short; the file would be filled up to its size.
+        if (archive_entry_sparse_count(entry) == 0) {
+            report(ExitStatus::Damaged, name + ": the data ends early; the file was removed");
+            return false;
+        }
+        // A sparse file may end with a hole.
+        if (::ftruncate(file, size) != 0) {
+            report(ExitStatus::WriteError,
+                   name + ": " + std::strerror(errno) + "; the file was removed");
+            return false;
+        }
     }
     if (checkCrc && crc != record->crc) {
         report(ExitStatus::Damaged, name + ": checksum error; the file was removed");

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #pragma once
 
+#include "Destination.h"
 #include "ExitStatus.h"
 #include "RarCatalog.h"
 
@@ -14,17 +15,19 @@
 struct archive;
 struct archive_entry;
 
-// Extracts every member of an archive into a destination folder with
-// libarchive, streaming each member's data block by block.
+// Extracts every member of an archive into a destination folder: libarchive
+// reads, streaming each member's data block by block, and the extractor
+// writes, beneath one descriptor of the destination (see Destination).
 //
-// Nothing is written outside the destination: the extractor works from
-// inside it, refuses absolute paths, ".." components, paths through symbolic
-// links, links that lead outside, device nodes, fifos and sockets, and drops
-// set-user-id, set-group-id and sticky bits and the archive's owners. A
-// refused member is reported and skipped and the others are extracted; the
-// exit status is then Warning, so that callers that want everything (status
-// 0) still learn that something was left out, while the status tells it from
-// damaged data.
+// Nothing is written outside the destination: the extractor refuses
+// absolute paths, ".." components, paths through symbolic links, links that
+// lead outside, device nodes, fifos and sockets, and drops set-user-id,
+// set-group-id and sticky bits and the archive's owners. A refused member is
+// reported and skipped and the others are extracted; the exit status is then
+// Warning, so that callers that want everything (status 0) still learn that
+// something was left out, while the status tells it from damaged data.
+// Before anything is written, the archive is listed and what its members
+// declare is compared with the free space.
 class Extractor
 {
 public:
@@ -59,7 +62,10 @@ private:
     bool fits(const Listing &listing);
     bool enterDestination();
     void extract(archive_entry *entry, std::size_t index);
-    bool copyData(archive_entry *entry, const std::string &name, const RarMember *record);
+    void writeFile(archive_entry *entry, const std::string &name, const std::string &path,
+                   const RarMember *record);
+    bool copyData(archive_entry *entry, const std::string &name, int file, const RarMember *record);
+    void cannotMake(const std::string &name);
     const RarMember *recordFor(archive_entry *entry, std::size_t index) const;
     void refuse(const std::string &name, const char *why);
     void report(ExitStatus status, const std::string &message);
@@ -69,7 +75,8 @@ private:
     std::vector<int> m_files;             // the volumes, opened once
     std::vector<std::string> m_readNames; // what libarchive opens them by
     archive *m_reader = nullptr;
-    archive *m_writer = nullptr;
+    Destination m_target;
+    bool m_entered = false; // the destination is made and open
     RarCatalog m_catalog;
     Mode m_mode;
     ExitStatus m_status = ExitStatus::Success;
