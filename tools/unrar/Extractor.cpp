@@ -245,8 +245,7 @@ bool Extractor::fits(const Listing &listing)
     }
     report(ExitStatus::WriteError,
            m_destination + ": not enough free space: the archive unpacks to " + sizeText(needed) +
-               " in " + std::to_string(listing.members) + " members; " + sizeText(available) +
-               " are free, of which 1% of the disk is kept free");
+               ", " + sizeText(available) + " are free, and 1% of the disk is kept free");
     return false;
 }
 
