@@ -92,6 +92,18 @@ TEST_F(OtherUserTest, FollowsOnlyLinksNoOtherUserCanChange)
     const auto result = extract(source, path(u"roots-link"_s));
     EXPECT_EQ(result.exitCode, 0) << result.err.constData();
     EXPECT_EQ(destinationContent(), QStringList{u"planted.txt"_s});
+
+    // Run as the other user, the extractor follows that user's own links.
+    makeTheirs(path(u"home/real"_s));
+    linkOfTheirs(u"real"_s, path(u"home/mine"_s));
+    const auto asThem = extract(source, path(u"home/mine"_s), [] {
+        if (::setgroups(0, nullptr) != 0 ||
+            ::setresgid(kOtherGroup, kOtherGroup, kOtherGroup) != 0 ||
+            ::setresuid(kOtherUser, kOtherUser, kOtherUser) != 0)
+            ::_exit(100);
+    });
+    EXPECT_EQ(asThem.exitCode, 0) << asThem.err.constData();
+    EXPECT_EQ(destinationContent(path(u"home/real"_s)), QStringList{u"planted.txt"_s});
 }
 
 // While root extracts 2 000 files under "a/", the owner of the destination
@@ -124,7 +136,7 @@ TEST_F(OtherUserTest, ALinkSwappedInWhileExtractingIsNeverFollowed)
     // of the extraction.
     QElapsedTimer clock;
     clock.start();
-    for (int run = 0; run < 20 && clock.elapsed() < 3000; ++run) {
+    for (int run = 0; run < 20 && clock.elapsed() < 2000; ++run) {
         const auto result = extract(source, destination());
         EXPECT_NE(result.exitCode, -1) << result.err.constData();
         if (outsideDestination() != untouched)

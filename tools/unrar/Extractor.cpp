@@ -102,8 +102,11 @@ bool writeAt(int file, const void *data, std::size_t length, la_int64_t offset)
         const ssize_t written = ::pwrite(file, bytes, length, off_t(offset));
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
             return false;
+        }
         bytes += written;
         length -= std::size_t(written);
         offset += written;
