@@ -19,6 +19,9 @@
 namespace {
 
 constexpr int kMostLinksFollowed = 40; // as the kernel
+// Parts of a link's target looked at, links it goes through included: far
+// more than any real link needs, and a bound on what a hostile one costs.
+constexpr int kMostSteps = 4096;
 // A name that someone else keeps re-creating while the member is made.
 constexpr int kAttempts = 16;
 
@@ -32,6 +35,7 @@ public:
             ::close(m_fd);
     }
     Descriptor(const Descriptor &) = delete;
+    Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
     Descriptor &operator=(Descriptor &&other) noexcept
     {
         std::swap(m_fd, other.m_fd);
@@ -113,8 +117,9 @@ bool onlyUsCanChange(int folder, const struct stat &link)
 
 } // namespace
 
-// Where a link's target leads, part by part: the path below the destination
-// and what is known of it.
+// Where a link's target leads, part by part: the folders from the
+// destination down, open while they are there (-1 for one that is not, or
+// not yet), and what is known of them.
 struct Destination::Place
 {
     enum State
@@ -123,7 +128,7 @@ struct Destination::Place
         ThroughLink, // reached through a link, which a later member may change
         NotThere,    // a part does not exist yet (or is a file)
     };
-    std::vector<std::string> path;
+    std::vector<Descriptor> folders;
     State state = Real;
 };
 
@@ -323,50 +328,52 @@ bool Destination::makeHardLink(const std::string &path, const std::string &exist
 
 bool Destination::linkStaysInside(const std::string &path, std::string_view target) const
 {
+    // The link's own folders are there, or will be made as folders.
     Place place;
-    for (const std::string_view part : MemberPath::components(split(path).first))
-        place.path.emplace_back(part);
+    place.folders.emplace_back(::fcntl(m_root, F_DUPFD_CLOEXEC, 0));
+    for (const std::string_view part : MemberPath::components(split(path).first)) {
+        const int above = place.folders.back().get();
+        place.folders.emplace_back(above < 0 ? -1 : openFolderAt(above, std::string(part)));
+    }
     int linksFollowed = 0;
-    return resolve(place, target, linksFollowed);
+    int steps = 0;
+    return resolve(place, target, linksFollowed, steps);
 }
 
-bool Destination::resolve(Place &place, std::string_view target, int &linksFollowed) const
+bool Destination::resolve(Place &place, std::string_view target, int &linksFollowed,
+                          int &steps) const
 {
-    if (target.empty() || target.starts_with('/'))
+    if (target.empty() || target.starts_with('/') || target.size() >= PATH_MAX)
         return false;
     for (const std::string_view part : MemberPath::components(target)) {
+        if (++steps > kMostSteps)
+            return false;
         if (part == "..") {
-            if (place.state != Place::Real || place.path.empty())
+            if (place.state != Place::Real || place.folders.size() <= 1)
                 return false;
-            place.path.pop_back();
+            place.folders.pop_back();
             continue;
         }
         const std::string name(part);
-        if (place.state == Place::NotThere) {
-            place.path.push_back(name);
-            continue;
-        }
-        std::string folderPath;
-        for (const std::string &folder : place.path)
-            folderPath += (folderPath.empty() ? "" : "/") + folder;
-        const Descriptor at(walk(folderPath, false));
+        const int folder = place.folders.back().get();
         struct stat status = {};
-        if (at.get() < 0 || ::fstatat(at.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        if (place.state == Place::NotThere || folder < 0 ||
+            ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
             (!S_ISDIR(status.st_mode) && !S_ISLNK(status.st_mode))) {
-            place.path.push_back(name);
+            place.folders.emplace_back(-1);
             place.state = Place::NotThere;
             continue;
         }
         if (S_ISDIR(status.st_mode)) {
-            place.path.push_back(name);
+            place.folders.emplace_back(openFolderAt(folder, name));
             continue;
         }
         std::string linkTarget;
-        if (++linksFollowed > kMostLinksFollowed || !readLink(at.get(), name, linkTarget))
+        if (++linksFollowed > kMostLinksFollowed || !readLink(folder, name, linkTarget))
             return false;
         // The link is read from its own folder, which is really there.
         place.state = Place::Real;
-        if (!resolve(place, linkTarget, linksFollowed))
+        if (!resolve(place, linkTarget, linksFollowed, steps))
             return false;
         if (place.state == Place::Real)
             place.state = Place::ThroughLink;

@@ -68,7 +68,7 @@ private:
     // member, as archives list members folder by folder.
     int folder(std::string_view path, bool create);
     int walk(std::string_view path, bool create) const;
-    bool resolve(Place &place, std::string_view target, int &hops) const;
+    bool resolve(Place &place, std::string_view target, int &linksFollowed, int &steps) const;
 
     int m_root = -1;
     int m_last = -1;
