@@ -74,7 +74,10 @@ int runExtract(const QStringList &arguments)
 {
     QCommandLineParser parser;
     const QCommandLineOption deleteFirst(
-        u"delete"_s, u"Delete PATH, with everything in it, before extracting."_s, u"PATH"_s);
+        u"delete"_s,
+        u"Delete PATH, with everything in it, before extracting, once the "
+        u"archive is known to open, list and fit."_s,
+        u"PATH"_s);
     const QCommandLineOption admin(
         u"admin"_s, u"Extract (and delete) with administrator rights; the desktop asks for "
                     u"the password unless the rights are held already."_s);
