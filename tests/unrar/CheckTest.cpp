@@ -64,6 +64,9 @@ TEST_F(CheckTest, FailsWhatCannotBeExtracted)
                        with(file(u"secret.txt"_s, u"secret\n"_s), u"encrypted"_s, true)}),
          11},
         {writeArchive(u"huge.zip"_s, u"zip"_s, {huge}), 5},
+        {writeArchive(u"hostile.tar"_s, u"tar"_s,
+                      {file(u"a.txt"_s, u"a"_s), file(u"../evil.txt"_s, u"x"_s)}),
+         1},
     };
     for (const auto &c : cases) {
         const auto result = check(c.archive);

@@ -63,6 +63,28 @@ std::string sizeText(std::uint64_t bytes)
     return text;
 }
 
+// Why a member is refused, whatever the destination holds; null when it is
+// not. (Hard links have no type of their own in some formats.)
+const char *refusalOf(archive_entry *entry)
+{
+    const char *hardlink = archive_entry_hardlink(entry);
+    const auto type = archive_entry_filetype(entry);
+    if (!hardlink && type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK)
+        return "not a file, folder or symbolic link";
+    const char *pathname = archive_entry_pathname(entry);
+    if (!pathname || !MemberPath::inside(pathname))
+        return "the path leads outside the destination";
+    if (hardlink) {
+        const auto target = MemberPath::inside(hardlink);
+        if (!target || target->empty())
+            return "a hard link to a file outside the destination";
+    }
+    const char *target = type == AE_IFLNK ? archive_entry_symlink(entry) : "";
+    if (!target || *target == '/')
+        return "a symbolic link that leads outside the destination";
+    return nullptr;
+}
+
 bool isEncrypted(archive_entry *entry, const RarMember *record)
 {
     return archive_entry_is_encrypted(entry) || (record && record->encrypted);
@@ -211,11 +233,14 @@ Extractor::Listing Extractor::list()
             listing.bytes = addBounded(
                 listing.bytes, std::uint64_t(std::max<la_int64_t>(0, archive_entry_size(entry))));
         }
+        // What the extraction would refuse whatever the destination holds.
+        const char *pathname = archive_entry_pathname(entry);
+        const std::string name = pathname ? pathname : "(a member without a name)";
         if (isEncrypted(entry, recordFor(entry, index))) {
-            const char *name = archive_entry_pathname(entry);
-            report(ExitStatus::Encrypted, std::string(name ? name : "(a member without a name)") +
-                                              ": the member is encrypted; encrypted archives "
-                                              "are not supported");
+            report(ExitStatus::Encrypted,
+                   name + ": the member is encrypted; encrypted archives are not supported");
+        } else if (const char *why = refusalOf(entry)) {
+            refuse(name, why);
         }
     });
     return listing;
@@ -349,14 +374,9 @@ void Extractor::extract(archive_entry *entry, std::size_t index)
                name + ": the member is encrypted; encrypted archives are not supported");
         return;
     }
-    // (Hard links have no type of their own in some formats.)
-    const char *hardlink = archive_entry_hardlink(entry);
-    const auto type = archive_entry_filetype(entry);
-    if (!hardlink && type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK)
-        return refuse(name, "not a file, folder or symbolic link");
-    const auto path = MemberPath::inside(pathname ? pathname : "");
-    if (!pathname || !path)
-        return refuse(name, "the path leads outside the destination");
+    if (const char *why = refusalOf(entry))
+        return refuse(name, why);
+    const auto path = MemberPath::inside(pathname);
     if (path->empty())
         return; // the destination itself
     if (!enterDestination()) {
@@ -364,10 +384,10 @@ void Extractor::extract(archive_entry *entry, std::size_t index)
         return;
     }
 
+    const char *hardlink = archive_entry_hardlink(entry);
+    const auto type = archive_entry_filetype(entry);
     if (hardlink) {
         const auto target = MemberPath::inside(hardlink);
-        if (!target || target->empty())
-            return refuse(name, "a hard link to a file outside the destination");
         if (!m_target.makeHardLink(*path, *target)) {
             if (errno == EPERM)
                 return refuse(name, "a hard link to something other than a file");
