@@ -2,15 +2,15 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 //
 // The bundled extractor against `bsdtar -xf`, in the same run and on the
-// same archives: a 256 MiB stored RAR 5 and RAR 4 written by the tests' RAR
-// writer, and a 256 MiB tar written by bsdtar, all holding one 192 MiB file
-// and 1024 files of 64 KiB in 16 folders. Reports each program's wall time
-// processor time (user and system) and peak resident size, all from wait4's
-// resource usage of that very child, and at the end the extractor's times as
-// multiples of bsdtar's. The processor time is the steadier figure on a busy
-// machine, where the wall time also counts waiting for a processor. Needs
-// bsdtar on the PATH. Run with --folder=PATH to work somewhere else than a
-// memory-backed folder (a disk adds its own cost to both).
+// same archives: one 256 MiB file stored, and 20 000 files of 1 KiB in 20
+// folders, each as a RAR 5 written by the tests' RAR writer and as a tar
+// written by bsdtar. Reports each program's wall time, processor time (user
+// and system) and peak resident size, all from wait4's resource usage of that
+// very child, and at the end the extractor's times as multiples of bsdtar's.
+// The processor time is the steadier figure on a busy machine, where the wall
+// time also counts waiting for a processor. Needs bsdtar on the PATH. Run
+// with --folder=PATH to work somewhere else than a memory-backed folder (a
+// disk adds its own cost to both).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -91,19 +91,28 @@ void writeFile(const fs::path &path, long long size, std::mt19937_64 &random)
     }
 }
 
-// 192 MiB in one file, 64 MiB in 1024 small ones.
-bool makeSourceTree(const fs::path &source)
+// What an archive holds, and a file that shows it was extracted whole.
+struct Content
+{
+    std::string name;
+    std::string witness;
+    long long witnessSize;
+};
+
+const Content kLarge{"large", "large.bin", 256 * kMiB};
+const Content kSmall{"small", "folder-19/small-999.bin", 1024};
+
+void makeSourceTrees(const fs::path &large, const fs::path &small)
 {
     std::mt19937_64 random(42);
-    fs::create_directories(source);
-    writeFile(source / "large.bin", 192 * kMiB, random);
-    for (int folder = 0; folder < 16; ++folder) {
-        const fs::path sub = source / ("folder-" + std::to_string(folder));
+    fs::create_directories(large);
+    writeFile(large / "large.bin", kLarge.witnessSize, random);
+    for (int folder = 0; folder < 20; ++folder) {
+        const fs::path sub = small / ("folder-" + std::to_string(folder));
         fs::create_directories(sub);
-        for (int i = 0; i < 64; ++i)
-            writeFile(sub / ("small-" + std::to_string(i) + ".bin"), 64 * 1024, random);
+        for (int i = 0; i < 1000; ++i)
+            writeFile(sub / ("small-" + std::to_string(i) + ".bin"), kSmall.witnessSize, random);
     }
-    return true;
 }
 
 fs::path archivePath(const std::string &name)
@@ -111,7 +120,8 @@ fs::path archivePath(const std::string &name)
     return g_folder / name;
 }
 
-void BM_Extract(benchmark::State &state, const std::string &archive, const std::string &program)
+void BM_Extract(benchmark::State &state, const std::string &archive, const Content &content,
+                const std::string &program)
 {
     const fs::path output = g_folder / ("out-" + program);
     double best = 1e9;
@@ -125,7 +135,8 @@ void BM_Extract(benchmark::State &state, const std::string &archive, const std::
             program == "bsdtar"
                 ? run({"bsdtar", "-xf", from, "-C", output.string()})
                 : run({QUARVEL_UNRAR, "x", "-av-", "-y", "-c-", from, "*.*", output.string()});
-        if (!result.ok || fs::file_size(output / "large.bin") != 192 * kMiB) {
+        std::error_code error;
+        if (!result.ok || fs::file_size(output / content.witness, error) != content.witnessSize) {
             state.SkipWithError("the extraction failed");
             return;
         }
@@ -135,7 +146,7 @@ void BM_Extract(benchmark::State &state, const std::string &archive, const std::
         peak = std::max(peak, result.peakKiB);
     }
     fs::remove_all(output);
-    state.SetBytesProcessed(state.iterations() * 256 * kMiB);
+    state.SetBytesProcessed(state.iterations() * (content.name == "large" ? 256 : 20) * kMiB);
     state.counters["peak_rss_MiB"] = double(peak) / 1024;
     state.counters["best_s"] = best;
     state.counters["best_cpu_s"] = bestCpu;
@@ -158,28 +169,34 @@ int main(int argc, char *argv[])
         }
     }
     g_folder /= "quarvel-unrar-bench-" + std::to_string(getpid());
-    const fs::path source = g_folder / "source";
-    if (!makeSourceTree(source) ||
-        !run({QUARVEL_PYTHON, QUARVEL_RARWRITER, "--tree", source.string(), "--format=rar5",
-              archivePath("archive.rar").string()})
-             .ok ||
-        !run({QUARVEL_PYTHON, QUARVEL_RARWRITER, "--tree", source.string(), "--format=rar4",
-              archivePath("archive4.rar").string()})
-             .ok ||
-        !run({"bsdtar", "-cf", archivePath("archive.tar").string(), "-C", source.string(), "."})
-             .ok) {
-        std::fprintf(stderr, "cannot write the archives (is bsdtar installed?)\n");
-        fs::remove_all(g_folder);
-        return 1;
+    const std::vector<std::pair<std::string, const Content *>> archives = {{"large.rar", &kLarge},
+                                                                           {"large.tar", &kLarge},
+                                                                           {"small.rar", &kSmall},
+                                                                           {"small.tar", &kSmall}};
+    makeSourceTrees(g_folder / kLarge.name, g_folder / kSmall.name);
+    for (const auto &[archive, content] : archives) {
+        const fs::path source = g_folder / content->name;
+        const bool written =
+            archive.ends_with(".rar")
+                ? run({QUARVEL_PYTHON, QUARVEL_RARWRITER, "--tree", source.string(),
+                       "--format=rar5", archivePath(archive).string()})
+                      .ok
+                : run({"bsdtar", "-cf", archivePath(archive).string(), "-C", source.string(), "."})
+                      .ok;
+        if (!written) {
+            std::fprintf(stderr, "cannot write the archives (is bsdtar installed?)\n");
+            fs::remove_all(g_folder);
+            return 1;
+        }
     }
-    fs::remove_all(source);
+    fs::remove_all(g_folder / kLarge.name);
+    fs::remove_all(g_folder / kSmall.name);
 
     // Interleaved, so that both programs meet the same machine state.
-    const std::vector<std::string> archives = {"archive.rar", "archive4.rar", "archive.tar"};
-    for (const std::string &archive : archives) {
+    for (const auto &[archive, content] : archives) {
         for (const std::string program : {"bsdtar", "unrar"}) {
             benchmark::RegisterBenchmark(("BM_Extract/" + archive + "/" + program).c_str(),
-                                         BM_Extract, archive, program)
+                                         BM_Extract, archive, *content, program)
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
                 ->Iterations(10);
@@ -189,7 +206,7 @@ int main(int argc, char *argv[])
     benchmark::Shutdown();
 
     std::printf("Best runs, extracting into %s:\n", g_folder.parent_path().c_str());
-    for (const std::string &archive : archives) {
+    for (const auto &[archive, content] : archives) {
         const Best tool = g_best[{archive, "unrar"}];
         const Best bsdtar = g_best[{archive, "bsdtar"}];
         if (tool.wall > 0 && bsdtar.wall > 0 && bsdtar.cpu > 0) {

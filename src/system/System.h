@@ -121,10 +121,11 @@ public:
     // The library's extractor (the resource "unrar") unpacks `archive` with
     // its full paths into `destination`, overwriting files; when
     // `deletePath` is given, "/bin/rm -rf" deletes it first and is waited
-    // for (its result does not matter). Paths are standardized: '~' is the
-    // home folder, '.', doubled and trailing '/' go, '..' is resolved, and a
-    // relative path is taken from the current folder. Both block until the
-    // extractor has ended.
+    // for (its result does not matter), but only once the extractor has
+    // checked that the archive opens, lists and fits: a bad archive deletes
+    // nothing. Paths are standardized: '~' is the home folder, '.', doubled
+    // and trailing '/' go, '..' is resolved, and a relative path is taken
+    // from the current folder. Both block until the extractor has ended.
 
     // As the current user. True when the extractor ran and exited with 0;
     // false at once when the extractor is missing (nothing is deleted).
@@ -132,7 +133,7 @@ public:
     extractFile(const QString &archive, const QString &destination, const QString &deletePath);
     // With administrator rights: a null `reference` asks for the right for
     // the extractor first (false when refused: nothing deleted or
-    // extracted). Waits for exactly the two programs it starts. True when
+    // extracted). Waits for exactly the programs it starts. True when
     // the extractor ran and exited with 0.
     QUARVELDESKTOP_EXPORT static bool extractFile(const QString &archive,
                                                   const QString &destination,

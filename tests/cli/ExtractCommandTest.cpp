@@ -95,6 +95,22 @@ TEST_F(ExtractCommand, RunsTheExtractorAndReportsItsResult)
     EXPECT_TRUE(failed.err.contains("could not be extracted")) << failed.err.toStdString();
 }
 
+// A failure takes one line, with the extractor's reason in it.
+TEST_F(ExtractCommand, AFailureIsOneLineWithTheExtractorsReason)
+{
+    QFile::remove(tree(u"share/quarvel/unrar"_s));
+    m_extractor = std::make_unique<RecordingTool>(
+        tree(u"share/quarvel"_s), u"unrar"_s, 3,
+        u"echo 'unrar: forms.rar: checksum error' >&2; echo 'unrar: b.txt: damaged' >&2"_s);
+
+    const TestSupport::ProcessResult failed = extract({u"forms.rar"_s, u"out"_s});
+
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.err.count('\n'), 1) << failed.err.toStdString();
+    EXPECT_TRUE(failed.err.startsWith("quarvel: extract: ")) << failed.err.toStdString();
+    EXPECT_TRUE(failed.err.contains("forms.rar: checksum error")) << failed.err.toStdString();
+}
+
 TEST_F(ExtractCommand, DeletesFirstWhenAsked)
 {
     QDir().mkpath(path(u"work/old/inner"_s));

@@ -2,8 +2,12 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 // Archives, through the bundled extractor's own code (it may run with
 // administrator rights): whatever the archive holds, nothing is written
-// outside the destination, nothing there leads outside, and no device node,
-// fifo, socket or set-user-id file is made.
+// outside the destination, no link there leads outside when the kernel
+// follows it (through other links too), and no device node, fifo, socket or
+// set-user-id file is made. Every input must end: run-fuzzers stops an input
+// after 10 s (the seeds "rar4-wrapping-header" and "rar5-wrapping-header"
+// have headers that lead back to themselves, "chained-links-*" links that
+// climb out through other links).
 
 #include "Extractor.h"
 #include "VolumeNames.h"
@@ -13,8 +17,11 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <fcntl.h>
 #include <ftw.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,27 +46,21 @@ std::set<std::string> namesIn(const std::string &folder)
     return names;
 }
 
-// A relative link target read from the link's folder stays below the
-// destination when its ".." components never climb above it.
-bool staysInside(const std::string &link, const std::string &target)
+int g_destinationFolder = -1;
+
+// Whether the kernel, following `link` and whatever links it meets on the
+// way, stays beneath the destination (a link that leads nowhere yet does).
+bool staysInside(const char *link)
 {
-    if (target.empty() || target.front() == '/')
-        return false;
-    const std::string relative = link.substr(g_destination.size() + 1);
-    int depth = int(std::count(relative.begin(), relative.end(), '/'));
-    size_t start = 0;
-    while (start <= target.size()) {
-        const size_t slash = std::min(target.find('/', start), target.size());
-        const std::string part = target.substr(start, slash - start);
-        if (part == "..")
-            --depth;
-        else if (!part.empty() && part != ".")
-            ++depth;
-        if (depth < 0)
-            return false;
-        start = slash + 1;
-    }
-    return true;
+    const std::string relative = std::string(link).substr(g_destination.size() + 1);
+    open_how how = {};
+    how.flags = O_PATH | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH;
+    const int fd =
+        int(::syscall(SYS_openat2, g_destinationFolder, relative.c_str(), &how, sizeof how));
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0 || errno != EXDEV;
 }
 
 int checkEntry(const char *path, const struct stat *status, int type, FTW *)
@@ -69,13 +70,8 @@ int checkEntry(const char *path, const struct stat *status, int type, FTW *)
             "no device node, fifo or socket is made");
     require((mode & (S_ISUID | S_ISGID | S_ISVTX)) == 0 || S_ISDIR(mode) || S_ISLNK(mode),
             "no set-user-id, set-group-id or sticky file is made");
-    if (type == FTW_SL) {
-        char target[4096];
-        const ssize_t length = ::readlink(path, target, sizeof target - 1);
-        require(length >= 0, "a link can be read");
-        require(staysInside(path, std::string(target, size_t(length))),
-                "a link stays inside the destination");
-    }
+    if (type == FTW_SL)
+        require(staysInside(path), "a link stays inside the destination");
     if (S_ISDIR(mode))
         ::chmod(path, 0700); // so that it can be emptied
     return 0;
@@ -107,11 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             "the archive is written");
     file.close();
 
-    // The extractor works from inside the destination.
-    char folder[4096];
-    require(::getcwd(folder, sizeof folder) != nullptr, "the current folder is known");
     Extractor(VolumeNames::of(archive), g_destination).run();
-    require(::chdir(folder) == 0, "the current folder is entered again");
 
     std::set<std::string> allowed{"archive.rar", "outside", "destination"};
     for (const std::string &name : namesIn(root))
@@ -127,8 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     require(check.open(QIODevice::ReadOnly) && check.readAll() == "canary",
             "a file outside the destination is left alone");
 
-    if (::access(g_destination.c_str(), F_OK) == 0) {
+    g_destinationFolder = ::open(g_destination.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (g_destinationFolder >= 0) {
         ::nftw(g_destination.c_str(), checkEntry, 16, FTW_PHYS);
+        ::close(g_destinationFolder);
         ::nftw(g_destination.c_str(), removeEntry, 16, FTW_PHYS | FTW_DEPTH);
     }
     return 0;

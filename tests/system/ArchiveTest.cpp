@@ -155,8 +155,27 @@ TEST_F(Extraction, TheDeletionIsDoneBeforeTheExtractorStarts)
         EXPECT_FALSE(QFile::exists(watched() + u"/inner"_s));
         EXPECT_TRUE(QFile::exists(watched() + u"/member.txt"_s)) << "recreated by the extractor";
     }
-    EXPECT_EQ(m_backend->launches().first(), (QStringList{u"/bin/rm"_s, u"-rf"_s, watched()}));
-    EXPECT_EQ(m_backend->launches().size(), 2);
+    // The check of the archive, the deletion, the extraction.
+    ASSERT_EQ(m_backend->launches().size(), 3);
+    EXPECT_EQ(m_backend->launches().at(0).mid(1, 1), QStringList{u"t"_s});
+    EXPECT_EQ(m_backend->launches().at(1), (QStringList{u"/bin/rm"_s, u"-rf"_s, watched()}));
+}
+
+TEST_F(Extraction, AnArchiveThatFailsItsCheckDeletesNothing)
+{
+    useExtractor(3);
+    makeWatched();
+    for (const bool privileged : {false, true}) {
+        SCOPED_TRACE(privileged);
+        const bool extracted =
+            privileged ? System::extractFile(path(u"a.rar"_s), path(u"out"_s), watched(), nullptr)
+                       : System::extractFile(path(u"a.rar"_s), path(u"out"_s), watched());
+        EXPECT_FALSE(extracted);
+        EXPECT_EQ(System::errorString(), u"the archive is damaged"_s);
+        EXPECT_TRUE(QFile::exists(watched() + u"/inner/file"_s));
+        EXPECT_EQ(m_extractor->arguments().value(0), u"t"_s);
+    }
+    ASSERT_EQ(m_backend->launches().size(), 1);
 }
 
 TEST_F(Extraction, PathsAreStandardizedAndPassedInUtf8)
@@ -170,7 +189,7 @@ TEST_F(Extraction, PathsAreStandardizedAndPassedInUtf8)
     EXPECT_FALSE(QFile::exists(home + u"/Ancien dossier"_s)) << "the expanded path is deleted";
     EXPECT_EQ(m_extractor->arguments(),
               expectedArguments(home + u"/Reçus/archive.rar"_s, home + u"/Téléchargements"_s));
-    EXPECT_EQ(m_backend->launches().first(),
+    EXPECT_EQ(m_backend->launches().value(1),
               (QStringList{u"/bin/rm"_s, u"-rf"_s, home + u"/Ancien dossier"_s}));
 
     // Relative paths mean the same to the programs as to the caller.

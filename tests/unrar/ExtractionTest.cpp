@@ -120,12 +120,17 @@ TEST_P(FormatTest, OverwritesExistingFilesWithoutFollowingLinks)
     const QString source = archive({
         data(file(u"plain.txt"_s, u"new\n"_s)),
         data(file(u"linked.txt"_s, u"replaced the link\n"_s)),
+        data(file(u"hard.txt"_s, u"replaced the hard link\n"_s)),
     });
     ASSERT_TRUE(QDir(root()).mkpath(u"dest"_s));
     ASSERT_TRUE(TestSupport::writeAll(inDestination(u"plain.txt"_s), "old and longer content\n"));
     // A link to a file outside where a member goes: the link is replaced, the
     // file it points to stays as it is.
     ASSERT_TRUE(QFile::link(outside(u"keep.txt"_s), inDestination(u"linked.txt"_s)));
+    // A hard link to it is replaced too, never written into.
+    ASSERT_EQ(::link(QFile::encodeName(outside(u"keep.txt"_s)).constData(),
+                     QFile::encodeName(inDestination(u"hard.txt"_s)).constData()),
+              0);
     const QStringList untouched = outsideDestination();
 
     const auto result = extract(source, destination());
@@ -134,6 +139,7 @@ TEST_P(FormatTest, OverwritesExistingFilesWithoutFollowingLinks)
     EXPECT_EQ(TestSupport::readAll(inDestination(u"plain.txt"_s)), "new\n");
     EXPECT_FALSE(QFileInfo(inDestination(u"linked.txt"_s)).isSymLink());
     EXPECT_EQ(TestSupport::readAll(inDestination(u"linked.txt"_s)), "replaced the link\n");
+    EXPECT_EQ(TestSupport::readAll(inDestination(u"hard.txt"_s)), "replaced the hard link\n");
     EXPECT_EQ(TestSupport::readAll(outside(u"keep.txt"_s)), "keep me\n");
     EXPECT_EQ(outsideDestination(), untouched);
 }

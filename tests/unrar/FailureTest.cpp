@@ -4,7 +4,10 @@
 // Exit statuses and what is left on disk when extraction cannot be done.
 #include "UnrarFixture.h"
 
+#include <QtEndian>
+
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 
@@ -61,6 +64,22 @@ TEST_F(UnrarFixture, ArchivesThatCannotBeReadLeaveNoDestination)
         EXPECT_TRUE(result.err.startsWith("unrar: ")) << qPrintable(c.archive);
         EXPECT_FALSE(QFileInfo::exists(destination())) << qPrintable(c.archive);
     }
+}
+
+// Only a regular file is read: a fifo (or a device) would block the
+// extractor for ever, and whoever started it with it.
+TEST_F(UnrarFixture, AnArchiveThatIsNotAFileIsRefused)
+{
+    const QByteArray fifo = QFile::encodeName(path(u"archive.rar"_s));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const auto result = extract(path(u"archive.rar"_s), destination(), [] {
+        // An extractor that blocks is stopped rather than hang the test.
+        ::alarm(20);
+    });
+
+    EXPECT_EQ(result.exitCode, 6) << result.err.constData();
+    EXPECT_TRUE(result.err.contains("not a regular file")) << result.err.constData();
+    EXPECT_FALSE(QFileInfo::exists(destination()));
 }
 
 struct DamageCase
@@ -189,6 +208,115 @@ TEST_F(UnrarFixture, AFailedWriteRemovesThePartialFile)
 
     EXPECT_EQ(result.exitCode, 5) << result.err.constData();
     EXPECT_FALSE(QFileInfo::exists(inDestination(u"big.bin"_s)));
+}
+
+// What an archive unpacks to is compared with the room there is before
+// anything is written; a member that unpacks to more than it says stops the
+// extraction as a full disk does.
+TEST_F(UnrarFixture, ArchivesThatDoNotFitAreRefusedBeforeWriting)
+{
+    // A header that states a petabyte, without the data.
+    const QJsonObject huge{{u"name"_s, u"huge.bin"_s}, {u"declaredSize"_s, double(1LL << 50)}};
+    const QString source =
+        writeArchive(u"huge.tar"_s, u"tar"_s, {file(u"first.txt"_s, u"first\n"_s), huge});
+
+    const auto result = extract(source, destination());
+
+    EXPECT_EQ(result.exitCode, 5) << result.err.constData();
+    EXPECT_TRUE(result.err.contains("not enough free space")) << result.err.constData();
+    EXPECT_FALSE(QFileInfo::exists(destination()));
+}
+
+TEST_F(UnrarFixture, AMemberThatUnpacksToMoreThanItDeclaresIsRemoved)
+{
+    const QJsonObject bomb{{u"name"_s, u"bomb.bin"_s},
+                           {u"text"_s, u"0"_s.repeated(1 << 20)},
+                           {u"declaredSize"_s, 1000}};
+    const QString source = writeArchive(
+        u"bomb.zip"_s, u"zip"_s,
+        {file(u"first.txt"_s, u"first\n"_s), bomb, file(u"after.txt"_s, u"after\n"_s)});
+
+    const auto result = extract(source, destination());
+
+    EXPECT_EQ(result.exitCode, 5) << result.err.constData();
+    EXPECT_TRUE(result.err.contains("unrar: bomb.bin: ")) << result.err.constData();
+    EXPECT_EQ(destinationContent(), QStringList{u"first.txt"_s});
+}
+
+// Headers whose data size wraps the 64-bit offset round to the same header:
+// a walk that trusts them never ends. 48 bytes each.
+QByteArray rar4WrappingHeader()
+{
+    QByteArray bytes("Rar!\x1a\x07\x00", 7);
+    QByteArray header(41, '\0');
+    header[2] = '\x74';                                  // a file header
+    qToLittleEndian<quint16>(0x8100, header.data() + 3); // data follows; 64-bit sizes
+    qToLittleEndian<quint16>(41, header.data() + 5);
+    // Data size 2^64 - 41: the header's end plus the data is this header again.
+    qToLittleEndian<quint32>(quint32(-41), header.data() + 7);
+    qToLittleEndian<quint16>(1, header.data() + 26); // the name's length
+    qToLittleEndian<quint32>(0xFFFFFFFF, header.data() + 32);
+    header[40] = 'a';
+    return bytes + header;
+}
+
+QByteArray rar5WrappingHeader()
+{
+    // After the signature: CRC-32 (which the walk does not check), the
+    // header's size, then the header: type 2 (file), flags 2 (data follows),
+    // the data size as ten bytes, file flags, size, attributes, compression,
+    // host, and a name of one byte.
+    const QByteArray tail("\x00\x00\x00\x00\x00\x01"
+                          "a",
+                          7);
+    const int headerSize = 2 + 10 + int(tail.size());
+    const int headerAt = 8 + 4 + 1;
+    quint64 dataSize = 0 - quint64(headerAt + headerSize - 8);
+    QByteArray header("\x02\x02", 2);
+    for (int i = 0; i < 10; ++i, dataSize >>= 7)
+        header += char((dataSize & 0x7F) | (i < 9 ? 0x80 : 0));
+    header += tail;
+    QByteArray bytes("Rar!\x1a\x07\x01\x00", 8);
+    bytes += QByteArray(4, '\0') + char(headerSize) + header;
+    return bytes + QByteArray(48 - bytes.size(), '\0');
+}
+
+TEST_F(UnrarFixture, HeadersThatLeadBackwardsEndTheWalk)
+{
+    for (const auto &[name, bytes] : {std::pair{u"wrap4.rar"_s, rar4WrappingHeader()},
+                                      std::pair{u"wrap5.rar"_s, rar5WrappingHeader()}}) {
+        ASSERT_TRUE(TestSupport::writeAll(path(name), bytes));
+        const auto result = extract(path(name), destination(), [] {
+            // A walk that never ends is stopped rather than hang the test.
+            const rlimit limit{10, 10};
+            ::setrlimit(RLIMIT_CPU, &limit);
+        });
+        EXPECT_GT(result.exitCode, 1) << qPrintable(name) << result.err.constData();
+        EXPECT_TRUE(result.err.startsWith("unrar: ")) << qPrintable(name);
+    }
+}
+
+// When the reader gives no reason, the message still says what went wrong
+// (never the text of error number 0).
+TEST_F(UnrarFixture, ArchivesCutShortSayWhatWentWrong)
+{
+    for (const QString format : {u"rar4"_s, u"rar5"_s, u"zip"_s, u"tar"_s}) {
+        const QString source = writeArchive(u"whole."_s + format, format,
+                                            {file(u"a.txt"_s, u"some text\n"_s.repeated(50))});
+        const QByteArray whole = TestSupport::readAll(source);
+        const qsizetype inTheData = whole.indexOf("some text") + 100;
+        ASSERT_GT(inTheData, 100) << qPrintable(format);
+        for (const qsizetype length : {qsizetype(8), qsizetype(20), inTheData}) {
+            const QString cut = path(u"cut.%1."_s.arg(length) + format);
+            ASSERT_TRUE(TestSupport::writeAll(cut, whole.left(length)));
+            const auto result = extract(cut, destination());
+            const QString where = format + u' ' + QString::number(length);
+            EXPECT_GT(result.exitCode, 1) << qPrintable(where);
+            EXPECT_TRUE(result.err.startsWith("unrar: ")) << qPrintable(where);
+            EXPECT_FALSE(result.err.contains(": Success\n")) << qPrintable(where) << "\n"
+                                                             << result.err.constData();
+        }
+    }
 }
 
 } // namespace

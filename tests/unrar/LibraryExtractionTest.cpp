@@ -52,13 +52,15 @@ TEST_P(LibraryExtraction, UnpacksIntoAFolderWithANonAsciiName)
               (QStringList{u"Lettres/"_s, u"Lettres/résumé.txt"_s, u"empty.txt"_s}));
     EXPECT_EQ(TestSupport::readAll(into + u"/Lettres/résumé.txt"_s), "Mon résumé\n");
     if (withRights()) {
-        // One request, for the extractor, and the deletion and extraction
-        // started with the right, the paths whole.
+        // One request, for the extractor, and the check, deletion and
+        // extraction started with the right, the paths whole.
         ASSERT_EQ(m_backend->requests().size(), 1);
         EXPECT_TRUE(m_backend->requests().constFirst().endsWith(u"/unrar"_s));
-        ASSERT_EQ(m_backend->launches().size(), 2);
-        EXPECT_EQ(m_backend->launches().at(0), (QStringList{u"/bin/rm"_s, u"-rf"_s, into}));
-        EXPECT_EQ(m_backend->launches().at(1).mid(1),
+        ASSERT_EQ(m_backend->launches().size(), 3);
+        EXPECT_EQ(m_backend->launches().at(0).mid(1),
+                  (QStringList{u"t"_s, u"-av-"_s, u"-y"_s, u"-c-"_s, archive, u"*.*"_s, into}));
+        EXPECT_EQ(m_backend->launches().at(1), (QStringList{u"/bin/rm"_s, u"-rf"_s, into}));
+        EXPECT_EQ(m_backend->launches().at(2).mid(1),
                   (QStringList{u"x"_s, u"-av-"_s, u"-y"_s, u"-c-"_s, archive, u"*.*"_s, into}));
     }
 }
@@ -71,6 +73,26 @@ TEST_P(LibraryExtraction, ADamagedArchiveIsAFailure)
 
     EXPECT_FALSE(extract(archive, destination(), QString()));
     EXPECT_FALSE(QFileInfo::exists(inDestination(u"damaged.txt"_s)));
+}
+
+// The old copy goes only once the archive is known to open, list and fit.
+TEST_P(LibraryExtraction, AnArchiveThatCannotBeExtractedDeletesNothing)
+{
+    const QString old = path(u"important"_s);
+    ASSERT_TRUE(QDir().mkpath(old));
+    ASSERT_TRUE(TestSupport::writeAll(old + u"/letter.txt"_s, "keep me\n"));
+    ASSERT_TRUE(TestSupport::writeAll(path(u"bad.zip"_s), "not an archive\n"));
+    // A member that says it unpacks to a petabyte.
+    const QJsonObject huge{{u"name"_s, u"huge.bin"_s},
+                           {u"text"_s, u"0"_s.repeated(1000)},
+                           {u"declaredSize"_s, double(1LL << 50)}};
+    const QString tooBig = writeArchive(u"huge.zip"_s, u"zip"_s, {huge});
+
+    for (const QString &archive : {path(u"bad.zip"_s), path(u"missing.zip"_s), tooBig}) {
+        EXPECT_FALSE(extract(archive, destination(), old)) << qPrintable(archive);
+        EXPECT_EQ(TestSupport::readAll(old + u"/letter.txt"_s), "keep me\n") << qPrintable(archive);
+        EXPECT_FALSE(QFileInfo::exists(destination())) << qPrintable(archive);
+    }
 }
 
 TEST_P(LibraryExtraction, NothingIsWrittenOutsideTheDestination)

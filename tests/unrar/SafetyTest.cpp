@@ -15,6 +15,17 @@ class SafetyTest : public UnrarFixture, public ::testing::WithParamInterface<con
 {
 protected:
     QString format() const { return QLatin1StringView(GetParam()); }
+
+    // Each of `members` is said to be skipped.
+    static void expectSkipped(const QByteArray &err, const QStringList &members)
+    {
+        const QString errors = QString::fromUtf8(err);
+        for (const QString &member : members) {
+            EXPECT_TRUE(errors.contains(u"unrar: "_s + member + u": skipped"_s))
+                << qPrintable(member) << "\n"
+                << qPrintable(errors);
+        }
+    }
 };
 
 TEST_P(SafetyTest, RefusesPathsAndLinksThatLeadOutside)
@@ -43,14 +54,39 @@ TEST_P(SafetyTest, RefusesPathsAndLinksThatLeadOutside)
                          u"up/evil-through-relative.txt"_s};
     EXPECT_EQ(destinationContent(), expected);
     EXPECT_EQ(TestSupport::readAll(inDestination(u"ok.txt"_s)), "fine\n");
-    const QString errors = QString::fromUtf8(result.err);
-    for (const QString &refused :
-         {u"../evil-dotdot.txt"_s, u"docs/../../evil-nested.txt"_s, outside(u"evil-absolute.txt"_s),
-          u"escape"_s, u"up"_s, u"deep/climb"_s}) {
-        EXPECT_TRUE(errors.contains(u"unrar: "_s + refused + u": skipped"_s))
-            << qPrintable(refused) << "\n"
-            << qPrintable(errors);
-    }
+    expectSkipped(result.err,
+                  {u"../evil-dotdot.txt"_s, u"docs/../../evil-nested.txt"_s,
+                   outside(u"evil-absolute.txt"_s), u"escape"_s, u"up"_s, u"deep/climb"_s});
+}
+
+// A link is judged by where it leads as the destination stands, the links
+// already made included, and so that no later member can make it lead
+// elsewhere: ".." climbs only folders that are really there.
+TEST_P(SafetyTest, RefusesLinksThatLeadOutsideThroughOtherLinks)
+{
+    const QString source = writeArchive(u"chained"_s, format(),
+                                        {
+                                            folder(u"sub"_s),
+                                            file(u"sub/file.txt"_s, u"inside\n"_s),
+                                            link(u"s"_s, u"."_s),
+                                            link(u"t"_s, u"s/s/../.."_s),
+                                            link(u"root"_s, u"/"_s),
+                                            link(u"passwd"_s, u"/etc/passwd"_s),
+                                            link(u"sub/up"_s, u"../sub/../.."_s),
+                                            link(u"later"_s, u"notyet/.."_s),
+                                            link(u"sub/fine"_s, u"../sub/file.txt"_s),
+                                            link(u"through"_s, u"s/sub/file.txt"_s),
+                                        });
+    const QStringList untouched = outsideDestination();
+
+    const auto result = extract(source, destination());
+
+    EXPECT_EQ(result.exitCode, 1) << result.err.constData();
+    EXPECT_EQ(outsideDestination(), untouched);
+    EXPECT_EQ(destinationContent(),
+              (QStringList{u"s -> ."_s, u"sub/"_s, u"sub/file.txt"_s,
+                           u"sub/fine -> ../sub/file.txt"_s, u"through -> s/sub/file.txt"_s}));
+    expectSkipped(result.err, {u"t"_s, u"root"_s, u"passwd"_s, u"sub/up"_s, u"later"_s});
 }
 
 TEST_P(SafetyTest, RefusesDeviceNodesAndFifos)

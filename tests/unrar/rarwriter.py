@@ -45,6 +45,9 @@ The manifest is an object:
                   file encryption record; zip: traditional PKWARE cipher, with
                   the password in "password", default "secret")
         compressed  RAR only: literal-coded data instead of stored
+        declaredSize  the size the archive states, whatever the data holds:
+                  zip: the data deflated under that size; tar: a header
+                  without the data
 """
 
 import json
@@ -80,6 +83,7 @@ class Member:
         self.source = entry.get("source")
         self.given_size = entry.get("size")
         self.seed = entry.get("seed", 1)
+        self.declared_size = entry.get("declaredSize")
 
     @property
     def size(self):
@@ -570,7 +574,10 @@ def write_tar(members, output):
             info.linkname = member.target
             if member.type == "chardev":
                 info.devmajor, info.devminor = 1, 3
-            if member.type == "file":
+            if member.declared_size is not None:
+                info.size = member.declared_size
+                tar.addfile(info)
+            elif member.type == "file":
                 info.size = member.size
                 tar.addfile(info, ChunkReader(member))
             else:
@@ -605,8 +612,8 @@ def zip_name(member):
 
 
 def write_zip_by_hand(members, output):
-    """Stored members, some under the traditional PKWARE cipher, which
-    zipfile cannot write."""
+    """Stored members, some under the traditional PKWARE cipher, and deflated
+    ones that state a size of their choosing, which zipfile cannot write."""
     central = bytearray()
     with open(output, "wb") as out:
         for member in members:
@@ -615,6 +622,11 @@ def write_zip_by_hand(members, output):
             crc = crc32(data)
             flags = 0x0800  # UTF-8 name
             payload = data
+            method, size = 0, len(data)
+            if member.declared_size is not None:
+                packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+                payload = packer.compress(data) + packer.flush()
+                method, size = 8, member.declared_size
             if member.encrypted:
                 flags |= 0x0001
                 header = random.Random(member.name).randbytes(11) + bytes((crc >> 24,))
@@ -622,11 +634,15 @@ def write_zip_by_hand(members, output):
             if member.bad_crc:
                 crc ^= 0xFFFFFFFF
             offset = out.tell()
-            fields = struct.pack("<HHHHHIII", 20, flags, 0, 0, 0x21, crc, len(payload), len(data))
-            out.write(b"PK\x03\x04" + fields + struct.pack("<HH", len(name), 0) + name + payload)
+            version, extra = 20, b""
+            if size >= 0xFFFFFFFF:  # the sizes move to a ZIP64 record
+                version, extra = 45, struct.pack("<HHQQ", 1, 16, size, len(payload))
+            fields = struct.pack("<HHHHHI", version, flags, method, 0, 0x21, crc)
+            fields += struct.pack("<II", 0xFFFFFFFF, 0xFFFFFFFF) if extra else struct.pack("<II", len(payload), size)
+            out.write(b"PK\x03\x04" + fields + struct.pack("<HH", len(name), len(extra)) + name + extra + payload)
             external = unix_attributes(member) << 16 | (0x10 if member.type == "dir" else 0)
-            central += b"PK\x01\x02" + struct.pack("<H", (3 << 8) | 20) + fields
-            central += struct.pack("<HHHHHII", len(name), 0, 0, 0, 0, external, offset) + name
+            central += b"PK\x01\x02" + struct.pack("<H", (3 << 8) | version) + fields
+            central += struct.pack("<HHHHHII", len(name), len(extra), 0, 0, 0, external, offset) + name + extra
         start = out.tell()
         out.write(central)
         out.write(b"PK\x05\x06" + struct.pack("<HHHHIIH", 0, 0, len(members), len(members), len(central), start, 0))
@@ -634,7 +650,7 @@ def write_zip_by_hand(members, output):
 
 def write_zip(members, output):
     import zipfile  # here: loading it costs every RAR run time
-    if any(m.encrypted or m.bad_crc for m in members):
+    if any(m.encrypted or m.bad_crc or m.declared_size is not None for m in members):
         write_zip_by_hand(members, output)
         return
     with zipfile.ZipFile(output, "w", zipfile.ZIP_STORED) as archive:

@@ -7,17 +7,78 @@
 #include <Quarvel/HeldRights.h>
 #include <Quarvel/System.h>
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 using namespace CommandLine;
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The extractor writes its reasons, one line each, to the standard error it
+// inherits. They are gathered while it runs, so that a failure is told in
+// one line with the first reason in it.
+class GatheredErrors
+{
+public:
+    GatheredErrors()
+    {
+        std::fflush(stderr);
+        m_file = ::memfd_create("quarvel-extract", MFD_CLOEXEC);
+        m_saved = m_file >= 0 ? ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
+        if (m_saved >= 0)
+            ::dup2(m_file, STDERR_FILENO);
+    }
+    ~GatheredErrors() { lines(); }
+    GatheredErrors(const GatheredErrors &) = delete;
+    GatheredErrors &operator=(const GatheredErrors &) = delete;
+
+    // What was written, standard error given back. Lines that are not the
+    // extractor's (the platform's own messages) are passed on as they are.
+    QStringList lines()
+    {
+        if (m_saved < 0)
+            return m_lines;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+        QFile written;
+        if (written.open(m_file, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) &&
+            written.seek(0)) {
+            for (const QByteArray &line : written.readAll().split('\n')) {
+                if (line.startsWith("unrar: "))
+                    m_lines << QString::fromLocal8Bit(line.mid(7));
+                else if (!line.isEmpty())
+                    std::fprintf(stderr, "%s\n", line.constData());
+            }
+        }
+        return m_lines;
+    }
+
+private:
+    int m_file = -1;
+    int m_saved = -1;
+    QStringList m_lines;
+};
+
+} // namespace
 
 // quarvel extract ARCHIVE DESTINATION [--delete PATH] [--admin]
 int runExtract(const QStringList &arguments)
 {
     QCommandLineParser parser;
     const QCommandLineOption deleteFirst(
-        u"delete"_s, u"Delete PATH, with everything in it, before extracting."_s, u"PATH"_s);
+        u"delete"_s,
+        u"Delete PATH, with everything in it, before extracting, once the "
+        u"archive is known to open, list and fit."_s,
+        u"PATH"_s);
     const QCommandLineOption admin(
         u"admin"_s, u"Extract (and delete) with administrator rights; the desktop asks for "
                     u"the password unless the rights are held already."_s);
@@ -57,6 +118,7 @@ int runExtract(const QStringList &arguments)
         return Failure;
     }
 
+    GatheredErrors errors;
     bool extracted = false;
     if (parser.isSet(admin)) {
         const HeldRights rights = HeldRights::request(extractor);
@@ -68,9 +130,13 @@ int runExtract(const QStringList &arguments)
     } else {
         extracted = System::extractFile(archive, destination, deletePath);
     }
+    const QStringList reasons = errors.lines();
     if (!extracted) {
-        printError(u"extract: %1 could not be extracted into %2 (the extractor reported an "
-                   u"error; its message, if any, is above)"_s.arg(archive, destination));
+        QString reason = reasons.isEmpty() ? System::errorString() : reasons.first();
+        if (reasons.size() > 1)
+            reason += u" (and %1 more)"_s.arg(reasons.size() - 1);
+        printError(
+            u"extract: %1 could not be extracted into %2: %3"_s.arg(archive, destination, reason));
         return Failure;
     }
     print(u"Extracted %1 into %2\n"_s.arg(archive, destination));

@@ -10,12 +10,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 namespace {
@@ -24,16 +26,15 @@ namespace {
 // whatever the size of the archive.
 constexpr std::size_t kReadBlock = 1024 * 1024;
 
-// Restoring times is harmless; owners, permissions beyond the umask, ACLs,
-// extended attributes and file flags are deliberately not restored.
-constexpr int kWriteFlags = ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                            ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                            ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS;
-
+// libarchive's reason; a reader that fails without giving one has met data
+// it cannot make sense of, or the end of the file.
 std::string errorText(archive *a)
 {
-    const char *text = archive_error_string(a);
-    return text ? text : std::strerror(archive_errno(a));
+    if (const char *text = archive_error_string(a))
+        return text;
+    if (archive_errno(a) != 0)
+        return std::strerror(archive_errno(a));
+    return "the archive is damaged or cut short";
 }
 
 // libarchive has no error number of its own for encrypted data; its messages
@@ -45,42 +46,115 @@ bool speaksOfEncryption(archive *a)
                     std::strstr(text, "assword"));
 }
 
-bool isFolder(const std::string &path)
+std::uint64_t addBounded(std::uint64_t a, std::uint64_t b)
 {
-    struct stat status = {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
 }
 
-// mkdir -p: the caller's own path may go through symbolic links.
-bool makeFolders(const std::string &path)
+std::string sizeText(std::uint64_t bytes)
 {
-    for (auto slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string prefix = path.substr(0, slash);
-        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            return isFolder(path);
+    const char *units[] = {"bytes", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    double size = double(bytes);
+    int unit = 0;
+    for (; size >= 1024 && unit < 6; ++unit)
+        size /= 1024;
+    char text[32];
+    std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", size, units[unit]);
+    return text;
+}
+
+// Why a member is refused, whatever the destination holds; null when it is
+// not. (Hard links have no type of their own in some formats.)
+const char *refusalOf(archive_entry *entry)
+{
+    const char *hardlink = archive_entry_hardlink(entry);
+    const auto type = archive_entry_filetype(entry);
+    if (!hardlink && type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK)
+        return "not a file, folder or symbolic link";
+    const char *pathname = archive_entry_pathname(entry);
+    if (!pathname || !MemberPath::inside(pathname))
+        return "the path leads outside the destination";
+    if (hardlink) {
+        const auto target = MemberPath::inside(hardlink);
+        if (!target || target->empty())
+            return "a hard link to a file outside the destination";
     }
+    const char *target = type == AE_IFLNK ? archive_entry_symlink(entry) : "";
+    if (!target || *target == '/')
+        return "a symbolic link that leads outside the destination";
+    return nullptr;
+}
+
+bool isEncrypted(archive_entry *entry, const RarMember *record)
+{
+    return archive_entry_is_encrypted(entry) || (record && record->encrypted);
+}
+
+// Every file system keeps 1% of itself free of what archives unpack to.
+std::uint64_t blockSize(const struct statvfs &fileSystem)
+{
+    return fileSystem.f_frsize ? fileSystem.f_frsize : fileSystem.f_bsize;
+}
+
+std::uint64_t freeBytes(const struct statvfs &fileSystem)
+{
+    return std::uint64_t(fileSystem.f_bavail) * blockSize(fileSystem);
+}
+
+std::uint64_t reserveOf(const struct statvfs &fileSystem)
+{
+    return std::uint64_t(fileSystem.f_blocks) / 100 * blockSize(fileSystem);
+}
+
+// Whether `length` more bytes leave the reserve of `file`'s file system.
+bool roomFor(int file, std::size_t length)
+{
+    struct statvfs fileSystem = {};
+    if (::fstatvfs(file, &fileSystem) != 0 || fileSystem.f_blocks == 0)
+        return true; // cannot tell: the writing will
+    const std::uint64_t available = freeBytes(fileSystem);
+    return length <= available && available - length >= reserveOf(fileSystem);
+}
+
+// Writes all of `data` at `offset`; sparse data comes with gaps.
+bool writeAt(int file, const void *data, std::size_t length, la_int64_t offset)
+{
+    const auto *bytes = static_cast<const char *>(data);
+    while (length > 0) {
+        const ssize_t written = ::pwrite(file, bytes, length, off_t(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        bytes += written;
+        length -= std::size_t(written);
+        offset += written;
+    }
+    return true;
 }
 
 } // namespace
 
-Extractor::Extractor(std::vector<std::string> volumes, std::string destination)
-    : m_volumes(std::move(volumes)), m_destination(std::move(destination))
+Extractor::Extractor(std::vector<std::string> volumes, std::string destination, Mode mode)
+    : m_volumes(std::move(volumes)), m_destination(std::move(destination)), m_mode(mode)
 {}
 
 Extractor::~Extractor()
 {
-    if (m_writer)
-        archive_write_free(m_writer);
     if (m_reader)
         archive_read_free(m_reader);
+    for (const int file : m_files)
+        ::close(file);
 }
 
 ExitStatus Extractor::run()
 {
-    if (!open())
+    if (!openVolumes() || !openReader())
         return m_status;
+    m_catalog = RarCatalog(m_readNames);
     if (m_catalog.headersEncrypted()) {
         report(ExitStatus::Encrypted,
                m_volumes.front() +
@@ -88,8 +162,41 @@ ExitStatus Extractor::run()
         return m_status;
     }
 
-    std::size_t index = 0;
+    // What the archive holds, before anything is written. The check reports
+    // what it meets; the extraction reports it when it meets it again.
+    m_quiet = m_mode == Mode::Extract;
+    const Listing listing = list();
+    m_quiet = false;
+    if (m_mode == Mode::Check) {
+        if (listing.members == 0 && m_status == ExitStatus::Success)
+            report(ExitStatus::NoFiles, m_volumes.front() + ": no files to extract");
+        if (m_status == ExitStatus::Success)
+            fits(listing);
+        return m_status;
+    }
+    if (listing.members > 0 && !fits(listing))
+        return m_status;
+
+    if (!openReader())
+        return m_status;
     bool anyMember = false;
+    walk([&](archive_entry *entry, std::size_t index) {
+        anyMember = true;
+        extract(entry, index);
+    });
+    if (m_entered)
+        m_target.finish();
+    if (!anyMember && m_status == ExitStatus::Success)
+        report(ExitStatus::NoFiles, m_volumes.front() + ": no files to extract");
+    return m_status;
+}
+
+// Reads header after header until the end, or until the reader can go no
+// further, and gives each member to `visit` with its place in the archive.
+void Extractor::walk(const std::function<void(archive_entry *, std::size_t)> &visit)
+{
+    m_stop = false;
+    std::size_t index = 0;
     for (int retries = 0; !m_stop;) {
         archive_entry *entry = nullptr;
         const int result = archive_read_next_header(m_reader, &entry);
@@ -112,19 +219,93 @@ ExitStatus Extractor::run()
         retries = 0;
         if (result == ARCHIVE_WARN)
             report(ExitStatus::Warning, m_volumes.front() + ": " + errorText(m_reader));
-        anyMember = true;
-        extract(entry, index++);
+        visit(entry, index++);
     }
-
-    if (m_writer && archive_write_close(m_writer) != ARCHIVE_OK)
-        report(ExitStatus::Warning, errorText(m_writer));
-    if (!anyMember && m_status == ExitStatus::Success)
-        report(ExitStatus::NoFiles, m_volumes.front() + ": no files to extract");
-    return m_status;
 }
 
-bool Extractor::open()
+Extractor::Listing Extractor::list()
 {
+    Listing listing;
+    walk([&](archive_entry *entry, std::size_t index) {
+        ++listing.members;
+        if (archive_entry_filetype(entry) == AE_IFREG && !archive_entry_hardlink(entry) &&
+            archive_entry_size_is_set(entry)) {
+            listing.bytes = addBounded(
+                listing.bytes, std::uint64_t(std::max<la_int64_t>(0, archive_entry_size(entry))));
+        }
+        // What the extraction would refuse whatever the destination holds.
+        const char *pathname = archive_entry_pathname(entry);
+        const std::string name = pathname ? pathname : "(a member without a name)";
+        if (isEncrypted(entry, recordFor(entry, index))) {
+            report(ExitStatus::Encrypted,
+                   name + ": the member is encrypted; encrypted archives are not supported");
+        } else if (const char *why = refusalOf(entry)) {
+            refuse(name, why);
+        }
+    });
+    return listing;
+}
+
+// Compares what the archive unpacks to with the free space of the
+// destination's file system (of the nearest folder on the way that exists),
+// keeping 1% of the file system free, so that no archive fills a disk, not
+// even as root.
+bool Extractor::fits(const Listing &listing)
+{
+    std::string place = m_destination;
+    struct statvfs fileSystem = {};
+    while (::statvfs(place.c_str(), &fileSystem) != 0) {
+        const auto slash = place.find_last_of('/');
+        if ((errno != ENOENT && errno != ENOTDIR) || place == "/" || place == ".")
+            return true; // cannot tell: the writing will
+        place = slash == std::string::npos ? "." : slash == 0 ? "/" : place.substr(0, slash);
+    }
+    if (fileSystem.f_blocks == 0)
+        return true; // a file system that does not say
+    const std::uint64_t available = freeBytes(fileSystem);
+    // Each member takes a block of its own at least.
+    const std::uint64_t needed = addBounded(listing.bytes, listing.members * blockSize(fileSystem));
+    const std::uint64_t files = fileSystem.f_favail;
+    if (needed <= available && available - needed >= reserveOf(fileSystem) &&
+        (fileSystem.f_files == 0 ||
+         (listing.members <= files && files - listing.members >= fileSystem.f_files / 100))) {
+        return true;
+    }
+    report(ExitStatus::WriteError,
+           m_destination + ": not enough free space: the archive unpacks to " + sizeText(needed) +
+               ", " + sizeText(available) + " are free, and 1% of the disk is kept free");
+    return false;
+}
+
+// Opens each volume once, refusing what is not a regular file (a fifo would
+// block for ever), and gives libarchive and the catalog the descriptors'
+// names in /proc: the files checked are the files read, whatever happens to
+// their names meanwhile.
+bool Extractor::openVolumes()
+{
+    const bool procFs = ::access("/proc/self/fd", X_OK) == 0;
+    for (const std::string &volume : m_volumes) {
+        const int file = ::open(volume.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (file < 0) {
+            report(ExitStatus::OpenError, "cannot open " + volume + ": " + std::strerror(errno));
+            return false;
+        }
+        m_files.push_back(file);
+        struct stat status = {};
+        if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+            report(ExitStatus::OpenError, "cannot open " + volume + ": not a regular file");
+            return false;
+        }
+        m_readNames.push_back(procFs ? "/proc/self/fd/" + std::to_string(file) : volume);
+    }
+    return true;
+}
+
+// A reader at the start of the archive (again).
+bool Extractor::openReader()
+{
+    if (m_reader)
+        archive_read_free(m_reader);
     m_reader = archive_read_new();
     if (!m_reader) {
         report(ExitStatus::Fatal, "out of memory");
@@ -133,8 +314,8 @@ bool Extractor::open()
     archive_read_support_format_all(m_reader);
     archive_read_support_filter_all(m_reader);
     std::vector<const char *> names;
-    for (const std::string &volume : m_volumes)
-        names.push_back(volume.c_str());
+    for (const std::string &name : m_readNames)
+        names.push_back(name.c_str());
     names.push_back(nullptr);
     if (archive_read_open_filenames(m_reader, names.data(), kReadBlock) != ARCHIVE_OK) {
         // A file that is there but in no format libarchive knows holds no
@@ -145,27 +326,23 @@ bool Extractor::open()
                "cannot open " + m_volumes.front() + ": " + errorText(m_reader));
         return false;
     }
-    m_catalog = RarCatalog(m_volumes);
     return true;
 }
 
-// The destination is made and entered when the first member is extracted, so
+// The destination is made and opened when the first member is extracted, so
 // that an archive that cannot be read leaves nothing behind.
 bool Extractor::enterDestination()
 {
-    if (m_writer)
+    if (m_entered)
         return true;
-    if (!makeFolders(m_destination) || ::chdir(m_destination.c_str()) != 0) {
+    if (!m_target.open(m_destination)) {
         report(ExitStatus::CreateError,
-               "cannot create the folder " + m_destination + ": " + std::strerror(errno));
+               "cannot create the folder " + m_destination + ": " +
+                   (errno == ELOOP ? "it goes through a symbolic link that another user can change"
+                                   : std::strerror(errno)));
         return false;
     }
-    m_writer = archive_write_disk_new();
-    if (!m_writer) {
-        report(ExitStatus::Fatal, "out of memory");
-        return false;
-    }
-    archive_write_disk_set_options(m_writer, kWriteFlags);
+    m_entered = true;
     return true;
 }
 
@@ -192,77 +369,108 @@ void Extractor::extract(archive_entry *entry, std::size_t index)
     const std::string name = pathname ? pathname : "(a member without a name)";
     const RarMember *record = recordFor(entry, index);
 
-    if (archive_entry_is_encrypted(entry) || (record && record->encrypted)) {
+    if (isEncrypted(entry, record)) {
         report(ExitStatus::Encrypted,
                name + ": the member is encrypted; encrypted archives are not supported");
         return;
     }
-    // (Hard links have no type of their own in some formats.)
-    const char *hardlink = archive_entry_hardlink(entry);
-    const auto type = archive_entry_filetype(entry);
-    if (!hardlink && type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK)
-        return refuse(name, "not a file, folder or symbolic link");
-    const auto path = MemberPath::inside(pathname ? pathname : "");
-    if (!pathname || !path)
-        return refuse(name, "the path leads outside the destination");
+    if (const char *why = refusalOf(entry))
+        return refuse(name, why);
+    const auto path = MemberPath::inside(pathname);
     if (path->empty())
         return; // the destination itself
     if (!enterDestination()) {
         m_stop = true;
         return;
     }
-    if (MemberPath::passesThroughLink(*path))
-        return refuse(name, "the path goes through a symbolic link");
 
+    const char *hardlink = archive_entry_hardlink(entry);
+    const auto type = archive_entry_filetype(entry);
     if (hardlink) {
         const auto target = MemberPath::inside(hardlink);
-        if (!target || target->empty() || MemberPath::passesThroughLink(*target))
-            return refuse(name, "a hard link to a file outside the destination");
-        archive_entry_set_hardlink(entry, target->c_str());
-        // A hard link with data would write into the file it links to.
-        archive_entry_set_size(entry, 0);
+        if (!m_target.makeHardLink(*path, *target)) {
+            if (errno == EPERM)
+                return refuse(name, "a hard link to something other than a file");
+            return cannotMake(name);
+        }
+        return;
+    }
+    if (type == AE_IFDIR) {
+        const std::time_t modified =
+            archive_entry_mtime_is_set(entry) ? archive_entry_mtime(entry) : 0;
+        if (!m_target.makeFolder(*path, archive_entry_perm(entry), modified))
+            cannotMake(name);
+        return;
     }
     if (type == AE_IFLNK) {
         const char *target = archive_entry_symlink(entry);
-        if (!MemberPath::linkStaysInside(*path, target ? target : ""))
+        if (!target || !m_target.linkStaysInside(*path, target))
             return refuse(name, "a symbolic link that leads outside the destination");
-    }
-    archive_entry_set_pathname(entry, path->c_str());
-    archive_entry_set_perm(entry, archive_entry_perm(entry) & 0777);
-
-    const int written = archive_write_header(m_writer, entry);
-    if (written < ARCHIVE_WARN) {
-        report(ExitStatus::CreateError, name + ": " + errorText(m_writer));
+        if (!m_target.makeSymbolicLink(*path, target))
+            cannotMake(name);
         return;
     }
-    if (written == ARCHIVE_WARN)
-        report(ExitStatus::Warning, name + ": " + errorText(m_writer));
-
-    const bool hasData = type == AE_IFREG && !hardlink;
-    bool complete = !hasData || copyData(entry, name, record);
-    const int finished = archive_write_finish_entry(m_writer);
-    if (finished < ARCHIVE_OK && complete) {
-        report(finished < ARCHIVE_WARN ? ExitStatus::WriteError : ExitStatus::Warning,
-               name + ": " + errorText(m_writer));
-        complete = finished >= ARCHIVE_WARN;
-    }
-    // A damaged or partly written file must not look complete.
-    if (hasData && !complete)
-        ::unlink(path->c_str());
+    writeFile(entry, name, *path, record);
 }
 
-bool Extractor::copyData(archive_entry *entry, const std::string &name, const RarMember *record)
+// Says why a member could not be made: a link on its way (someone else's
+// doing, or a member's) is a refusal like the others.
+void Extractor::cannotMake(const std::string &name)
+{
+    switch (errno) {
+    case ELOOP:
+        return refuse(name, "the path goes through a symbolic link");
+    case EISDIR:
+        return report(ExitStatus::CreateError, name + ": a folder is in the way");
+    case ENOTDIR:
+        return report(ExitStatus::CreateError, name + ": a file is in the way of a folder");
+    default:
+        return report(ExitStatus::CreateError, name + ": " + std::strerror(errno));
+    }
+}
+
+void Extractor::writeFile(archive_entry *entry, const std::string &name, const std::string &path,
+                          const RarMember *record)
+{
+    const int file = m_target.createFile(path, archive_entry_perm(entry));
+    if (file < 0)
+        return cannotMake(name);
+    bool complete = copyData(entry, name, file, record);
+    if (complete && (archive_entry_mtime_is_set(entry) || archive_entry_atime_is_set(entry))) {
+        const timespec times[2] = {
+            archive_entry_atime_is_set(entry)
+                ? timespec{archive_entry_atime(entry), archive_entry_atime_nsec(entry)}
+                : timespec{0, UTIME_OMIT},
+            archive_entry_mtime_is_set(entry)
+                ? timespec{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)}
+                : timespec{0, UTIME_OMIT},
+        };
+        ::futimens(file, times);
+    }
+    if (::close(file) != 0 && complete) {
+        report(ExitStatus::WriteError, name + ": " + std::strerror(errno));
+        complete = false;
+    }
+    // A damaged or partly written file must not look complete.
+    if (!complete)
+        m_target.removeFile(path);
+}
+
+bool Extractor::copyData(archive_entry *entry, const std::string &name, int file,
+                         const RarMember *record)
 {
     // libarchive checks the checksum of compressed RAR data, not of stored data.
     const bool checkCrc = record && record->stored && record->hasCrc;
+    const bool declared = archive_entry_size_is_set(entry);
+    const la_int64_t size = archive_entry_size(entry);
     std::uint32_t crc = 0;
     la_int64_t next = 0; // where the data received so far ends
     bool damaged = false;
     for (;;) {
         const void *block = nullptr;
-        size_t size = 0;
+        size_t length = 0;
         la_int64_t offset = 0;
-        const int result = archive_read_data_block(m_reader, &block, &size, &offset);
+        const int result = archive_read_data_block(m_reader, &block, &length, &offset);
         if (result == ARCHIVE_EOF)
             break;
         if (result < ARCHIVE_WARN) {
@@ -279,8 +487,19 @@ bool Extractor::copyData(archive_entry *entry, const std::string &name, const Ra
                    name + ": " + errorText(m_reader) + "; the file was removed");
             damaged = true;
         }
-        if (archive_write_data_block(m_writer, block, size, offset) < ARCHIVE_OK) {
-            report(ExitStatus::WriteError, name + ": " + errorText(m_writer));
+        // The free space was measured against the declared sizes; a member
+        // without one may not eat into the reserve.
+        if (declared ? offset < 0 || offset + la_int64_t(length) > size : !roomFor(file, length)) {
+            report(ExitStatus::WriteError,
+                   name + (declared ? ": unpacks to more than the " + std::to_string(size) +
+                                          " bytes it declares; the file was removed"
+                                    : ": not enough free space; the file was removed"));
+            m_stop = true;
+            return false;
+        }
+        if (!writeAt(file, block, length, offset)) {
+            report(ExitStatus::WriteError,
+                   name + ": " + std::strerror(errno) + "; the file was removed");
             m_stop = true; // the destination cannot take more
             return false;
         }
@@ -290,18 +509,25 @@ bool Extractor::copyData(archive_entry *entry, const std::string &name, const Ra
             for (; next < offset; next += std::min<la_int64_t>(offset - next, sizeof zeros))
                 crc =
                     libdeflate_crc32(crc, zeros, std::min<la_int64_t>(offset - next, sizeof zeros));
-            crc = libdeflate_crc32(crc, block, size);
+            crc = libdeflate_crc32(crc, block, length);
         }
-        next = std::max(next, offset + la_int64_t(size));
+        next = std::max(next, offset + la_int64_t(length));
     }
     if (damaged)
         return false;
-    // Some readers end compressed data early without an error when the
-    // archive is cut short; the file would be filled up to its size.
-    if (archive_entry_size_is_set(entry) && archive_entry_sparse_count(entry) == 0 &&
-        next < archive_entry_size(entry)) {
-        report(ExitStatus::Damaged, name + ": the data ends early; the file was removed");
-        return false;
+    if (declared && next < size) {
+        // Some readers end compressed data early without an error when the
+        // archive is cut short; the file would be filled up to its size.
+        if (archive_entry_sparse_count(entry) == 0) {
+            report(ExitStatus::Damaged, name + ": the data ends early; the file was removed");
+            return false;
+        }
+        // A sparse file may end with a hole.
+        if (::ftruncate(file, size) != 0) {
+            report(ExitStatus::WriteError,
+                   name + ": " + std::strerror(errno) + "; the file was removed");
+            return false;
+        }
     }
     if (checkCrc && crc != record->crc) {
         report(ExitStatus::Damaged, name + ": checksum error; the file was removed");
@@ -319,6 +545,8 @@ void Extractor::refuse(const std::string &name, const char *why)
 // not hide an earlier error, and an error replaces an earlier warning.
 void Extractor::report(ExitStatus status, const std::string &message)
 {
+    if (m_quiet)
+        return;
     std::fprintf(stderr, "unrar: %s\n", message.c_str());
     if (m_status == ExitStatus::Success || m_status == ExitStatus::Warning)
         m_status = status;

@@ -2,12 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include "MemberPath.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <vector>
-
-namespace {
+namespace MemberPath {
 
 std::vector<std::string_view> components(std::string_view path)
 {
@@ -24,10 +19,6 @@ std::vector<std::string_view> components(std::string_view path)
     return parts;
 }
 
-} // namespace
-
-namespace MemberPath {
-
 std::optional<std::string> inside(std::string_view path)
 {
     if (path.starts_with('/'))
@@ -41,33 +32,6 @@ std::optional<std::string> inside(std::string_view path)
         result += part;
     }
     return result;
-}
-
-bool linkStaysInside(std::string_view linkPath, std::string_view target)
-{
-    if (target.empty() || target.starts_with('/'))
-        return false;
-    // The link is read from the folder that holds it.
-    long depth = long(components(linkPath).size()) - 1;
-    for (const std::string_view part : components(target)) {
-        depth += part == ".." ? -1 : 1;
-        if (depth < 0)
-            return false;
-    }
-    return true;
-}
-
-bool passesThroughLink(const std::string &path)
-{
-    for (auto slash = path.find('/'); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        struct stat status = {};
-        if (::fstatat(AT_FDCWD, path.substr(0, slash).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-            return false; // the rest does not exist yet: it will be made as folders
-        if (S_ISLNK(status.st_mode))
-            return true;
-    }
-    return false;
 }
 
 } // namespace MemberPath

@@ -3,11 +3,13 @@
 #include "RarCatalog.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -16,8 +18,30 @@ constexpr unsigned char kRar4Marker[] = {0x52, 0x61, 0x72, 0x21, 0x1a, 0x07, 0x0
 constexpr unsigned char kRar5Signature[] = {0x52, 0x61, 0x72, 0x21, 0x1a, 0x07, 0x01, 0x00};
 // RAR 5 headers are at most 2 MiB; RAR 4 headers at most 64 KiB.
 constexpr std::uint64_t kLongestHeader = 2 * 1024 * 1024;
+// Far more members than any real archive holds; the catalog of a hostile one
+// stops there (the members beyond it are extracted without a record).
+constexpr std::size_t kMostMembers = 4 * 1024 * 1024;
 
 using Bytes = std::vector<unsigned char>;
+
+// Where the next header starts when a header at `offset` of `headerSize`
+// bytes is followed by `dataSize` bytes of data; nothing when that is not
+// further on within the file (sizes that wrap round or lead past the end).
+std::optional<std::uint64_t> nextHeader(std::uint64_t offset, std::uint64_t headerSize,
+                                        std::uint64_t dataSize, std::uint64_t fileSize)
+{
+    if (offset > fileSize || headerSize == 0 || headerSize > fileSize - offset ||
+        dataSize > fileSize - offset - headerSize) {
+        return std::nullopt;
+    }
+    return offset + headerSize + dataSize;
+}
+
+std::uint64_t sizeOf(int file)
+{
+    struct stat status = {};
+    return ::fstat(file, &status) == 0 ? std::uint64_t(status.st_size) : 0;
+}
 
 // `length` bytes at `offset`, or fewer at the end of the file.
 Bytes readAt(int file, std::uint64_t offset, std::uint64_t length)
@@ -221,8 +245,9 @@ RarCatalog::Next RarCatalog::readRar4(int file)
         ServiceHead = 0x7a,
         EndHead = 0x7b
     };
+    const std::uint64_t fileSize = sizeOf(file);
     std::uint64_t offset = sizeof kRar4Marker;
-    for (;;) {
+    while (m_members.size() < kMostMembers) {
         const Bytes head = readAt(file, offset, 7);
         if (head.size() < 7)
             return Next::End;
@@ -277,8 +302,12 @@ RarCatalog::Next RarCatalog::readRar4(int file)
                 m_members.push_back(std::move(member));
             }
         }
-        offset += size + dataSize;
+        const auto next = nextHeader(offset, size, dataSize, fileSize);
+        if (!next)
+            return Next::End;
+        offset = *next;
     }
+    return Next::End;
 }
 
 RarCatalog::Next RarCatalog::readRar5(int file)
@@ -289,8 +318,9 @@ RarCatalog::Next RarCatalog::readRar5(int file)
         FileHead = 2,
         EndHead = 5
     };
+    const std::uint64_t fileSize = sizeOf(file);
     std::uint64_t offset = sizeof kRar5Signature;
-    for (;;) {
+    while (m_members.size() < kMostMembers) {
         // CRC-32, then the header size in at most three bytes.
         const Bytes start = readAt(file, offset, 7);
         Fields sizeField(start, 4);
@@ -352,6 +382,10 @@ RarCatalog::Next RarCatalog::readRar5(int file)
                 m_members.push_back(std::move(member));
             }
         }
-        offset = headerAt + size + dataSize;
+        const auto next = nextHeader(offset, headerAt - offset + size, dataSize, fileSize);
+        if (!next)
+            return Next::End;
+        offset = *next;
     }
+    return Next::End;
 }

@@ -22,7 +22,8 @@ struct RarMember
 // without the data. libarchive checks neither the checksum of stored members
 // nor (before 3.7) the encryption record of RAR 5 members; the extractor
 // does, from here. Any other file gives an empty catalog, and a damaged one
-// the members before the damage.
+// the members before the damage. The walk only moves forward within each
+// volume, so whatever the headers say it ends.
 class RarCatalog
 {
 public:
