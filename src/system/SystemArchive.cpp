@@ -5,6 +5,7 @@
 #include <Quarvel/private/StandardizedPath.h>
 #include <Quarvel/private/SystemFailure.h>
 
+#include <Quarvel/Bundle.h>
 #include <Quarvel/HeldRights.h>
 #include <Quarvel/private/DesktopLogging.h>
 #include <Quarvel/System.h>
@@ -92,6 +93,13 @@ int runWithRights(AuthorizationRef rights, const QString &program, const QString
 // each program. The deletion replaces an old copy with the archive's
 // content, so it comes only once the archive is known to open, list and
 // fit: a bad archive leaves the old copy in place.
+bool missingExtractor()
+{
+    const Bundle library = Bundle::library();
+    return SystemFailure::fail(u"the library's extractor \"unrar\" is missing from %1"_s.arg(
+        library.isValid() ? library.resourcePath() : u"its resources"_s));
+}
+
 bool checkDeleteAndExtract(const std::function<int(const QString &, const QStringList &)> &run,
                            const QString &extractor, const QString &archive,
                            const QString &destination, const QString &deletePath)
@@ -115,7 +123,7 @@ bool System::extractFile(const QString &archive, const QString &destination,
 {
     const QString extractor = ExtractorLocation::path();
     if (extractor.isEmpty())
-        return SystemFailure::fail(u"the library's extractor is missing"_s);
+        return missingExtractor();
     if (!hasPaths(archive, destination))
         return SystemFailure::fail(u"no archive or no destination was given"_s);
     return checkDeleteAndExtract(runAsUser, extractor, archive, destination, deletePath);
@@ -126,7 +134,7 @@ bool System::extractFile(const QString &archive, const QString &destination,
 {
     const QString extractor = ExtractorLocation::path();
     if (extractor.isEmpty())
-        return SystemFailure::fail(u"the library's extractor is missing"_s);
+        return missingExtractor();
     if (!hasPaths(archive, destination))
         return SystemFailure::fail(u"no archive or no destination was given"_s);
     const HeldRights rights = HeldRights::borrowOrRequest(reference, extractor);

@@ -3,12 +3,9 @@
 #include "CommandLine.h"
 #include "ModuleCommands.h"
 
-#include <Quarvel/Bundle.h>
-#include <Quarvel/HeldRights.h>
 #include <Quarvel/System.h>
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -110,26 +107,12 @@ int runExtract(const QStringList &arguments)
     if (!parser.isSet(admin) && !requireReadableFile(archive))
         return Failure;
 
-    const Bundle library = Bundle::library();
-    const QString extractor = library.pathForResource(u"unrar"_s);
-    if (extractor.isEmpty() || !QFileInfo(extractor).isExecutable()) {
-        printError(u"extract: the library's extractor \"unrar\" is missing from %1"_s.arg(
-            library.isValid() ? library.resourcePath() : u"its resources"_s));
-        return Failure;
-    }
-
+    // The library finds its extractor and, with --admin, asks for the right
+    // for it; either failure comes back as the reason below.
     GatheredErrors errors;
-    bool extracted = false;
-    if (parser.isSet(admin)) {
-        const HeldRights rights = HeldRights::request(extractor);
-        if (!rights.isUsable()) {
-            printError(u"extract: administrator rights were refused"_s);
-            return Failure;
-        }
-        extracted = System::extractFile(archive, destination, deletePath, rights.reference());
-    } else {
-        extracted = System::extractFile(archive, destination, deletePath);
-    }
+    const bool extracted = parser.isSet(admin)
+                               ? System::extractFile(archive, destination, deletePath, nullptr)
+                               : System::extractFile(archive, destination, deletePath);
     const QStringList reasons = errors.lines();
     if (!extracted) {
         QString reason = reasons.isEmpty() ? System::errorString() : reasons.first();
