@@ -32,6 +32,17 @@
 // first, then do their work in a function of their own, and push results in
 // protected mode (pushProtected).
 
+
+// AddressSanitizer's shadow memory alone is larger than any address-space
+// limit the runner sets, so under it the interpreter's own count is the
+// only bound.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUARVEL_SANITIZED_ADDRESSES
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUARVEL_SANITIZED_ADDRESSES
+#endif
+#endif
 namespace {
 
 using ScriptChannel::Kind;
@@ -433,8 +444,10 @@ int main()
     const rlim_t seconds = rlim_t(milliseconds / 1000 + 2);
     const rlimit cpu{seconds, seconds};
     ::setrlimit(RLIMIT_CPU, &cpu);
+#ifndef QUARVEL_SANITIZED_ADDRESSES
     const rlimit space{memory.limit + kOwnAddressSpace, memory.limit + kOwnAddressSpace};
     ::setrlimit(RLIMIT_AS, &space);
+#endif
 
     lua_State *L = lua_newstate(allocate, nullptr);
     if (L == nullptr)
