@@ -32,7 +32,6 @@
 // first, then do their work in a function of their own, and push results in
 // protected mode (pushProtected).
 
-
 // AddressSanitizer's shadow memory alone is larger than any address-space
 // limit the runner sets, so under it the interpreter's own count is the
 // only bound.
