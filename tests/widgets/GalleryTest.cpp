@@ -27,6 +27,10 @@ TEST(Gallery, ScreenshotUnderARealXServerIsNotBlank)
     environment.insert(u"DISPLAY"_s, display);
     environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     environment.remove(u"WAYLAND_DISPLAY"_s);
+    // The test's X server comes without a session bus. Without this, libdbus
+    // tries to start one for the display (dbus-launch --autolaunch), fails,
+    // and leaks what it read, which LeakSanitizer reports in the asan build.
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"disabled:"_s);
     QProcess gallery;
     gallery.setProcessEnvironment(environment);
     gallery.start(QStringLiteral(QUARVEL_GALLERY), {u"--example"_s, u"--screenshot"_s, picture});
