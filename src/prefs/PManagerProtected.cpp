@@ -9,6 +9,8 @@
 #include "PManagerPrivate.h"
 #include <Quarvel/Translator.h>
 
+#include <QStringDecoder>
+
 #include <cstdlib>
 
 using namespace Qt::StringLiterals;
@@ -79,5 +81,8 @@ QString PManager::decodeString(const QString &text) const
     const QByteArray bytes = decodeData(text);
     if (bytes.isEmpty())
         return u""_s;
-    return QString::fromUtf8(bytes);
+    // QString::fromUtf8() drops a leading byte-order mark; a text that began
+    // with U+FEFF must come back as it was protected.
+    QStringDecoder toText(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return toText(bytes);
 }

@@ -25,7 +25,9 @@ TEST_F(ProtectedValue, TextsRoundTripThroughUpperCaseHexadecimal)
 {
     const auto prefs = manager();
     for (const QString &text : {u"ABC-123"_s, u"x"_s, u"exactly8"_s, u"Zo\u00eb \u4e2d\u6587"_s,
-                                QString(200, QLatin1Char('z'))}) {
+                                QString(200, QLatin1Char('z')),
+                                // A leading U+FEFF is text, not a byte-order mark to drop.
+                                u"\ufeffID"_s}) {
         const QString encoded = prefs->encodeString(text);
         EXPECT_TRUE(isProtectedForm(encoded)) << qPrintable(encoded);
         // n bytes encipher to whole 8-byte blocks: (n / 8 + 1) * 8.
