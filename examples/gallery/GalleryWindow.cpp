@@ -248,14 +248,14 @@ bool GalleryWindow::writeScreenshots(const QString &folder, QString *error)
 {
     const QDir directory(folder);
     if (!directory.mkpath(u"."_s)) {
-        *error = tr("cannot make the folder %1").arg(folder);
+        *error = u"cannot make the folder %1"_s.arg(folder);
         return false;
     }
     const auto write = [&](QWidget *widget, const QString &name) {
         const QString path = directory.filePath(name);
         if (widget->grab().save(path, "PNG"))
             return true;
-        *error = tr("cannot write %1").arg(path);
+        *error = u"cannot write %1"_s.arg(path);
         return false;
     };
 
@@ -278,7 +278,7 @@ bool GalleryWindow::writeScreenshots(const QString &folder, QString *error)
 
     // As a click does: animated, with the padlock's sounds.
     if (!m_padlock->unlock(true)) {
-        *error = tr("the padlock stayed locked: administrator rights were refused");
+        *error = u"the padlock stayed locked: administrator rights were refused"_s;
         return false;
     }
     wait(settleMilliseconds);

@@ -14,8 +14,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QLocale>
 #include <QTextStream>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -40,6 +42,11 @@ int main(int argc, char **argv)
     QApplication::setDesktopFileName(u"org.quarvel.Gallery"_s);
     QApplication::setWindowIcon(
         QIcon::fromTheme(u"org.quarvel.Gallery"_s, QIcon(u":/gallery/padlock.png"_s)));
+
+    // The window in the user's language; the controls choose theirs themselves.
+    QTranslator translator;
+    if (translator.load(QLocale(), u"gallery"_s, u"_"_s, u":/gallery/i18n"_s))
+        QApplication::installTranslator(&translator);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Shows the controls of the Quarvel library."_s);
