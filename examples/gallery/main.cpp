@@ -50,8 +50,8 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Shows the controls of the Quarvel library."_s);
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption example(u"example"_s,
                                      u"Fill the form with a wrong entry, so the drawer shows."_s);
     const QCommandLineOption screenshot(
@@ -68,10 +68,8 @@ int main(int argc, char **argv)
         fail(parser.errorText().toLower().remove(u'.'));
         return 2;
     }
-    if (parser.isSet(help))
-        parser.showHelp(0);
-    if (parser.isSet(version))
-        parser.showVersion();
+    // The arguments are good: this answers --help, --help-all and --version.
+    parser.process(QApplication::arguments());
     if (!parser.positionalArguments().isEmpty()) {
         fail(u"unexpected argument: %1"_s.arg(parser.positionalArguments().first()));
         return 2;

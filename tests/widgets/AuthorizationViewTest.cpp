@@ -22,11 +22,13 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include <sys/socket.h>
@@ -747,4 +749,41 @@ TEST(LockSound, LooksForDevicesOnlyWhereASoundServerMayAnswer)
     TestSupport::writeAll(home.filePath(u"config/pulse/client.conf"_s),
                           "; default-server = tcp:sound.example\nautospawn = no\n");
     EXPECT_FALSE(LockSound::soundServerMayAnswer());
+}
+
+// The padlock opened and closed with its sounds, on a machine whose session
+// has no sound server: the sounds are silence, and stderr stays empty (Qt
+// Multimedia is not asked, so it has nothing to complain about).
+TEST_F(AuthorizationViewTest, WithoutASoundServerTheSoundsWriteNothing)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    TestSupport::ScopedEnvironment environment;
+    environment.unset("PULSE_SERVER");
+    environment.set("XDG_RUNTIME_DIR", runtime.path());
+    if (LockSound::soundServerMayAnswer())
+        GTEST_SKIP() << "this machine names a system-wide sound server";
+
+    QTemporaryFile captured;
+    ASSERT_TRUE(captured.open());
+    std::fflush(stderr);
+    const int savedError = ::dup(STDERR_FILENO);
+    ASSERT_GE(savedError, 0);
+    ASSERT_GE(::dup2(captured.handle(), STDERR_FILENO), 0);
+    QSignalSpy opening(openingSound, &LockSound::played);
+    QSignalSpy closing(closingSound, &LockSound::played);
+    view->click();
+    statesUntilSettled();
+    view->click();
+    statesUntilSettled();
+    std::fflush(stderr);
+    ::dup2(savedError, STDERR_FILENO);
+    ::close(savedError);
+
+    EXPECT_EQ(opening.count(), 1);
+    EXPECT_EQ(closing.count(), 1);
+    EXPECT_TRUE(view->isLocked());
+    // The descriptor shares the file's offset with stderr's, now at its end.
+    ASSERT_TRUE(captured.seek(0));
+    EXPECT_EQ(captured.readAll(), QByteArray());
 }
