@@ -173,6 +173,11 @@ QWidget *GalleryWindow::makePadlock()
     // In the platform's font, as the rest of the window (the caption's own
     // is larger).
     m_padlock->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    // The view fills itself with the window's colour; in a group box, whose
+    // styles often shade it, let the box show through instead.
+    QPalette seeThrough = m_padlock->palette();
+    seeThrough.setBrush(QPalette::Window, Qt::transparent);
+    m_padlock->setPalette(seeThrough);
     m_padlock->setCaption(tr("Click the padlock to make changes."));
     m_padlock->setDelegate(this);
     m_rights = new QLabel(tr("Locked: administrator rights are needed."));

@@ -9,10 +9,10 @@ namespace WidgetTranslations {
 
 // Installs the translator for the language of the application's locale
 // (QLocale(), the user's LANG unless the application set another with
-// QLocale::setDefault()). Each control calls it when it is made: the first
-// control installs it, and a later one follows a locale the application has
-// changed since. A language the library does not speak leaves the English
-// texts. User-interface thread only.
+// QLocale::setDefault()). The link and the padlock, the controls with texts
+// of their own, call it when they are made: the first one installs it, and
+// a later one follows a locale the application has changed since. A language the library does not
+// speak leaves the English texts. User-interface thread only.
 void install();
 
 } // namespace WidgetTranslations

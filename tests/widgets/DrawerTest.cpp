@@ -168,7 +168,8 @@ TEST_F(DrawerTest, TargetControlIsRedWhileShownAndBlackAfterwards)
     EXPECT_EQ(field->alignment(), Qt::AlignRight);
     EXPECT_EQ(drawer->controlText(), u"jane@example"_s);
 
-    // A second target: the first turns black (not grey) before the second is taken.
+    // A second target: the first takes the palette's text colour, black in
+    // this light theme (not grey), before the second is taken.
     drawer->setTargetControlInfo(other, other);
     EXPECT_EQ(fieldColour(field), black);
     EXPECT_EQ(fieldColour(other), black);
