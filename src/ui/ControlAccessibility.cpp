@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include "ControlAccessibility.h"
+#include "WidgetTranslations.h"
 
 #include <Quarvel/QVAuthorizationView.h>
 #include <Quarvel/QVHyperlink.h>
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QKeyEvent>
 
 using namespace Qt::StringLiterals;
@@ -25,8 +27,14 @@ public:
     QString text(QAccessible::Text t) const override
     {
         QString text = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && text.isEmpty())
-            text = link()->text();
+        if (!text.isEmpty())
+            return text;
+        if (t == QAccessible::Name)
+            return link()->text();
+        // Also told by the state, which not every screen reader reads out.
+        if (t == QAccessible::Description)
+            return link()->isVisited() ? QCoreApplication::translate("QVHyperlink", "Visited")
+                                       : QCoreApplication::translate("QVHyperlink", "Not visited");
         return text;
     }
 
@@ -61,9 +69,15 @@ public:
         if (!text.isEmpty())
             return text;
         if (t == QAccessible::Name)
-            return view()->caption().isEmpty() ? u"Padlock"_s : view()->caption();
+            return view()->caption().isEmpty()
+                       ? QCoreApplication::translate("QVAuthorizationView", "Padlock")
+                       : view()->caption();
         if (t == QAccessible::Description)
-            return view()->isLocked() ? u"Locked"_s : u"Unlocked"_s;
+            return view()->isLocked()
+                       ? QCoreApplication::translate("QVAuthorizationView", "Locked")
+                       : QCoreApplication::translate("QVAuthorizationView", "Unlocked");
+        if (t == QAccessible::Help)
+            return ControlAccessibility::padlockHint(view());
         return text;
     }
 
@@ -96,6 +110,16 @@ void install()
         return true;
     }();
     Q_UNUSED(installed)
+    WidgetTranslations::install();
+}
+
+QString padlockHint(const QVAuthorizationView *view)
+{
+    return view->isLocked()
+               ? QCoreApplication::translate("QVAuthorizationView",
+                                             "Click the padlock to make changes.")
+               : QCoreApplication::translate("QVAuthorizationView",
+                                             "Click the padlock to prevent further changes.");
 }
 
 bool isPressKey(const QKeyEvent *event)

@@ -12,15 +12,17 @@ namespace {
 
 constexpr int slideMilliseconds = 150;
 
-// The message laid out as the panel draws it: justified, broken between words
-// at `width`, line breaks kept.
-void layOut(QTextLayout &layout, const QString &text, const QFont &font, qreal width)
+// The message laid out as the panel draws it: aligned (justified at first),
+// broken between words at `width`, line breaks kept. The alignment moves
+// words within a line, never where a line breaks.
+void layOut(QTextLayout &layout, const QString &text, const QFont &font, qreal width,
+            Qt::Alignment alignment = Qt::AlignJustify)
 {
     QString lines = text;
     lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
     layout.setText(lines);
     layout.setFont(font);
-    QTextOption option(Qt::AlignJustify);
+    QTextOption option(alignment);
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
     layout.beginLayout();
@@ -77,6 +79,12 @@ void DrawerPanel::setMessageFont(const QFont &font)
 void DrawerPanel::setMessageColor(const QColor &color)
 {
     m_color = color;
+    update();
+}
+
+void DrawerPanel::setMessageAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
     update();
 }
 
@@ -139,16 +147,20 @@ void DrawerPanel::slideTo(const QPoint &position)
 void DrawerPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    // Rounded at the top; the bottom corners lie below the window's edge.
+    // A whole rounded panel, its bottom edge on the window's, so that it does
+    // not look cut off by the window.
     const qreal radius = 4.0;
-    const QRectF panel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, radius);
+    const QRectF panel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(palette().color(QPalette::Mid));
     painter.setBrush(palette().color(QPalette::Window).darker(104));
     painter.drawRoundedRect(panel, radius, radius);
 
     QTextLayout layout;
-    layOut(layout, m_text, m_font, m_textRect.width());
+    layOut(layout, m_text, m_font, m_textRect.width(), m_alignment);
     painter.setPen(m_color);
-    layout.draw(&painter, m_textRect.topLeft());
+    // The message's frame is 3 higher than its lines: that room goes above
+    // them, off the panel's top edge.
+    const qreal spare = std::max(m_textRect.height() - layout.boundingRect().height(), 0.0);
+    layout.draw(&painter, m_textRect.topLeft() + QPointF(0.0, spare));
 }

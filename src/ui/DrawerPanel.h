@@ -29,6 +29,8 @@ public:
     QFont messageFont() const { return m_font; }
     void setMessageColor(const QColor &color);
     QColor messageColor() const { return m_color; }
+    void setMessageAlignment(Qt::Alignment alignment);
+    Qt::Alignment messageAlignment() const { return m_alignment; }
     // Where the message is drawn, from the panel's top-left.
     void setMessageRect(const QRectF &rect);
 
@@ -50,6 +52,7 @@ private:
     QString m_text;
     QFont m_font;
     QColor m_color;
+    Qt::Alignment m_alignment = Qt::AlignJustify;
     QRectF m_textRect;
     qreal m_inset = 0.0;
     bool m_open = false;

@@ -5,11 +5,18 @@
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QMediaDevices>
+#include <QStandardPaths>
 #include <QtEndian>
 
 #include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -40,7 +47,50 @@ QAudioFormat::SampleFormat sampleFormat(quint16 bitsPerSample)
     }
 }
 
+bool isSocket(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+// Whether a PulseAudio client configuration file names a server.
+bool namesDefaultServer(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    // Configuration files are a few lines; read no more than a page of them.
+    for (int line = 0; line < 1000 && !file.atEnd(); ++line) {
+        const QByteArray text = file.readLine(4096).trimmed();
+        if (text.startsWith("default-server") && text.contains('='))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool LockSound::soundServerMayAnswer()
+{
+    if (!qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        return true;
+    QStringList configurations = {
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            u"/pulse/client.conf"_s,
+        u"/etc/pulse/client.conf"_s};
+    const QDir drops(u"/etc/pulse/client.conf.d"_s);
+    for (const QString &name : drops.entryList({u"*.conf"_s}, QDir::Files, QDir::Name))
+        configurations.append(drops.filePath(name));
+    for (const QString &path : std::as_const(configurations)) {
+        if (namesDefaultServer(path))
+            return true;
+    }
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        runtime = u"/run/user/%1"_s.arg(::getuid());
+    return isSocket(runtime + u"/pulse/native"_s) || isSocket(u"/run/pulse/native"_s) ||
+           isSocket(u"/var/run/pulse/native"_s);
+}
 
 LockSound::LockSound(const QString &path, QObject *parent) : QObject(parent)
 {
@@ -135,7 +185,11 @@ void LockSound::play()
     if (m_samples.isEmpty() || m_volume <= 0.0)
         return;
     // Asked for here rather than when the view is made, so that a program
-    // that never changes the padlock never opens the audio system.
+    // that never changes the padlock never opens the audio system; and only
+    // when a sound server may answer, so that a machine without sound
+    // stays silent on stderr too.
+    if (!soundServerMayAnswer())
+        return;
     const QAudioDevice output = QMediaDevices::defaultAudioOutput();
     if (output.isNull() || !output.isFormatSupported(m_format))
         return;

@@ -39,6 +39,15 @@ public:
     // audio output (or when the output cannot take the format) it is silence.
     void play();
 
+    // Whether a sound server may be there to play through. Qt Multimedia
+    // plays through PulseAudio (or PipeWire's PulseAudio service) on Linux;
+    // without one, its first look for audio devices prints a connection
+    // error on stderr, which a machine without sound should not see. So the
+    // devices are asked for only when the environment names a server
+    // (PULSE_SERVER, or default-server in a client.conf) or the server's
+    // socket is there (in XDG_RUNTIME_DIR, or the system-wide one).
+    static bool soundServerMayAnswer();
+
     // The format and samples of a PCM wave file's bytes; false when `bytes`
     // are not such a file (a chunk that runs past the end included).
     static bool readWave(const QByteArray &bytes, QAudioFormat *format, QByteArray *samples);

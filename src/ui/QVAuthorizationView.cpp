@@ -15,11 +15,13 @@
 #include <QAccessible>
 #include <QEnterEvent>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 #include <QTimer>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -81,6 +83,7 @@ public:
     void nextFrame();
     void finishLockChange(bool animated);
     LockSound *makeSound(const QString &name, bool opening);
+    QFont captionFont() const;
 
     QVAuthorizationView *const q;
 
@@ -231,6 +234,11 @@ LockSound *QVAuthorizationView::Private::makeSound(const QString &name, bool ope
     return sound;
 }
 
+QFont QVAuthorizationView::Private::captionFont() const
+{
+    return q->testAttribute(Qt::WA_SetFont) ? q->font() : System::mediumFont();
+}
+
 QVAuthorizationView::QVAuthorizationView(QWidget *parent)
     : QWidget(parent), d(std::make_unique<Private>(this))
 {
@@ -347,7 +355,7 @@ QSize QVAuthorizationView::sizeHint() const
     const qreal captionWidth =
         d->m_strCaption.isEmpty()
             ? 0.0
-            : QFontMetricsF(System::mediumFont()).horizontalAdvance(d->m_strCaption);
+            : QFontMetricsF(d->captionFont()).horizontalAdvance(d->m_strCaption);
     return QSize(qCeil(layout.captionOrigin.x() + captionWidth + layout.imageOrigin.x()),
                  minimumViewHeight());
 }
@@ -363,6 +371,16 @@ void QVAuthorizationView::click()
     if (d->m_bChangingLockState)
         return;
     d->toggle(d->pointerOver);
+}
+
+bool QVAuthorizationView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        QToolTip::showText(help->globalPos(), ControlAccessibility::padlockHint(this), this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void QVAuthorizationView::paintEvent(QPaintEvent *)
@@ -387,7 +405,7 @@ void QVAuthorizationView::paintEvent(QPaintEvent *)
     }
     if (!d->m_strCaption.isEmpty()) {
         // The caption's line stands on its origin.
-        const QFont font = System::mediumFont();
+        const QFont font = d->captionFont();
         const QPointF lineBottom = ViewGeometry::fromBottomLeft(layout.captionOrigin, height);
         painter.setFont(font);
         painter.setPen(palette().color(QPalette::WindowText));

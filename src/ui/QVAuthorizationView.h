@@ -25,6 +25,10 @@ class QVAuthorizationViewDelegate;
 // minimumViewHeight() high. The padlock is reached with Tab and clicked with
 // Space or Enter too.
 //
+// Unless the application gives the view a tooltip of its own, the tooltip
+// says what a click does. Its texts are in the application's language
+// (English, French, Spanish or Chinese).
+//
 // While the padlock is changing (300 ms) clicks on it are ignored. The
 // sounds play at soundVolume(); a sound that is missing, or that the machine
 // cannot play (it has no audio output, say), is silence.
@@ -44,7 +48,9 @@ public:
     QVAuthorizationViewDelegate *delegate() const;
     void setDelegate(QVAuthorizationViewDelegate *delegate);
 
-    // The text beside the padlock; a null text at first.
+    // The text beside the padlock; a null text at first. It is drawn in
+    // System::mediumFont(), or in the view's font once the application has
+    // given it one with setFont() (the platform's font, say).
     QString caption() const;
     void setCaption(const QString &caption);
 
@@ -94,6 +100,7 @@ Q_SIGNALS:
     void deauthorized();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -10,6 +10,7 @@
 #include <Quarvel/System.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,7 @@ public:
     qreal trailingOffset = DrawerGeometry::defaultOffset;
     QFont messageFont = System::mediumFont();
     QColor messageColor = NamedColors::blue();
+    Qt::Alignment messageAlignment = Qt::AlignJustify;
     QString text;
     QSizeF contentSize = QSizeF(0.0, 0.0);
     bool open = false;
@@ -47,10 +49,36 @@ public:
     // (24.8 days), so a longer delay runs as several turns of the timer.
     std::chrono::steady_clock::time_point hideAt;
 
+    void restoreControlTextColor();
     void startAutoHide();
     void continueAutoHide();
     bool autoHideIsDue() const;
 };
+
+// The roles a control's text is drawn in: labels and check boxes use
+// WindowText, fields Text, push buttons ButtonText. A disabled control keeps
+// its grey, so only the active and inactive groups change.
+constexpr QPalette::ColorGroup textGroups[] = {QPalette::Active, QPalette::Inactive};
+constexpr QPalette::ColorRole textRoles[] = {QPalette::WindowText, QPalette::Text,
+                                             QPalette::ButtonText};
+
+void QVDrawer::Private::restoreControlTextColor()
+{
+    QWidget *const control = mControl;
+    if (!control)
+        return;
+    // The control's text ends in the toolkit's default colour for it, the
+    // application palette's, whatever colour it had before it turned red
+    // (a grey text ends in that default too, as it always has). Hard black
+    // would be unreadable in a dark theme; the default is black in a light one.
+    const QPalette defaults = QApplication::palette(control);
+    QPalette palette = control->palette();
+    for (const QPalette::ColorGroup group : textGroups) {
+        for (const QPalette::ColorRole role : textRoles)
+            palette.setColor(group, role, defaults.color(group, role));
+    }
+    control->setPalette(palette);
+}
 
 void QVDrawer::Private::startAutoHide()
 {
@@ -89,7 +117,7 @@ QVDrawer::~QVDrawer()
 {
     // The timer dies with the drawer, so its closing must happen now: a
     // control must not stay red for a message that nobody will hide.
-    setControlTextColor(NamedColors::black());
+    d->restoreControlTextColor();
     delete d->panel;
 }
 
@@ -119,6 +147,7 @@ void QVDrawer::setParentWindow(QWidget *window)
         d->panel = new DrawerPanel(topLevel);
         d->panel->setMessageFont(d->messageFont);
         d->panel->setMessageColor(d->messageColor);
+        d->panel->setMessageAlignment(d->messageAlignment);
     }
 }
 
@@ -182,6 +211,18 @@ void QVDrawer::setMessageColor(const QColor &color)
         d->panel->setMessageColor(color);
 }
 
+Qt::Alignment QVDrawer::messageAlignment() const
+{
+    return d->messageAlignment;
+}
+
+void QVDrawer::setMessageAlignment(Qt::Alignment alignment)
+{
+    d->messageAlignment = alignment;
+    if (d->panel)
+        d->panel->setMessageAlignment(alignment);
+}
+
 QSizeF QVDrawer::sizeForText(const QString &text, const QFont &font) const
 {
     const qreal windowWidth = d->window ? d->window->width() : 0.0;
@@ -192,7 +233,7 @@ QSizeF QVDrawer::sizeForText(const QString &text, const QFont &font) const
 
 void QVDrawer::setTargetControlInfo(QWidget *control, QWidget *responder)
 {
-    setControlTextColor(NamedColors::black());
+    d->restoreControlTextColor();
     d->mControl = control;
     d->mResponder = responder;
 }
@@ -228,12 +269,9 @@ void QVDrawer::setControlTextColor(const QColor &color)
     QWidget *const control = d->mControl;
     if (!control)
         return;
-    // Labels and check boxes draw their text in WindowText, fields in Text,
-    // push buttons in ButtonText. A disabled control keeps its grey.
     QPalette palette = control->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        for (const QPalette::ColorRole role :
-             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    for (const QPalette::ColorGroup group : textGroups) {
+        for (const QPalette::ColorRole role : textRoles)
             palette.setColor(group, role, color);
     }
     control->setPalette(palette);

@@ -21,8 +21,9 @@ class QWidget;
 // While the message is shown the text of that control (the target control)
 // is red and the keyboard focus is on a chosen responder; after a delay
 // (8 seconds unless set otherwise) the drawer closes itself and the control's
-// text turns black. The drawer sizes itself to the message: the text wrapped
-// to the window's width, plus fixed margins; the user cannot resize it.
+// text takes the default text colour of the application's palette (black in a
+// light theme, light in a dark one), whatever colour it had before. The drawer sizes itself to the
+// message: the text wrapped to the window's width, plus fixed margins; the user cannot resize it.
 //
 // The panel is a child widget of the window (so that it is placed the same
 // way on every platform, Wayland included), inset from both ends of the
@@ -37,7 +38,7 @@ public:
     // owns it (as its QObject parent). Without one, attach it with
     // setParentWindow() before the first message.
     explicit QVDrawer(QWidget *parentWindow = nullptr);
-    // Turns the target control's text black and removes the panel.
+    // Gives the target control's text its default colour and removes the panel.
     ~QVDrawer() override;
 
     // The window whose bottom edge the drawer is attached to (the window
@@ -63,6 +64,11 @@ public:
     void setMessageFont(const QFont &font);
     QColor messageColor() const;
     void setMessageColor(const QColor &color);
+    // How the message's lines are aligned: justified at first (every line
+    // but the last fills the width). Qt::AlignLeft suits short messages,
+    // whose justified lines would show wide gaps between words.
+    Qt::Alignment messageAlignment() const;
+    void setMessageAlignment(Qt::Alignment alignment);
 
     // The size the message needs in `font`: the text laid out at the width
     // the parent window leaves (its width − both offsets − 30, truncated),
@@ -72,7 +78,8 @@ public:
 
     // The control the next message is about, whose text turns red while the
     // message is shown, and the widget that is to get the keyboard focus;
-    // either may be null. The previous control's text turns black first.
+    // either may be null. The previous control's text takes its default
+    // colour first (the application palette's, QApplication::palette(control)).
     // The control may be a QLineEdit, QTextEdit, QPlainTextEdit, QLabel or
     // QAbstractButton; it is recoloured through its palette, so its font
     // and alignment stay. Neither is owned.
@@ -100,7 +107,7 @@ public:
     QWidget *contentView() const;
 
 public Q_SLOTS:
-    // Forgets the target control (its text turns black) and the responder,
+    // Forgets the target control (its text takes its default colour) and the responder,
     // and closes the drawer. A pending auto-hide timer stays: it fires at its
     // time and closes the closed drawer again, which changes nothing.
     void close();

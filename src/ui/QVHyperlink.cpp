@@ -18,6 +18,9 @@ public:
     QByteArray m_ActionSelector;
     QPointer<QObject> m_actionTarget;
     bool m_bVisited = false;
+
+    QColor linkColor = NamedColors::blue();
+    QColor visitedLinkColor = NamedColors::brown();
 };
 
 QVHyperlink::QVHyperlink(QWidget *parent) : QVHyperlink(QString(), parent) {}
@@ -44,6 +47,34 @@ void QVHyperlink::setVisited(bool visited)
 {
     d->m_bVisited = visited;
     applyLinkStyle();
+}
+
+QColor QVHyperlink::linkColor() const
+{
+    return d->linkColor;
+}
+
+void QVHyperlink::setLinkColor(const QColor &color)
+{
+    if (color == d->linkColor)
+        return;
+    d->linkColor = color;
+    applyLinkStyle();
+    Q_EMIT linkColorChanged(color);
+}
+
+QColor QVHyperlink::visitedLinkColor() const
+{
+    return d->visitedLinkColor;
+}
+
+void QVHyperlink::setVisitedLinkColor(const QColor &color)
+{
+    if (color == d->visitedLinkColor)
+        return;
+    d->visitedLinkColor = color;
+    applyLinkStyle();
+    Q_EMIT visitedLinkColorChanged(color);
 }
 
 void QVHyperlink::setAction(const QByteArray &method, QObject *target)
@@ -82,7 +113,7 @@ void QVHyperlink::applyLinkStyle()
         underlined.setUnderline(true);
         setFont(underlined);
     }
-    const QColor colour = d->m_bVisited ? NamedColors::brown() : NamedColors::blue();
+    const QColor colour = d->m_bVisited ? d->visitedLinkColor : d->linkColor;
     const QPalette current = palette();
     if (current.color(QPalette::Active, QPalette::WindowText) != colour ||
         current.color(QPalette::Inactive, QPalette::WindowText) != colour ||

@@ -5,6 +5,7 @@
 #include <Quarvel/quarvelwidgets_export.h>
 
 #include <QByteArray>
+#include <QColor>
 #include <QLabel>
 
 #include <memory>
@@ -19,11 +20,15 @@
 //
 // The look is the label's own font, underlined, in the link's colour; it
 // follows any later change of the text, font or visited flag. The text is
-// shown as plain text.
+// shown as plain text. The two colours are the library's own blue and brown,
+// whatever the palette; an application with a dark theme may set lighter ones.
 class QUARVELWIDGETS_EXPORT QVHyperlink : public QLabel
 {
     Q_OBJECT
     Q_PROPERTY(bool visited READ isVisited WRITE setVisited)
+    Q_PROPERTY(QColor linkColor READ linkColor WRITE setLinkColor NOTIFY linkColorChanged)
+    Q_PROPERTY(QColor visitedLinkColor READ visitedLinkColor WRITE setVisitedLinkColor NOTIFY
+                   visitedLinkColorChanged)
 public:
     explicit QVHyperlink(QWidget *parent = nullptr);
     explicit QVHyperlink(const QString &text, QWidget *parent = nullptr);
@@ -33,6 +38,13 @@ public:
     // Only setVisited(false) makes a visited link blue again.
     bool isVisited() const;
     void setVisited(bool visited);
+
+    // The text's colour before the link is visited: blue (#0000FF) at first.
+    QColor linkColor() const;
+    void setLinkColor(const QColor &color);
+    // The text's colour once it is visited: brown (#996633) at first.
+    QColor visitedLinkColor() const;
+    void setVisitedLinkColor(const QColor &color);
 
     // The action sent on a click: `method` of `target` (a slot or an
     // invokable method without arguments, by name: "openTemplates"), called
@@ -50,6 +62,8 @@ public Q_SLOTS:
 Q_SIGNALS:
     // After the action, on every click.
     void clicked();
+    void linkColorChanged(const QColor &color);
+    void visitedLinkColorChanged(const QColor &color);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

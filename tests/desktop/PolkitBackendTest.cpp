@@ -491,6 +491,37 @@ set +e
     EXPECT_EQ(tool.arguments(), arguments);
 }
 
+// The password dialog shows the action's message in the user's language:
+// the machine's polkitd finds it in the installed policy.
+TEST(PolicyFile, PolkitdGivesTheMessagesInTheUsersLanguage)
+{
+    std::string skip;
+    if (!canUsePrivateSystemBus(&skip))
+        GTEST_SKIP() << skip;
+    QTemporaryDir folder;
+    const TestSupport::ProcessResult result = runWithPrivateSystemBus(
+        folder.path(), uR"sh(for locale in fr_FR.UTF-8 es_ES.UTF-8 zh_CN.UTF-8; do
+    dbus-send --system --print-reply --dest=org.freedesktop.PolicyKit1 \
+        /org/freedesktop/PolicyKit1/Authority \
+        org.freedesktop.PolicyKit1.Authority.EnumerateActions string:$locale
+done
+)sh"_s);
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    // Each action is its id, then its description and message, a line each.
+    const QStringList lines = QString::fromUtf8(result.out).split(u'\n');
+    QStringList messages;
+    for (qsizetype i = 0; i + 2 < lines.size(); ++i) {
+        if (lines[i].trimmed() == u"string \"%1\""_s.arg(PolkitBackend::actionId()))
+            messages.append(lines[i + 2].trimmed());
+    }
+    EXPECT_EQ(messages,
+              (QStringList{u"string \"Une authentification est nécessaire pour apporter des "
+                           u"modifications avec les droits d’administrateur\""_s,
+                           u"string \"Se requiere autenticación para realizar cambios con "
+                           u"derechos de administrador\""_s,
+                           u"string \"需要认证才能以管理员权限进行更改\""_s}));
+}
+
 // A desktop user's application that unlocks and locks again, with the
 // machine's polkitd and pkexec. polkitd keeps an authorization granted with
 // auth_admin_keep for the subject it was asked for: the process, never the

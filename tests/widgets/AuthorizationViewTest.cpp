@@ -5,6 +5,8 @@
 #include <Quarvel/QVAuthorizationViewDelegate.h>
 #include <Quarvel/TestAuthorizationBackend.h>
 
+#include "ScopedEnvironment.h"
+#include "TestSupport.h"
 #include "WidgetPrinters.h"
 #include <Quarvel/private/LockSound.h>
 #include <Quarvel/private/PadlockArtwork.h>
@@ -19,11 +21,18 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -675,4 +684,106 @@ TEST(LockSound, TheViewSetsTheVolumeOfBothSounds)
         EXPECT_EQ(sound->volume(), 0.25);
     view.setSoundVolume(7.0);
     EXPECT_EQ(view.soundVolume(), 1.0);
+}
+
+// Qt Multimedia complains on stderr when no sound server answers its first
+// look for devices; the sounds ask for devices only where a server may be.
+TEST(LockSound, LooksForDevicesOnlyWhereASoundServerMayAnswer)
+{
+    const auto systemWide = [] {
+        QStringList files = {u"/etc/pulse/client.conf"_s};
+        const QDir drops(u"/etc/pulse/client.conf.d"_s);
+        for (const QString &name : drops.entryList({u"*.conf"_s}, QDir::Files))
+            files.append(drops.filePath(name));
+        for (const QString &path : files) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains("\ndefault-server"))
+                return true;
+        }
+        return QFileInfo::exists(u"/run/pulse/native"_s);
+    };
+    if (systemWide())
+        GTEST_SKIP() << "this machine names a system-wide sound server";
+
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    TestSupport::ScopedEnvironment environment;
+    environment.unset("PULSE_SERVER");
+    environment.set("XDG_RUNTIME_DIR", home.filePath(u"runtime"_s));
+    environment.set("XDG_CONFIG_HOME", home.filePath(u"config"_s));
+    ASSERT_TRUE(QDir(home.path()).mkpath(u"runtime/pulse"_s));
+    ASSERT_TRUE(QDir(home.path()).mkpath(u"config/pulse"_s));
+    EXPECT_FALSE(LockSound::soundServerMayAnswer());
+
+    // A file that is not a socket is no server.
+    const QString socketPath = home.filePath(u"runtime/pulse/native"_s);
+    {
+        QFile plain(socketPath);
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(LockSound::soundServerMayAnswer());
+    ASSERT_TRUE(QFile::remove(socketPath));
+
+    // The session's server listens on its socket.
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(socketPath);
+    ASSERT_LT(size_t(encoded.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(server, 1), 0);
+    EXPECT_TRUE(LockSound::soundServerMayAnswer());
+    ::close(server);
+    ASSERT_TRUE(QFile::remove(socketPath));
+    EXPECT_FALSE(LockSound::soundServerMayAnswer());
+
+    // A server named by the environment or the user's configuration.
+    environment.set("PULSE_SERVER", u"tcp:sound.example:4713"_s);
+    EXPECT_TRUE(LockSound::soundServerMayAnswer());
+    environment.unset("PULSE_SERVER");
+    TestSupport::writeAll(home.filePath(u"config/pulse/client.conf"_s),
+                          "; a comment\ndefault-server = tcp:sound.example\n");
+    EXPECT_TRUE(LockSound::soundServerMayAnswer());
+    TestSupport::writeAll(home.filePath(u"config/pulse/client.conf"_s),
+                          "; default-server = tcp:sound.example\nautospawn = no\n");
+    EXPECT_FALSE(LockSound::soundServerMayAnswer());
+}
+
+// The padlock opened and closed with its sounds, on a machine whose session
+// has no sound server: the sounds are silence, and stderr stays empty (Qt
+// Multimedia is not asked, so it has nothing to complain about).
+TEST_F(AuthorizationViewTest, WithoutASoundServerTheSoundsWriteNothing)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    TestSupport::ScopedEnvironment environment;
+    environment.unset("PULSE_SERVER");
+    environment.set("XDG_RUNTIME_DIR", runtime.path());
+    if (LockSound::soundServerMayAnswer())
+        GTEST_SKIP() << "this machine names a system-wide sound server";
+
+    QTemporaryFile captured;
+    ASSERT_TRUE(captured.open());
+    std::fflush(stderr);
+    const int savedError = ::dup(STDERR_FILENO);
+    ASSERT_GE(savedError, 0);
+    ASSERT_GE(::dup2(captured.handle(), STDERR_FILENO), 0);
+    QSignalSpy opening(openingSound, &LockSound::played);
+    QSignalSpy closing(closingSound, &LockSound::played);
+    view->click();
+    statesUntilSettled();
+    view->click();
+    statesUntilSettled();
+    std::fflush(stderr);
+    ::dup2(savedError, STDERR_FILENO);
+    ::close(savedError);
+
+    EXPECT_EQ(opening.count(), 1);
+    EXPECT_EQ(closing.count(), 1);
+    EXPECT_TRUE(view->isLocked());
+    // The descriptor shares the file's offset with stderr's, now at its end.
+    ASSERT_TRUE(captured.seek(0));
+    EXPECT_EQ(captured.readAll(), QByteArray());
 }

@@ -35,6 +35,18 @@ const QColor grey(0x80, 0x80, 0x80);
 const QString longText = u"The e-mail address is missing its domain. Please enter an address "
                          u"such as someone@example.com, so that the templates can be filled."_s;
 
+// Shows `control` in `window`'s layout, its text large enough that its
+// colour shows in whole pixels.
+QWidget *showLarge(QWidget *control, QWidget *window)
+{
+    QFont large = control->font();
+    large.setPointSize(28);
+    control->setFont(large);
+    window->layout()->addWidget(control);
+    control->show();
+    return control;
+}
+
 // A window 400 wide with a few controls, and a drawer attached to it.
 class DrawerTest : public testing::Test
 {
@@ -156,7 +168,8 @@ TEST_F(DrawerTest, TargetControlIsRedWhileShownAndBlackAfterwards)
     EXPECT_EQ(field->alignment(), Qt::AlignRight);
     EXPECT_EQ(drawer->controlText(), u"jane@example"_s);
 
-    // A second target: the first turns black (not grey) before the second is taken.
+    // A second target: the first takes the palette's text colour, black in
+    // this light theme (not grey), before the second is taken.
     drawer->setTargetControlInfo(other, other);
     EXPECT_EQ(fieldColour(field), black);
     EXPECT_EQ(fieldColour(other), black);
@@ -188,12 +201,7 @@ TEST_F(DrawerTest, EachKindOfControlShowsItsTextInRed)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QPointer<QWidget> control = c.make();
-        QFont large = control->font();
-        large.setPointSize(28);
-        control->setFont(large);
-        window.layout()->addWidget(control);
-        control->show();
+        QPointer<QWidget> control = showLarge(c.make(), &window);
 
         drawer->setTargetControlInfo(control, nullptr);
         EXPECT_EQ(drawer->controlText(), c.text);
@@ -373,4 +381,63 @@ TEST_F(DrawerTest, ADrawerDestroyedWhileShowingLeavesTheControlBlack)
     delete drawer;
     EXPECT_EQ(fieldColour(field), black);
     EXPECT_TRUE(panel.isNull());
+}
+
+// In a dark theme the control's text ends in the theme's own text colour for
+// it, readable on the dark background, and not black; a grey text too.
+TEST(DrawerInADarkTheme, TheControlEndsInThePalettesTextColour)
+{
+    const WidgetTestSupport::DarkTheme theme;
+    const QPalette dark = WidgetTestSupport::DarkTheme::palette();
+    struct Case
+    {
+        const char *name;
+        std::function<QWidget *()> make;
+        QPalette::ColorRole role;
+    };
+    const QList<Case> cases = {
+        {"line edit", [] { return new QLineEdit(u"IIII"_s); }, QPalette::Text},
+        {"grey line edit",
+         [] {
+             auto *field = new QLineEdit(u"IIII"_s);
+             QPalette greyText = field->palette();
+             greyText.setColor(QPalette::Text, grey);
+             field->setPalette(greyText);
+             return field;
+         },
+         QPalette::Text},
+        {"label", [] { return new QLabel(u"IIII"_s); }, QPalette::WindowText},
+        {"push button", [] { return new QPushButton(u"IIII"_s); }, QPalette::ButtonText},
+    };
+    QWidget window;
+    window.resize(400, 300);
+    new QVBoxLayout(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QVDrawer drawer(&window);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> control = showLarge(c.make(), &window);
+        const QColor light = dark.color(QPalette::Active, c.role);
+
+        drawer.setTargetControlInfo(control, nullptr);
+        drawer.displayText(u"Wrong."_s);
+        EXPECT_TRUE(WidgetTestSupport::drawsColour(control, red));
+        drawer.close();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            EXPECT_EQ(control->palette().color(group, c.role), dark.color(group, c.role));
+        EXPECT_FALSE(WidgetTestSupport::drawsColour(control, red));
+        EXPECT_TRUE(WidgetTestSupport::drawsColour(control, light));
+        delete control;
+    }
+
+    // A drawer that goes while showing leaves the same colour.
+    QLineEdit field(u"IIII"_s);
+    {
+        QVDrawer gone(&window);
+        gone.setTargetControlInfo(&field, nullptr);
+        gone.displayText(u"Wrong."_s);
+    }
+    EXPECT_EQ(field.palette().color(QPalette::Active, QPalette::Text),
+              dark.color(QPalette::Active, QPalette::Text));
 }

@@ -214,3 +214,41 @@ TEST(Hyperlink, AssistiveTechnologiesSeeALinkThatCanBePressed)
 }
 
 #include "HyperlinkTest.moc"
+
+// The library's colours stay the default in any theme; a dark theme can set
+// its own, and the link draws in them at once.
+TEST(HyperlinkInADarkTheme, TakesTheColoursItIsGiven)
+{
+    const WidgetTestSupport::DarkTheme theme;
+    const QPalette dark = WidgetTestSupport::DarkTheme::palette();
+    QVHyperlink link(u"Templates online"_s);
+    QFont large = link.font();
+    large.setPointSize(28);
+    link.setFont(large);
+    link.resize(link.sizeHint());
+    EXPECT_EQ(link.linkColor(), blue);
+    EXPECT_EQ(link.visitedLinkColor(), brown);
+    EXPECT_TRUE(WidgetTestSupport::drawsColour(&link, blue));
+
+    QSignalSpy linkChanged(&link, &QVHyperlink::linkColorChanged);
+    QSignalSpy visitedChanged(&link, &QVHyperlink::visitedLinkColorChanged);
+    const QColor light = dark.color(QPalette::Link);
+    const QColor lightVisited = dark.color(QPalette::LinkVisited);
+    EXPECT_TRUE(link.setProperty("linkColor", light));
+    link.setVisitedLinkColor(lightVisited);
+    link.setLinkColor(light); // the same again: no signal
+    ASSERT_EQ(linkChanged.count(), 1);
+    EXPECT_EQ(linkChanged.first().first().value<QColor>(), light);
+    ASSERT_EQ(visitedChanged.count(), 1);
+    EXPECT_EQ(link.property("visitedLinkColor").value<QColor>(), lightVisited);
+
+    EXPECT_EQ(textColour(link), light);
+    EXPECT_TRUE(WidgetTestSupport::drawsColour(&link, light));
+    EXPECT_FALSE(WidgetTestSupport::drawsColour(&link, blue));
+    link.click();
+    EXPECT_EQ(textColour(link), lightVisited);
+    EXPECT_TRUE(WidgetTestSupport::drawsColour(&link, lightVisited));
+    EXPECT_FALSE(WidgetTestSupport::drawsColour(&link, light));
+    link.setVisited(false);
+    EXPECT_TRUE(WidgetTestSupport::drawsColour(&link, light));
+}
