@@ -206,6 +206,28 @@ TEST(OfficePackageFiller, ReportsEachPlaceholder)
     EXPECT_EQ(filled.report.totalCount(), 3);
 }
 
+TEST(OfficePackageFiller, FillsThePartsTheContentTypesName)
+{
+    // Notes are filled because [Content_Types].xml says what they are; a part
+    // it does not name, and Word's deleted text, stay as they are.
+    const QByteArray note =
+        R"(<w:footnotes xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+        R"(<w:footnote w:id="1"><w:p><w:r><w:t>[YOUR NAME]</w:t></w:r></w:p></w:footnote></w:footnotes>)";
+    const QByteArray unnamed = wordBody("<w:p><w:r><w:t>[YOUR NAME]</w:t></w:r></w:p>");
+    const QByteArray original = ZipBuilder()
+                                    .add("[Content_Types].xml", WordContentTypes)
+                                    .add("word/document.xml", wordBody("<w:p/>"))
+                                    .add("word/footnotes.xml", note)
+                                    .add("word/glossary/document.xml", unnamed)
+                                    .build();
+    const Filled filled = fill(original);
+    ASSERT_TRUE(filled.ok) << filled.error.toStdString();
+    QByteArray expected = note;
+    expected.replace("[YOUR NAME]", "Jane Doe");
+    EXPECT_EQ(entry(filled.document, "word/footnotes.xml"), expected);
+    EXPECT_EQ(entry(filled.document, "word/glossary/document.xml"), unnamed);
+}
+
 TEST(OfficePackageFiller, FillsSpreadsheetStrings)
 {
     const QByteArray sharedStrings =
