@@ -37,9 +37,6 @@ bool isOdfTextNamespace(QByteArrayView uri)
 // Stands in a paragraph's text for something a placeholder cannot run
 // through (a footnote, a frame): a match that covers it is not replaced.
 constexpr char16_t Barrier = u'\xfffc';
-// A run of spaces (text:s) counts for at most this many in the text searched:
-// more could never lie inside a placeholder.
-constexpr qsizetype MaximumSpaceRun = 1000;
 
 // One piece of a paragraph's text and the bytes that hold it.
 struct Piece
@@ -223,8 +220,16 @@ bool PartFill::run(QByteArray *filled, QString *errorString)
         if (token == XmlScanner::EndOfDocument)
             break;
         if (token == XmlScanner::StartElement && isParagraph()) {
-            if (!m_open.isEmpty() && m_open.constLast().opaqueDepth > 0)
-                m_open.last().opaqueHasText = true;
+            if (!m_open.isEmpty()) {
+                // The outer paragraph's text stops here; a piece that holds
+                // a paragraph is never rewritten, or the inner paragraph's
+                // edits would fall inside it.
+                Paragraph &outer = m_open.last();
+                if (outer.opaqueDepth > 0)
+                    outer.opaqueHasText = true;
+                if (outer.inPiece)
+                    outer.piece.kind = Piece::Opaque;
+            }
             Paragraph paragraph;
             paragraph.depth = m_scanner.depth();
             const QByteArrayView name = m_scanner.qualifiedName();
@@ -256,6 +261,7 @@ bool PartFill::run(QByteArray *filled, QString *errorString)
     out.reserve(m_part.size() + m_part.size() / 16);
     qsizetype at = 0;
     for (const Edit &edit : std::as_const(m_edits)) {
+        Q_ASSERT(edit.start >= at);
         out.append(m_part.constData() + at, edit.start - at);
         out.append(edit.bytes);
         at = edit.end;
@@ -268,9 +274,9 @@ bool PartFill::run(QByteArray *filled, QString *errorString)
 void PartFill::startElement(Paragraph &paragraph)
 {
     if (paragraph.inPiece) {
-        // Markup inside a <w:t> is not Word's: leave that piece alone.
-        if (paragraph.piece.kind == Piece::TextElement)
-            paragraph.piece.kind = Piece::Opaque;
+        // Markup inside a <w:t> or a <text:s> is no format's: leave that
+        // piece alone.
+        paragraph.piece.kind = Piece::Opaque;
         return;
     }
     if (paragraph.opaqueDepth > 0) {
@@ -322,7 +328,11 @@ void PartFill::startElement(Paragraph &paragraph)
             bool ok = false;
             const qsizetype count = m_scanner.attribute(paragraph.prefix + "c").toLongLong(&ok);
             piece.kind = Piece::Break;
-            piece.text = QString(ok ? std::clamp<qsizetype>(count, 1, MaximumSpaceRun) : 1, u' ');
+            // A run longer than any placeholder never lies inside one: it
+            // counts for one more space than the longest, so that a hostile
+            // count cannot blow the text up.
+            const qsizetype longest = std::max<qsizetype>(m_matcher.longestPlaceholder(), 1);
+            piece.text = QString(ok ? std::clamp<qsizetype>(count, 1, longest + 1) : 1, u' ');
         } else if (text && name == "tab") {
             piece.kind = Piece::Break;
             piece.text = u"\t"_s;

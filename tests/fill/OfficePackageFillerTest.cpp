@@ -97,6 +97,15 @@ TEST(OfficePackageFiller, DetectsEachPackageFromItsContent)
 {
     EXPECT_EQ(TemplateFiller::detectFormat(docx("<w:p/>")), TemplateFiller::Docx);
     EXPECT_EQ(TemplateFiller::detectFormat(odt("<text:p/>")), TemplateFiller::Odt);
+    QByteArray macroTypes = WordContentTypes;
+    macroTypes.replace(
+        "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+        "application/vnd.ms-word.document.macroEnabled.main+xml");
+    const QByteArray docm = ZipBuilder()
+                                .add("[Content_Types].xml", macroTypes)
+                                .add("word/document.xml", wordBody("<w:p/>"))
+                                .build();
+    EXPECT_EQ(TemplateFiller::detectFormat(docm), TemplateFiller::Docx);
     const QByteArray sheet = ZipBuilder()
                                  .add("[Content_Types].xml", SheetContentTypes)
                                  .add("xl/workbook.xml", "<workbook/>")
@@ -177,6 +186,10 @@ TEST(OfficePackageFiller, FindsWordPlaceholdersAcrossRunsAndMarks)
          "<w:p><x:r "
          "xmlns:x=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><x:t>Jane "
          "Doe</x:t></x:r></w:p>"},
+        {"a paragraph inside a text element: only the inner one is filled",
+         "<w:p><w:r><w:t>[YOUR <w:p><w:r><w:t>[YOUR NAME]</w:t></w:r></w:p> "
+         "NAME]</w:t></w:r></w:p>",
+         "<w:p><w:r><w:t>[YOUR <w:p><w:r><w:t>Jane Doe</w:t></w:r></w:p> NAME]</w:t></w:r></w:p>"},
         {"a reference in the placeholder", "<w:p><w:r><w:t>&#91;YOUR NAME&#x5d;</w:t></w:r></w:p>",
          "<w:p><w:r><w:t>Jane Doe</w:t></w:r></w:p>"},
     };
@@ -272,6 +285,8 @@ TEST(OfficePackageFiller, FillsOpenDocumentParagraphs)
         {"a heading; a value with a line break, a tab and spaces",
          R"(<text:h text:outline-level="1">[YOUR ADDRESS]</text:h><text:p>[YOUR COMPANY]</text:p>)",
          R"(<text:h text:outline-level="1">1 Main Street<text:line-break/>Springfield</text:h><text:p> Acme </text:p>)"},
+        {"a huge count of spaces", R"(<text:p>a<text:s text:c="2000000000"/>[YOUR NAME]</text:p>)",
+         R"(<text:p>a<text:s text:c="2000000000"/>Jane Doe</text:p>)"},
         {"a note in the middle stops a match; its own paragraph is filled",
          R"(<text:p>[YOUR<text:note><text:note-citation>1</text:note-citation><text:note-body><text:p>[YOUR NAME]</text:p></text:note-body></text:note> NAME]</text:p>)",
          R"(<text:p>[YOUR<text:note><text:note-citation>1</text:note-citation><text:note-body><text:p>Jane Doe</text:p></text:note-body></text:note> NAME]</text:p>)"},
