@@ -310,20 +310,41 @@ TEST(OfficePackageFiller, FillsOpenDocumentParagraphs)
                     .contains(R"(<text:p>a <text:s text:c="2"/>b<text:tab/>c</text:p>)"));
 }
 
-TEST(OfficePackageFiller, CopiesUnchangedEntriesByteForByte)
+TEST(OfficePackageFiller, FillsOpenDocumentHeadersInStyles)
 {
-    // An entry with a data descriptor and a stored one keep their records
-    // exactly; the filled part is deflated in its place, order kept.
-    ZipBuilder::Entry described{"customXml/item1.xml", "<x>[YOUR NAME]</x>", true};
-    described.flags = 0x0800;
+    const QByteArray styles =
+        R"(<office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+        R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:t="urn:oasis:names:tc:opendocument:xmlns:text:1.0">)"
+        R"(<style:master-page><style:header><t:p>[YOUR ADDRESS]</t:p></style:header></style:master-page></office:document-styles>)";
     const QByteArray original =
         ZipBuilder()
-            .add("[Content_Types].xml", WordContentTypes)
-            .add(described)
-            .add("word/document.xml", wordBody("<w:p><w:r><w:t>[YOUR NAME]</w:t></w:r></w:p>"),
-                 false)
-            .add("word/vbaProject.bin", QByteArray(5000, '\x07'))
+            .add("mimetype", "application/vnd.oasis.opendocument.text-template", false)
+            .add("styles.xml", styles)
             .build();
+    const Filled filled = fill(original);
+    ASSERT_TRUE(filled.ok) << filled.error.toStdString();
+    EXPECT_EQ(TemplateFiller::detectFormat(original), TemplateFiller::Odt);
+    // The line break is written with the prefix the part gives the namespace.
+    EXPECT_TRUE(entry(filled.document, "styles.xml")
+                    .contains("<t:p>1 Main Street<t:line-break/>Springfield</t:p>"));
+}
+
+TEST(OfficePackageFiller, CopiesUnchangedEntriesByteForByte)
+{
+    // Entries with a data descriptor and a stored one keep their records
+    // exactly; the filled part, stored with a descriptor, is deflated in its
+    // place without one, the order kept.
+    ZipBuilder::Entry described{"customXml/item1.xml", "<x>[YOUR NAME]</x>", true};
+    described.flags = 0x0808;
+    ZipBuilder::Entry body{"word/document.xml",
+                           wordBody("<w:p><w:r><w:t>[YOUR NAME]</w:t></w:r></w:p>"), false};
+    body.flags = 0x0008;
+    const QByteArray original = ZipBuilder()
+                                    .add("[Content_Types].xml", WordContentTypes)
+                                    .add(described)
+                                    .add(body)
+                                    .add("word/vbaProject.bin", QByteArray(5000, '\x07'))
+                                    .build();
     const Filled filled = fill(original);
     ASSERT_TRUE(filled.ok) << filled.error.toStdString();
     ZipPackage before;
@@ -337,6 +358,7 @@ TEST(OfficePackageFiller, CopiesUnchangedEntriesByteForByte)
         EXPECT_EQ(a.name, b.name);
         if (a.name == "word/document.xml") {
             EXPECT_EQ(b.method, 8);
+            EXPECT_EQ(b.flags & 0x0008, 0);
             EXPECT_EQ(after.read(i), wordBody("<w:p><w:r><w:t>Jane Doe</w:t></w:r></w:p>"));
         } else {
             EXPECT_EQ(original.mid(a.localOffset, a.recordEnd - a.localOffset),

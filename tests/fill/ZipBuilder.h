@@ -56,9 +56,15 @@ public:
                 quint32(entry.declaredSize >= 0 ? entry.declaredSize : entry.content.size());
             const quint32 offset = quint32(entry.localOffset >= 0 ? entry.localOffset : out.size());
             const quint16 method = entry.deflate ? 8 : 0;
+            // With flag 3, the checksum and sizes follow the data in a
+            // descriptor, as streaming writers do it.
+            const bool described = entry.flags & 0x0008;
             out += le32(0x04034b50) + le16(20) + le16(entry.flags) + le16(method) + le16(0) +
-                   le16(0x5a21) + le32(crc) + le32(quint32(data.size())) + le32(size) +
+                   le16(0x5a21) + le32(described ? 0 : crc) +
+                   le32(described ? 0 : quint32(data.size())) + le32(described ? 0 : size) +
                    le16(quint16(entry.name.size())) + le16(0) + entry.name + data;
+            if (described)
+                out += le32(0x08074b50) + le32(crc) + le32(quint32(data.size())) + le32(size);
             directory += le32(0x02014b50) + le16(0x031e) + le16(20) + le16(entry.flags) +
                          le16(method) + le16(0) + le16(0x5a21) + le32(crc) +
                          le32(quint32(data.size())) + le32(size) +
