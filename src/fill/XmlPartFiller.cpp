@@ -103,31 +103,40 @@ QByteArray escaped(QStringView text, bool lineFeedAsReference)
 {
     QByteArray out;
     out.reserve(text.size() + 16);
+    // Plain characters go over in runs; the others one by one.
+    qsizetype plain = 0;
+    const auto flush = [&](qsizetype end) {
+        if (end > plain)
+            out += text.sliced(plain, end - plain).toUtf8();
+        plain = end + 1;
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
-        if (c == u'&') {
-            out += "&amp;";
-        } else if (c == u'<') {
-            out += "&lt;";
-        } else if (c == u'>') {
-            out += "&gt;";
-        } else if (lineFeedAsReference && c == u'\n') {
-            out += "&#10;";
-        } else if (lineFeedAsReference && c == u'\r') {
-            out += "&#13;";
-        } else if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xfffe ||
-                   c == 0xffff) {
-            out += "\xef\xbf\xbd"; // XML cannot carry it: U+FFFD
-        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
-                   QChar::isLowSurrogate(text.at(i + 1).unicode())) {
-            out += text.sliced(i, 2).toUtf8();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text.at(i + 1).unicode())) {
             ++i;
-        } else if (QChar::isSurrogate(c)) {
-            out += "\xef\xbf\xbd";
-        } else {
-            out += QStringView(&c, 1).toUtf8();
+            continue;
         }
+        const char *replacement = nullptr;
+        if (c == u'&')
+            replacement = "&amp;";
+        else if (c == u'<')
+            replacement = "&lt;";
+        else if (c == u'>')
+            replacement = "&gt;";
+        else if (lineFeedAsReference && c == u'\n')
+            replacement = "&#10;";
+        else if (lineFeedAsReference && c == u'\r')
+            replacement = "&#13;";
+        else if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xfffe ||
+                 c == 0xffff || QChar::isSurrogate(c))
+            replacement = "\xef\xbf\xbd"; // XML cannot carry it: U+FFFD
+        if (!replacement)
+            continue;
+        flush(i);
+        out += replacement;
     }
+    flush(text.size());
     return out;
 }
 

@@ -304,6 +304,14 @@ TEST(OfficePackageFiller, FillsOpenDocumentParagraphs)
         EXPECT_EQ(filled.document.mid(30, 8), "mimetype");
     }
 
+    // Characters XML cannot carry become U+FFFD; others, astral ones too,
+    // stay.
+    TemplateFiller control({{u"[YOUR NAME]"_s, u"A\u0001B \U0001F600 \u00e9"_s}});
+    ASSERT_TRUE(control.fill(docx("<w:p><w:r><w:t>[YOUR NAME]</w:t></w:r></w:p>")));
+    EXPECT_EQ(entry(control.filledDocument(), "word/document.xml"),
+              wordBody("<w:p><w:r><w:t>A\xef\xbf\xbd"
+                       "B \xf0\x9f\x98\x80 \xc3\xa9</w:t></w:r></w:p>"));
+
     TemplateFiller spaced({{u"[X]"_s, u"a   b\tc"_s}});
     ASSERT_TRUE(spaced.fill(odt("<text:p>[X]</text:p>")));
     EXPECT_TRUE(entry(spaced.filledDocument(), "content.xml")
