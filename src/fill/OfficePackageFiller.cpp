@@ -8,6 +8,8 @@
 #include "XmlScanner.h"
 #include "ZipPackage.h"
 
+#include <Quarvel/private/FillLogging.h>
+
 #include <QHash>
 
 using namespace Qt::StringLiterals;
@@ -60,6 +62,7 @@ bool isSheetTextType(QByteArrayView type)
 
 bool fail(QString *errorString, const QString &reason)
 {
+    qCDebug(lcFill) << "office package refused:" << reason;
     *errorString = reason;
     return false;
 }
