@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
+#pragma once
+
+#include <Quarvel/FillReport.h>
+#include <Quarvel/TemplateFiller.h>
+
+#include <QByteArray>
+#include <QString>
+
+class PlaceholderMatcher;
+
+// Fills the placeholders of an office package: a zip holding XML parts
+// (DOCX, XLSX: "[Content_Types].xml"; ODT, ODS: a "mimetype" entry).
+class OfficePackageFiller
+{
+public:
+    // Docx, Xlsx, Odt or Ods when `document` is such a package (its content
+    // types or mimetype say which); UnknownFormat otherwise.
+    static TemplateFiller::Format detect(const QByteArray &document);
+
+    // Fills `document` in `format` (Docx, Xlsx, Odt or Ods). On success,
+    // `filled` holds the new package and `report` has every replacement
+    // counted (it starts from matcher.emptyReport()); on failure, returns
+    // false with the reason in `errorString`.
+    static bool fill(const QByteArray &document, TemplateFiller::Format format,
+                     const PlaceholderMatcher &matcher, QByteArray *filled, FillReport *report,
+                     QString *errorString);
+};

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
+#include "PlaceholderMatcher.h"
+
+#include <algorithm>
+#include <QSet>
+
+PlaceholderMatcher::PlaceholderMatcher(const TemplateFiller::Replacements &replacements)
+{
+    QSet<QString> seen;
+    for (const TemplateFiller::Replacement &replacement : replacements) {
+        if (replacement.placeholder.isEmpty() || seen.contains(replacement.placeholder))
+            continue;
+        seen.insert(replacement.placeholder);
+        m_replacements.append(replacement);
+    }
+    for (qsizetype index = 0; index < m_replacements.size(); ++index) {
+        const QString &placeholder = m_replacements.at(index).placeholder;
+        m_byFirstCharacter[placeholder.front().unicode()].append(index);
+        m_longest = std::max(m_longest, placeholder.size());
+    }
+    for (QList<qsizetype> &candidates : m_byFirstCharacter) {
+        std::stable_sort(candidates.begin(), candidates.end(), [this](qsizetype a, qsizetype b) {
+            return m_replacements.at(a).placeholder.size() >
+                   m_replacements.at(b).placeholder.size();
+        });
+    }
+}
+
+QList<PlaceholderMatcher::Match> PlaceholderMatcher::findAll(QStringView text) const
+{
+    QList<Match> matches;
+    qsizetype position = 0;
+    while (position < text.size()) {
+        const auto candidates = m_byFirstCharacter.constFind(text.at(position).unicode());
+        qsizetype matched = -1;
+        if (candidates != m_byFirstCharacter.cend()) {
+            for (qsizetype index : *candidates) {
+                const QString &placeholder = m_replacements.at(index).placeholder;
+                if (text.mid(position).startsWith(placeholder)) {
+                    matched = index;
+                    break;
+                }
+            }
+        }
+        if (matched < 0) {
+            ++position;
+            continue;
+        }
+        const qsizetype length = m_replacements.at(matched).placeholder.size();
+        matches.append({position, length, matched});
+        position += length;
+    }
+    return matches;
+}
+
+FillReport PlaceholderMatcher::emptyReport() const
+{
+    FillReport report;
+    for (const TemplateFiller::Replacement &replacement : m_replacements)
+        report.addPlaceholder(replacement.placeholder, replacement.value.isEmpty());
+    return report;
+}

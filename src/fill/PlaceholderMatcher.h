@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
+#pragma once
+
+#include <Quarvel/FillReport.h>
+#include <Quarvel/TemplateFiller.h>
+
+#include <QHash>
+#include <QList>
+#include <QStringView>
+
+// Finds the placeholders of a replacement list in a text. Every format's
+// filler turns its document into plain texts (a paragraph's runs joined, an
+// RTF group's text with its escapes decoded) and asks the matcher where the
+// placeholders are, so that all formats agree on what matches.
+class PlaceholderMatcher
+{
+public:
+    struct Match
+    {
+        qsizetype position = 0; // in the text searched
+        qsizetype length = 0;   // of the placeholder
+        qsizetype index = 0;    // in replacements()
+    };
+
+    // Empty placeholders are dropped; of equal placeholders the first stays.
+    explicit PlaceholderMatcher(const TemplateFiller::Replacements &replacements);
+
+    const TemplateFiller::Replacements &replacements() const { return m_replacements; }
+    bool isEmpty() const { return m_replacements.isEmpty(); }
+    // The length of the longest placeholder: a filler that reads a text in
+    // pieces keeps this much of one piece to find a match across the next.
+    qsizetype longestPlaceholder() const { return m_longest; }
+
+    // The matches in `text`, in order, without overlaps: at each position
+    // the longest placeholder that starts there, and the search goes on
+    // after it.
+    QList<Match> findAll(QStringView text) const;
+
+    // A report that lists every placeholder, none found yet.
+    FillReport emptyReport() const;
+
+private:
+    TemplateFiller::Replacements m_replacements;
+    // Candidates by first character, longest first.
+    QHash<char16_t, QList<qsizetype>> m_byFirstCharacter;
+    qsizetype m_longest = 0;
+};

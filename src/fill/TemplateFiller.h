@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
+#pragma once
+
+#include <Quarvel/FillReport.h>
+#include <Quarvel/quarveltemplates_export.h>
+
+#include <memory>
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class PManager;
+
+/// Fills the bracketed placeholders of a template ("[YOUR NAME]") in the
+/// document formats Paperlyn's templates come in, and gives back the document
+/// in the same format:
+///
+/// - office packages: DOCX (and DOTX; DOCM keeps its macros untouched), XLSX,
+///   ODT and ODS (and their templates OTT and OTS);
+/// - RTF, HTML, and plain text (UTF-8, UTF-16 with a byte-order mark, or
+///   Latin-1 when the bytes are not UTF-8).
+///
+/// A placeholder that an editor has split over several runs of differently
+/// formatted text is found and replaced whole, in the formatting of the run
+/// where it starts. Nothing else in the document changes: the parts of a
+/// package that hold no placeholder are copied byte for byte.
+///
+/// Hostile documents (zip bombs, entry names that climb, XML with external
+/// entities or an entity blow-up, nesting too deep) are refused with a
+/// reason, as is any document the filler cannot read.
+///
+/// \code
+/// TemplateFiller filler(TemplateFiller::autoFillReplacements(prefs, u"English"_s));
+/// if (!filler.fill(bytes))
+///     qWarning() << filler.errorString();
+/// else
+///     save(filler.filledDocument());
+/// \endcode
+class QUARVELTEMPLATES_EXPORT TemplateFiller
+{
+public:
+    /// The formats the filler reads and writes.
+    enum Format
+    {
+        UnknownFormat, ///< not recognised: fill() fails
+        PlainText,     ///< text: UTF-8, UTF-16 with a byte-order mark, or Latin-1
+        Html,          ///< HTML or XHTML
+        Rtf,           ///< Rich Text Format
+        Docx,          ///< Word document, template or macro-enabled document
+        Xlsx,          ///< Excel workbook or template
+        Odt,           ///< OpenDocument text or text template
+        Ods,           ///< OpenDocument spreadsheet or spreadsheet template
+    };
+
+    /// One placeholder and the text that replaces it.
+    struct Replacement
+    {
+        /// The text searched for, exactly ("[YOUR NAME]"); never empty.
+        QString placeholder;
+        /// What replaces it; may hold line breaks (a two-line address),
+        /// which become the format's line breaks.
+        QString value;
+    };
+    using Replacements = QList<Replacement>;
+
+    /// A filler with no replacements.
+    TemplateFiller();
+    /// A filler with `replacements`; see setReplacements().
+    explicit TemplateFiller(const Replacements &replacements);
+    TemplateFiller(TemplateFiller &&other) noexcept;
+    TemplateFiller &operator=(TemplateFiller &&other) noexcept;
+    ~TemplateFiller();
+
+    /// The placeholders to replace. Where two overlap in a document, the
+    /// one that starts first wins, then the longer one; an empty placeholder
+    /// is ignored, and of two equal placeholders the first is used.
+    void setReplacements(const Replacements &replacements);
+    Replacements replacements() const;
+
+    /// The auto-fill placeholders of `prefs` in `language` ("English",
+    /// "French", ...) with their values, as PManager::autoFillText() and
+    /// PManager::autoFillField() give them.
+    static Replacements autoFillReplacements(const PManager &prefs, const QString &language);
+
+    /// The format of `document`, recognised from its content; `fileName`
+    /// (a name or an extension, "letter.docx" or "docx") decides where the
+    /// content does not (HTML or text), and is otherwise only a hint.
+    static Format detectFormat(const QByteArray &document, const QString &fileName = QString());
+    /// A short name of `format` for messages ("DOCX", "plain text").
+    static QString formatName(Format format);
+
+    /// Fills `document`, in `format` or, for UnknownFormat, in the format
+    /// detectFormat(document) recognises. Returns false, with the reason in
+    /// errorString(), when the document cannot be read or is refused; then
+    /// filledDocument() is empty.
+    bool fill(const QByteArray &document, Format format = UnknownFormat);
+
+    /// The document the last successful fill() made.
+    QByteArray filledDocument() const;
+    /// The format the last fill() read and wrote.
+    Format format() const;
+    /// What the last fill() replaced.
+    FillReport report() const;
+    /// Why the last fill() failed, in one line; "" after a success.
+    QString errorString() const;
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};
