@@ -318,12 +318,17 @@ public:
             return;
         if (scalar != Scalar::None || prefixed)
             return failNotAList();
-        if (name == "plist")
-            return; // optional, around the value
-        if (name == "array" || name == "dict") {
-            if (containers.size() >= size_t(PropertyList::MaxDepth))
+        const bool isWrapper = name == "plist";
+        if (isWrapper || name == "array" || name == "dict") {
+            // <plist> elements (optional, and read through wherever they are)
+            // count too, so that libxml2's own nesting stays bounded.
+            if (containers.size() + size_t(wrappers) >= size_t(PropertyList::MaxDepth) + 1)
                 return fail(u"the property list is nested more than %1 levels deep"_s.arg(
                     PropertyList::MaxDepth));
+            if (isWrapper) {
+                ++wrappers;
+                return;
+            }
             containers.emplace_back();
             containers.back().isDictionary = name == "dict";
             return;
@@ -347,8 +352,12 @@ public:
 
     void onEndElement(std::string_view name)
     {
-        if (failed || done || name == "plist")
+        if (failed || done)
             return;
+        if (name == "plist") {
+            --wrappers;
+            return;
+        }
         if (scalar != Scalar::None)
             return endScalar();
         // A closing tag always matches its opening one: libxml2 stops at any
@@ -414,6 +423,7 @@ public:
 
     xmlParserCtxtPtr context = nullptr;
     std::vector<Container> containers;
+    int wrappers = 0; // the <plist> elements open
     Scalar scalar = Scalar::None;
     std::string text;
     int scalarLine = 0;

@@ -197,6 +197,24 @@ TEST(XmlPropertyListReader, NoEntityOrDtdIsFetchedOrSubstituted)
               QVariant(u"x"_s));
 }
 
+// <plist> elements, read through wherever they are, count toward the depth
+// as arrays and dictionaries do: libxml2 keeps every open element.
+TEST(XmlPropertyListReader, PlistElementsCountTowardTheDepth)
+{
+    const auto nested = [](int wrappers, int arrays) {
+        return QByteArray("<plist>").repeated(wrappers) + QByteArray("<array>").repeated(arrays) +
+               QByteArray("</array>").repeated(arrays) + QByteArray("</plist>").repeated(wrappers);
+    };
+    EXPECT_TRUE(PropertyList::fromData(nested(1, PropertyList::MaxDepth)).isValid());
+    EXPECT_TRUE(PropertyList::fromData(nested(PropertyList::MaxDepth, 1)).isValid());
+    for (const QByteArray &xml : {nested(2, PropertyList::MaxDepth), nested(400000, 1)}) {
+        QString error;
+        EXPECT_FALSE(PropertyList::fromData(xml, &error).isValid());
+        EXPECT_EQ(error, u"the property list is nested more than %1 levels deep"_s.arg(
+                             PropertyList::MaxDepth));
+    }
+}
+
 class XmlPropertyListFile : public ::testing::Test
 {
 protected:
