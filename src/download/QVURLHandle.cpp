@@ -27,9 +27,11 @@ namespace {
 constexpr int kTransferTimeoutMs = 30 * 1000;
 // The most taken from the reply at once, into one buffer kept for the whole
 // transfer; the reply's own buffer is bounded too, so memory stays flat
-// whatever the size of the resource.
-constexpr qint64 kPieceSize = 256 * 1024;
-constexpr qint64 kReplyBufferSize = 1024 * 1024;
+// whatever the size of the resource. Not much smaller: when the server drops
+// the connection, Qt reads from the socket only what that buffer still
+// takes, and what arrived beyond it would not count as received.
+constexpr qint64 kPieceSize = 128 * 1024;
+constexpr qint64 kReplyBufferSize = 2 * 1024 * 1024;
 // The written data is handed to the disk in steps of this size while the
 // transfer runs, so that the flush that makes the file durable before it
 // replaces the destination has little left to do.
