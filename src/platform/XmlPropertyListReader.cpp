@@ -416,9 +416,14 @@ public:
     {
         if (error == nullptr || error->level < XML_ERR_ERROR)
             return;
+        // The push parser calls a text without any element "empty", where
+        // libxml2's other parser (and the messages seen so far) says what
+        // is missing: empty files are told apart before.
+        const QString message = error->code == XML_ERR_DOCUMENT_EMPTY
+                                    ? u"Start tag expected, '<' not found"_s
+                                    : QString::fromUtf8(error->message ? error->message : "");
         self(context)->fail(
-            u"XML syntax error at line %1: %2"_s.arg(error->line)
-                .arg(QString::fromUtf8(error->message ? error->message : "").simplified()));
+            u"XML syntax error at line %1: %2"_s.arg(error->line).arg(message.simplified()));
     }
 
     xmlParserCtxtPtr context = nullptr;
