@@ -209,8 +209,13 @@ public:
 
     ~Private()
     {
-        if (context)
-            xmlFreeParserCtxt(context);
+        if (!context)
+            return;
+        // libxml2 keeps the entity declarations of a document type in a
+        // document of its own even for a SAX parser, and leaves it to us.
+        if (context->myDoc)
+            xmlFreeDoc(context->myDoc);
+        xmlFreeParserCtxt(context);
     }
 
     // Keeps the first reason and stops the parser.
