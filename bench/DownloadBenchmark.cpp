@@ -2,12 +2,12 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
 // Downloads a large file from a loopback server with QVURLHandle and with
-// `curl -o`, in the same run and from the same server, and reports each
-// one's throughput and the handle's peak memory beyond what the process held
-// before the download. Needs curl on the PATH. Run with --folder=PATH to
-// write somewhere else than a memory-backed folder (a disk adds its own
-// cost, and the handle makes its file durable before it replaces the
-// destination, which curl does not).
+// `curl -o` (alone, and followed by an fsync of its file: the same durable
+// work as the handle's), in the same run and from the same server, and
+// reports each one's throughput and the handle's peak memory beyond what the
+// process held before the download. Needs curl on the PATH. Run with
+// --folder=PATH to write somewhere else than a memory-backed folder (a disk
+// adds its own cost).
 #include <Quarvel/QVURLHandle.h>
 
 #include "LoopbackHttpServer.h"
@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -116,7 +118,9 @@ void BM_QVURLHandle(benchmark::State &state)
     state.counters["peak_rss_growth_MiB"] = double(peakGrowth) / MiB;
 }
 
-void BM_Curl(benchmark::State &state)
+// `curl -o`, then, with `durable`, an fsync of the file: the handle makes its
+// file durable before it replaces the destination.
+void curlDownload(benchmark::State &state, const char *tool, bool durable)
 {
     const qint64 sizeMiB = state.range(0);
     const QString destination = g_folder->filePath(u"curl.bin"_s);
@@ -128,20 +132,38 @@ void BM_Curl(benchmark::State &state)
         curl.start(u"curl"_s,
                    {u"-sS"_s, u"-o"_s, destination, g_server->url(pathFor(sizeMiB)).toString()});
         const bool finished = curl.waitForFinished(600 * 1000);
+        bool synced = true;
+        if (durable) {
+            QFile file(destination);
+            synced = file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
+        }
         const qint64 elapsed = clock.nsecsElapsed();
-        if (!finished || curl.exitCode() != 0 || QFileInfo(destination).size() != sizeMiB * MiB) {
+        if (!finished || curl.exitCode() != 0 || !synced ||
+            QFileInfo(destination).size() != sizeMiB * MiB) {
             state.SkipWithError("curl failed (is it installed?)");
             return;
         }
-        recordThroughput("curl", sizeMiB, sizeMiB * MiB, elapsed);
+        recordThroughput(tool, sizeMiB, sizeMiB * MiB, elapsed);
     }
     state.SetBytesProcessed(state.iterations() * sizeMiB * MiB);
 }
 
+void BM_Curl(benchmark::State &state)
+{
+    curlDownload(state, "curl", false);
+}
+
+void BM_CurlThenSync(benchmark::State &state)
+{
+    curlDownload(state, "curl+fsync", true);
+}
+
 // Interleaved, so that both meet the same machine state.
 BENCHMARK(BM_Curl)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CurlThenSync)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_QVURLHandle)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Curl)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CurlThenSync)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_QVURLHandle)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
@@ -184,9 +206,12 @@ int main(int argc, char *argv[])
     for (const qint64 sizeMiB : {64, 256}) {
         const double handle = g_best[{"handle", sizeMiB}];
         const double curl = g_best[{"curl", sizeMiB}];
-        if (handle > 0 && curl > 0)
-            std::printf("%lld MiB: handle %.0f MiB/s, curl %.0f MiB/s, ratio %.2f\n",
-                        static_cast<long long>(sizeMiB), handle, curl, handle / curl);
+        const double durable = g_best[{"curl+fsync", sizeMiB}];
+        if (handle > 0 && curl > 0 && durable > 0)
+            std::printf("%lld MiB: handle %.0f MiB/s, curl %.0f MiB/s (ratio %.2f), curl then "
+                        "fsync %.0f MiB/s (ratio %.2f)\n",
+                        static_cast<long long>(sizeMiB), handle, curl, handle / curl, durable,
+                        handle / durable);
     }
     g_folder.reset();
     g_server.reset();

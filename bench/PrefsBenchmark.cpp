@@ -11,6 +11,8 @@
 //   Save                writing both stores
 //   LogEvents/N         logging N events in memory
 //   LogAndSave/N        logging N events, then saving
+//   LoadEventLog/N      reading a store that holds N events (for the peak
+//                       memory and plistlib beside it: event-log-load.py)
 
 #include <Quarvel/Bundle.h>
 #include <Quarvel/PairsTables.h>
@@ -19,6 +21,7 @@
 #include <Quarvel/private/StringArrays.h>
 #include <Quarvel/private/StringsTable.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -160,6 +163,28 @@ void LogAndSave(benchmark::State &state)
 BENCHMARK(LogAndSave)
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(100000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+void LoadEventLog(benchmark::State &state)
+{
+    const Stores stores;
+    {
+        PManager prefs(stores.user(), stores.system());
+        for (int64_t i = 0; i < state.range(0); ++i)
+            prefs.logSearchEvent(u"invoice"_s, qint32(i));
+        prefs.save();
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PropertyList::readFile(stores.user()));
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * QFileInfo(stores.user()).size());
+}
+BENCHMARK(LoadEventLog)
+    ->Arg(25000)
+    ->Arg(50000)
     ->Arg(100000)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);

@@ -25,10 +25,13 @@ namespace {
 
 // A handle made from a URL gives up after this long without data.
 constexpr int kTransferTimeoutMs = 30 * 1000;
-// The most taken from the reply at once; the reply's own buffer is bounded
-// too, so memory stays flat whatever the size of the resource.
-constexpr qint64 kPieceSize = 1024 * 1024;
-constexpr qint64 kReplyBufferSize = 4 * 1024 * 1024;
+// The most taken from the reply at once, into one buffer kept for the whole
+// transfer; the reply's own buffer is bounded too, so memory stays flat
+// whatever the size of the resource. Not much smaller: when the server drops
+// the connection, Qt reads from the socket only what that buffer still
+// takes, and what arrived beyond it would not count as received.
+constexpr qint64 kPieceSize = 128 * 1024;
+constexpr qint64 kReplyBufferSize = 2 * 1024 * 1024;
 // The written data is handed to the disk in steps of this size while the
 // transfer runs, so that the flush that makes the file durable before it
 // replaces the destination has little left to do.
@@ -113,6 +116,7 @@ public:
     // be before the handle does.
     QPointer<QNetworkReply> reply;
     std::unique_ptr<QSaveFile> file;
+    QByteArray piece; // what is read from the reply, on its way to the file
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QString errorString;
     qint64 bytesWritten = 0;
@@ -358,18 +362,20 @@ bool QVURLHandle::writeAvailableData()
         return true;
     if (!d->file && !openDestination())
         return false;
+    if (d->piece.isEmpty())
+        d->piece.resize(kPieceSize);
     qint64 written = 0;
     while (d->reply->bytesAvailable() > 0) {
-        const QByteArray piece = d->reply->read(kPieceSize);
-        if (piece.isEmpty())
+        const qint64 size = d->reply->read(d->piece.data(), d->piece.size());
+        if (size <= 0)
             break;
-        if (d->file->write(piece) != piece.size()) {
+        if (d->file->write(d->piece.constData(), size) != size) {
             const QString reason = d->file->errorString();
             end(QNetworkReply::UnknownContentError,
                 tr("Cannot write %1: %2").arg(d->m_strDestinationFile, reason));
             return false;
         }
-        written += piece.size();
+        written += size;
     }
     d->value += double(written);
     d->bytesWritten += written;
@@ -463,6 +469,7 @@ void QVURLHandle::end(QNetworkReply::NetworkError error, const QString &errorStr
     d->reply = nullptr;
     // Without a commit the temporary file goes and the destination stays.
     d->file.reset();
+    d->piece = QByteArray();
     // The target hears of the end from the event loop, so that it may delete
     // the handle, and through it the reply, without pulling the reply from
     // under its own signal.

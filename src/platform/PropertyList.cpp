@@ -4,13 +4,12 @@
 #include <Quarvel/private/PropertyList.h>
 
 #include <Quarvel/private/AtomicFile.h>
+#include <Quarvel/private/XmlPropertyListReader.h>
 
 #include <QDateTime>
 #include <QFile>
 #include <QtEndian>
 
-#include <libxml/parser.h>
-#include <libxml/xmlerror.h>
 #include <plist/plist.h>
 
 #include <algorithm>
@@ -33,10 +32,8 @@ struct PlistDeleter
 };
 using PlistPointer = std::unique_ptr<void, PlistDeleter>;
 
-// The dates that can be written: years 0 to 9999, the four-digit years of the
-// XML form.
-const qint64 kFirstDateMSecs = -62167219200000LL; // 0000-01-01T00:00:00Z
-const qint64 kLastDateMSecs = 253402300799000LL;  // 9999-12-31T23:59:59Z
+const qint64 kFirstDateMSecs = PropertyList::FirstDateMSecs;
+const qint64 kLastDateMSecs = PropertyList::LastDateMSecs;
 
 // libplist's date calls take 32-bit seconds (1933 to 2069), but its nodes
 // hold any date as a double. The binary form carries that double as it is:
@@ -319,171 +316,6 @@ private:
     std::vector<bool> m_keyChecked;
 };
 
-// Calls `visit(tag, close)` for each tag of an XML property list as
-// libplist's reader takes it ("dict", "/dict", "integer", ...; `close` is
-// where its '>' is), passing over comments, CDATA sections, processing
-// instructions, the document type and quoted attribute values. Stops when
-// `visit` returns false.
-template <typename Visit> void walkTags(QByteArrayView data, Visit &&visit)
-{
-    const qsizetype end = data.size();
-    // The first of `stops` from `from` on, passing over double-quoted parts;
-    // `end` when there is none.
-    const auto upTo = [&](qsizetype from, QByteArrayView stops) {
-        for (qsizetype at = from; at < end; ++at) {
-            if (data[at] == '"') {
-                at = data.indexOf('"', at + 1);
-                if (at < 0)
-                    return end;
-            } else if (stops.contains(data[at])) {
-                return at;
-            }
-        }
-        return end;
-    };
-    // The position after `token`, looked for from `from` on, passing over
-    // double-quoted parts when `quoted`; `end` when it is missing.
-    const auto after = [&](qsizetype from, QByteArrayView token, bool quoted) {
-        for (qsizetype at = from; at < end; ++at) {
-            if (quoted && data[at] == '"') {
-                at = data.indexOf('"', at + 1);
-                if (at < 0)
-                    return end;
-            } else if (data.sliced(at).startsWith(token)) {
-                return at + token.size();
-            }
-        }
-        return end;
-    };
-    for (qsizetype at = data.indexOf('<'); at >= 0 && at < end; at = data.indexOf('<', at)) {
-        const QByteArrayView rest = data.sliced(at);
-        if (rest.startsWith("<!--")) {
-            at = after(at + 4, "-->", false);
-        } else if (rest.startsWith("<![CDATA[")) {
-            at = after(at + 9, "]]>", false);
-        } else if (rest.startsWith("<?")) {
-            at = after(at + 2, "?>", true);
-        } else if (rest.startsWith("<!DOCTYPE")) {
-            // To its '>', or to "]>" when an internal subset comes first.
-            at = upTo(at + 9, "[>");
-            if (at < end && data[at] == '[')
-                at = after(at + 1, "]>", true);
-        } else {
-            qsizetype name = at + 1;
-            while (name < end && !QByteArrayView(" \r\n\t<>").contains(data[name]))
-                ++name;
-            const QByteArrayView tag = data.sliced(at + 1, name - at - 1);
-            const qsizetype close = upTo(name, "<>");
-            if (!visit(tag, close))
-                return;
-            at = close;
-        }
-    }
-}
-
-// The deepest nesting of arrays and dictionaries in an XML property list.
-// libplist builds such a tree without recursion but frees it recursively, so
-// a list nested 200 000 deep overflows the stack when it is freed. Stops
-// counting beyond `limit`.
-int xmlNesting(QByteArrayView data, int limit)
-{
-    int depth = 0;
-    int deepest = 0;
-    walkTags(data, [&](QByteArrayView tag, qsizetype close) {
-        const bool empty = close < data.size() && data[close] == '>' && data[close - 1] == '/';
-        if ((tag == "array" || tag == "dict") && !empty) {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit)
-                return false;
-        } else if ((tag == "/array" || tag == "/dict") && depth > 0) {
-            --depth;
-        }
-        return true;
-    });
-    return deepest;
-}
-
-// False when `text`, read as libplist reads an integer (strtoll for a
-// negative one, else strtoull, with C's base prefixes), is a number that no
-// 64-bit form holds: libplist would read the nearest one instead, losing the
-// sign of -2^63 - 1 and turning 2^70 into 2^64 - 1.
-bool fitsSixtyFourBits(QByteArrayView text)
-{
-    text = text.trimmed();
-    const bool negative = text.startsWith('-');
-    if (negative || text.startsWith('+'))
-        text = text.sliced(1);
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text = text.sliced(2);
-    } else if (text.size() > 1 && text[0] == '0') {
-        base = 8;
-    }
-    const unsigned __int128 limit =
-        negative ? (unsigned __int128)(1) << 63 : std::numeric_limits<quint64>::max();
-    unsigned __int128 value = 0;
-    for (const char c : text) {
-        const int digit = c >= '0' && c <= '9'   ? c - '0'
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                 : base;
-        if (digit >= base)
-            break; // where strtoll stops
-        value = value * unsigned(base) + unsigned(digit);
-        if (value > limit)
-            return false;
-    }
-    return true;
-}
-
-// The line (from 1) of the first <integer> of an XML property list whose
-// number no 64-bit form holds; 0 when every one fits.
-int integerBeyondSixtyFourBits(QByteArrayView data)
-{
-    int line = 0;
-    walkTags(data, [&](QByteArrayView tag, qsizetype close) {
-        if (tag != "integer" || close >= data.size())
-            return true;
-        const qsizetype textEnd = data.indexOf('<', close + 1);
-        const QByteArrayView text =
-            data.sliced(close + 1, (textEnd < 0 ? data.size() : textEnd) - close - 1);
-        if (fitsSixtyFourBits(text))
-            return true;
-        line = int(data.first(close).count('\n')) + 1;
-        return false;
-    });
-    return line;
-}
-
-// The first error libxml2 reports; it goes on past it and reports more.
-void keepFirstError(void *context, xmlErrorPtr error)
-{
-    auto *first = static_cast<QString *>(context);
-    if (first->isEmpty() && error && error->message)
-        *first = u"XML syntax error at line %1: %2"_s.arg(error->line)
-                     .arg(QString::fromUtf8(error->message).trimmed());
-}
-
-// Where libxml2 finds the first XML syntax error, as "XML syntax error at
-// line 12: ..."; "" when the text is well-formed XML. Nothing is fetched:
-// neither the network nor external entities.
-QString xmlSyntaxError(const QByteArray &data)
-{
-    QString first;
-    const xmlStructuredErrorFunc previous = xmlStructuredError;
-    void *const previousContext = xmlStructuredErrorContext;
-    xmlSetStructuredErrorFunc(&first, keepFirstError);
-    xmlDocPtr document = xmlReadMemory(data.constData(), int(data.size()), nullptr, nullptr,
-                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    xmlSetStructuredErrorFunc(previousContext, previous);
-    if (document) {
-        xmlFreeDoc(document);
-        return QString();
-    }
-    return first.isEmpty() ? u"not well-formed XML"_s : first;
-}
-
 // A node libplist writes as an integer from 2^63 to 2^64 - 1: its own reader
 // marks those it reads so, which its other calls cannot.
 plist_t unsignedNode(quint64 value)
@@ -752,51 +584,51 @@ plist_t fromVariant(const QVariant &value, int depth)
     }
 }
 
-} // namespace
+// The pieces in which readFile() reads a file.
+constexpr qint64 kReadPieceSize = 64 * 1024;
 
-QVariant PropertyList::fromData(const QByteArray &data, QString *error)
+const QByteArrayView kBinaryMarker("bplist00");
+
+bool isBinary(QByteArrayView data)
+{
+    return data.startsWith(kBinaryMarker);
+}
+
+QString lowerFirst(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text.at(0).toLower();
+    return text;
+}
+
+// The value of a binary property list, read with libplist once checked.
+QVariant binaryValue(const QByteArray &data, QString *error)
 {
     const auto failed = [error](const QString &reason) {
         if (error)
             *error = reason;
         return QVariant();
     };
-    if (data.isEmpty())
-        return failed(u"the file is empty"_s);
     if (data.size() > qsizetype(std::numeric_limits<uint32_t>::max()))
         return failed(u"the file is too large for a property list"_s);
+    BinaryListCheck check(data);
+    if (!check.isSafe())
+        return failed(u"a damaged binary property list, or one that is nested too deep, "
+                      "refers to itself, would multiply when read or has a key holding "
+                      "U+0000"_s);
+    if (check.hasIntegerBeyondSixtyFourBits())
+        return failed(u"an integer beyond 64 bits"_s);
     QByteArray parsed = data;
-    if (plist_is_binary(data.constData(), uint32_t(data.size()))) {
-        BinaryListCheck check(data);
-        if (!check.isSafe())
-            return failed(u"a damaged binary property list, or one that is nested too deep, "
-                          "refers to itself, would multiply when read or has a key holding "
-                          "U+0000"_s);
-        if (check.hasIntegerBeyondSixtyFourBits())
-            return failed(u"an integer beyond 64 bits"_s);
-        check.markNulsInAsciiTexts(parsed);
-    } else {
-        // XML carries no U+0000; a key holding it would abort libplist.
-        if (data.contains('\0'))
-            return failed(u"the XML holds a NUL byte"_s);
-        if (xmlNesting(data, MaxDepth) > MaxDepth)
-            return failed(u"the property list is nested more than %1 levels deep"_s.arg(MaxDepth));
-        if (const int line = integerBeyondSixtyFourBits(data); line > 0)
-            return failed(u"an integer beyond 64 bits at line %1"_s.arg(line));
-    }
+    check.markNulsInAsciiTexts(parsed);
     plist_t root = nullptr;
-    plist_from_memory(parsed.constData(), uint32_t(parsed.size()), &root);
-    if (!root) {
-        if (plist_is_binary(data.constData(), uint32_t(data.size())))
-            return failed(u"a damaged binary property list"_s);
-        const QString syntax = xmlSyntaxError(data);
-        return failed(syntax.isEmpty() ? u"not a property list"_s : syntax);
-    }
+    plist_from_bin(parsed.constData(), uint32_t(parsed.size()), &root);
+    if (!root)
+        return failed(u"a damaged binary property list"_s);
     PlistPointer owner(root);
     bool tooDeep = false;
     QVariant value = toVariant(root, 0, tooDeep);
     if (tooDeep) {
-        // Only when the checks above missed how deep libplist nested the
+        // Only when the check above missed how deep libplist nested the
         // list: libplist frees recursively, and freeing a list nested that
         // deep could overflow the stack, so it is left in memory instead.
         (void)owner.release();
@@ -806,18 +638,55 @@ QVariant PropertyList::fromData(const QByteArray &data, QString *error)
     return value;
 }
 
+} // namespace
+
+QVariant PropertyList::fromData(const QByteArray &data, QString *error)
+{
+    if (isBinary(data))
+        return binaryValue(data, error);
+    XmlPropertyListReader reader;
+    reader.feed(data);
+    return reader.finish(error);
+}
+
 QVariant PropertyList::readFile(const QString &path, QString *error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) {
-            *error = file.errorString();
-            if (!error->isEmpty())
-                (*error)[0] = error->at(0).toLower();
-        }
+    const auto failed = [&file, error] {
+        if (error)
+            *error = lowerFirst(file.errorString());
         return QVariant();
+    };
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return failed();
+    // An XML list is parsed piece by piece as it is read, so that its text is
+    // never held whole beside its values; a binary one is read whole, as
+    // libplist needs it.
+    QByteArray buffer(kReadPieceSize, Qt::Uninitialized);
+    qint64 size = 0;
+    while (size < kBinaryMarker.size()) {
+        const qint64 got = file.read(buffer.data() + size, buffer.size() - size);
+        if (got < 0)
+            return failed();
+        if (got == 0)
+            break;
+        size += got;
     }
-    return fromData(file.readAll(), error);
+    QByteArrayView piece(buffer.constData(), size);
+    if (isBinary(piece)) {
+        const QByteArray rest = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return failed();
+        return binaryValue(piece.toByteArray() + rest, error);
+    }
+    XmlPropertyListReader reader;
+    while (!piece.isEmpty() && reader.feed(piece)) {
+        const qint64 got = file.read(buffer.data(), buffer.size());
+        if (got < 0)
+            return failed();
+        piece = QByteArrayView(buffer.constData(), got);
+    }
+    return reader.finish(error);
 }
 
 QByteArray PropertyList::toXml(const QVariant &value)

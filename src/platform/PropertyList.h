@@ -11,7 +11,8 @@
 #include <optional>
 
 // Property-list files (XML or binary) read into QVariant values and written
-// back as XML, through libplist.
+// back as XML: XML is read with libxml2 (see XmlPropertyListReader), binary
+// lists and writing go through libplist.
 //
 //   string  <-> QString          integer <-> int, or qlonglong beyond 32 bits,
 //   real    <-> double                       or qulonglong from 2^63 on
@@ -44,10 +45,16 @@ public:
     // nested deeper is refused, before anything walks it recursively.
     static constexpr int MaxDepth = 512;
 
+    // The dates that can be written, in milliseconds since 1970: the years 0
+    // to 9999, the four-digit years of the XML form.
+    static constexpr qint64 FirstDateMSecs = -62167219200000LL; // 0000-01-01T00:00:00Z
+    static constexpr qint64 LastDateMSecs = 253402300799000LL;  // 9999-12-31T23:59:59Z
+
     // The value held by an XML or binary property list; an invalid QVariant
     // when the bytes are not one, and then `error` (when given) says why, in
     // one line ("XML syntax error at line 12: ..."). An integer that no
-    // 64-bit form holds is damage, not the nearest number.
+    // 64-bit form holds is damage, not the nearest number. readFile() reads
+    // an XML list in pieces as it parses it, never holding the whole text.
     static QVariant fromData(const QByteArray &data, QString *error = nullptr);
     static QVariant readFile(const QString &path, QString *error = nullptr);
 
