@@ -118,7 +118,7 @@ public:
 
     // Archive extraction: in Quarvel::Desktop
     //
-    // The library's extractor (the resource "unrar") unpacks `archive` with
+    // The library's extractor (its program "unrar") unpacks `archive` with
     // its full paths into `destination`, overwriting files; when
     // `deletePath` is given, "/bin/rm -rf" deletes it first and is waited
     // for (its result does not matter), but only once the extractor has
