@@ -12,17 +12,17 @@
 #include <QTextLayout>
 #include <QVariant>
 
-// A text with display attributes over ranges of it, as QTextLayout takes them.
-// The font, colour, underline and link target live in each range's
-// QTextCharFormat; the mouse cursor and the link's value, which
-// QTextCharFormat has no place for, in the two properties below.
+/// A text with display attributes over ranges of it, as QTextLayout takes them.
+/// The font, colour, underline and link target live in each range's
+/// QTextCharFormat; the mouse cursor and the link's value, which
+/// QTextCharFormat has no place for, in the two properties below.
 class QUARVELWIDGETS_EXPORT AttributedText
 {
 public:
     enum Property
     {
-        CursorProperty = QTextFormat::UserProperty + 1, // int, a Qt::CursorShape
-        LinkProperty = QTextFormat::UserProperty + 2,   // QVariant, the link's value
+        CursorProperty = QTextFormat::UserProperty + 1, ///< int, a Qt::CursorShape
+        LinkProperty = QTextFormat::UserProperty + 2,   ///< QVariant, the link's value
     };
 
     AttributedText();
@@ -35,13 +35,13 @@ public:
     qsizetype length() const;
     bool isEmpty() const;
 
-    // The formatted ranges in text order; parts of the text outside them have
-    // no attributes.
+    /// The formatted ranges in text order; parts of the text outside them have
+    /// no attributes.
     QList<QTextLayout::FormatRange> formats() const;
-    // Sets `format` over [start, start + length), replacing whatever was set
-    // there; a range not within the text is cut to it.
+    /// Sets `format` over [start, start + length), replacing whatever was set
+    /// there; a range not within the text is cut to it.
     void setFormat(qsizetype start, qsizetype length, const QTextCharFormat &format);
-    // The format at `position`: an empty format where none is set.
+    /// The format at `position`: an empty format where none is set.
     QTextCharFormat formatAt(qsizetype position) const;
 
     Qt::CursorShape cursorShape(qsizetype position) const;

@@ -9,17 +9,17 @@
 
 #include <memory>
 
-// A label that looks and acts like a link in a web page: its whole text is
-// underlined, blue until it has been clicked and brown afterwards, and the
-// pointer is a pointing hand over the whole label.
-//
-// A press of the left mouse button (not its release), or Space or Enter while
-// the label has the keyboard focus, marks the link visited and then sends the
-// action to the target and emits clicked(). The label is reached with Tab.
-//
-// The look is the label's own font, underlined, in the link's colour; it
-// follows any later change of the text, font or visited flag. The text is
-// shown as plain text.
+/// A label that looks and acts like a link in a web page: its whole text is
+/// underlined, blue until it has been clicked and brown afterwards, and the
+/// pointer is a pointing hand over the whole label.
+///
+/// A press of the left mouse button (not its release), or Space or Enter while
+/// the label has the keyboard focus, marks the link visited and then sends the
+/// action to the target and emits clicked(). The label is reached with Tab.
+///
+/// The look is the label's own font, underlined, in the link's colour; it
+/// follows any later change of the text, font or visited flag. The text is
+/// shown as plain text.
 class QUARVELWIDGETS_EXPORT QVHyperlink : public QLabel
 {
     Q_OBJECT
@@ -29,26 +29,26 @@ public:
     explicit QVHyperlink(const QString &text, QWidget *parent = nullptr);
     ~QVHyperlink() override;
 
-    // Whether the link has been clicked, or marked visited; false at first.
-    // Only setVisited(false) makes a visited link blue again.
+    /// Whether the link has been clicked, or marked visited; false at first.
+    /// Only setVisited(false) makes a visited link blue again.
     bool isVisited() const;
     void setVisited(bool visited);
 
-    // The action sent on a click: `method` of `target` (a slot or an
-    // invokable method without arguments, by name: "openTemplates"), called
-    // directly. The target is not owned; once it is destroyed nothing is
-    // sent. A click without a target only changes the colour.
+    /// The action sent on a click: `method` of `target` (a slot or an
+    /// invokable method without arguments, by name: "openTemplates"), called
+    /// directly. The target is not owned; once it is destroyed nothing is
+    /// sent. A click without a target only changes the colour.
     void setAction(const QByteArray &method, QObject *target);
     QByteArray action() const;
     QObject *actionTarget() const;
 
 public Q_SLOTS:
-    // Does what a press on the link does: marks it visited, then sends the
-    // action and emits clicked().
+    /// Does what a press on the link does: marks it visited, then sends the
+    /// action and emits clicked().
     void click();
 
 Q_SIGNALS:
-    // After the action, on every click.
+    /// After the action, on every click.
     void clicked();
 
 protected:
@@ -58,7 +58,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // Gives the label its look: underlined, in the colour of its state.
+    /// Gives the label its look: underlined, in the colour of its state.
     void applyLinkStyle();
 
     class Private;
