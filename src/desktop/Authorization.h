@@ -27,6 +27,8 @@ class QUARVELDESKTOP_EXPORT Authorization
 public:
     Authorization() = delete;
 
+    /// The result of every operation: Success, or why it failed. The values
+    /// are those of the platform's authorization service.
     enum Status : int
     {
         Success = 0,
@@ -38,6 +40,8 @@ public:
         ToolExecuteFailure = -60031,
     };
 
+    /// How an operation may go about it: whether it may show the password
+    /// dialog, obtain rights not held yet, or obtain them ahead of use.
     enum Flag : int
     {
         Defaults = 0,
@@ -45,6 +49,7 @@ public:
         ExtendRights = 2,
         PreAuthorize = 16,
     };
+    /// A combination of Flag values.
     Q_DECLARE_FLAGS(Flags, Flag)
 
     /// The only right the library asks for: "system.privilege.admin".

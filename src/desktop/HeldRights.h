@@ -26,6 +26,7 @@ class QUARVELDESKTOP_EXPORT HeldRights
 public:
     /// Holds nothing.
     HeldRights();
+    /// Takes over what `other` holds; `other` then holds nothing.
     HeldRights(HeldRights &&other);
     /// Frees the reference held before, when it is the holder's own.
     HeldRights &operator=(HeldRights &&other);
@@ -40,10 +41,13 @@ public:
     /// right is the launch's to find out. Else request(tool).
     static HeldRights borrowOrRequest(AuthorizationRef reference, const QString &tool);
 
+    ///@{
+
     /// Success when the right was granted or a reference is borrowed; else
     /// why not (InvalidReference when nothing is held).
     Authorization::Status status() const;
     bool isUsable() const { return status() == Authorization::Success; }
+    ///@}
     /// The reference held, null for none. It stays the holder's.
     AuthorizationRef reference() const;
     /// Hands the reference over to the caller, who frees it; the holder then

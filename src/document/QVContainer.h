@@ -21,19 +21,34 @@
 class QUARVELCORE_EXPORT QVContainer
 {
 public:
+    /// An empty container: type 1, identifier 0, empty texts.
     QVContainer();
+    ///@{
+
+    /// Containers are values: a copy shares nothing that a change could reach.
     QVContainer(const QVContainer &other);
     QVContainer &operator=(const QVContainer &other);
+    ///@}
     ~QVContainer();
 
     /// The version of the last record loaded; 3 for a new container.
     qint32 getVersion() const;
 
+    ///@{
+
+    /// The document's type, a number of the application's own.
     qint32 type() const;
     void setType(qint32 type);
+    ///@}
 
+    ///@{
+
+    /// The document's identifier, which only version 3 records carry.
     quint32 documentID() const;
     void setDocumentID(quint32 documentID);
+    ///@}
+
+    ///@{
 
     /// The string fields always hold a text: setting a null text stores "".
     QString fileExtension() const;
@@ -44,6 +59,7 @@ public:
     void setKeyWords(const QString &keyWords);
     QString documentCategory() const;
     void setDocumentCategory(const QString &documentCategory);
+    ///@}
 
     /// A version 2 record: the identifier and the version are not written.
     QByteArray saveToData() const;

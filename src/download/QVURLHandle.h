@@ -50,11 +50,16 @@ public:
     explicit QVURLHandle(const QNetworkRequest &request, QObject *parent = nullptr);
     ~QVURLHandle() override;
 
+    ///@{
+
     /// The file that receives the resource; an existing file is replaced when
     /// the download succeeds. It must be set before the data arrives (the
     /// download fails otherwise) and cannot change once the data is arriving.
     QString destinationFile() const;
     void setDestinationFile(const QString &path);
+    ///@}
+
+    ///@{
 
     /// Neither is owned. The target must outlive the download; the bar may be
     /// destroyed at any time.
@@ -62,21 +67,33 @@ public:
     void setDownloadTarget(QVDownloadTarget *target);
     QProgressBar *progressIndicator() const;
     void setProgressIndicator(QProgressBar *progressBar);
+    ///@}
+
+    ///@{
 
     /// A number for the caller's own use; 0 until set.
     qint32 tag() const;
     void setTag(qint32 tag);
+    ///@}
+
+    ///@{
 
     /// The caller's marker of a running download: false until the caller sets
     /// it, cleared by the handle when the download ends.
     bool isRunning() const;
     void setRunning(bool running);
+    ///@}
+
+    ///@{
 
     /// How the download failed, as failed() and the target were told: the
     /// error and its one-line reason for the user. NoError and "" until it
     /// ends, and after a success.
     QNetworkReply::NetworkError error() const;
     QString errorString() const;
+    ///@}
+
+    ///@{
 
     /// The progress in bytes, as the bar shows it. Minimum 0 and maximum the
     /// expected length once the server has answered (-1 when it is unknown);
@@ -88,13 +105,18 @@ public:
     double progressValue() const;
     bool isProgressIndeterminate() const;
     bool isProgressAnimating() const;
+    ///@}
 
 Q_SIGNALS:
+    /// The download has started.
     void began();
     /// The length the server announced, -1 when it is unknown.
     void responseReceived(qint64 expectedLength);
+    /// `length` more bytes were written to the destination.
     void dataReceived(qint64 length);
+    /// The whole resource is in the destination file.
     void succeeded();
+    /// The download failed: see error() and errorString().
     void failed(QNetworkReply::NetworkError error, const QString &errorString);
 
 private:

@@ -13,7 +13,7 @@
 /// information dictionary (Info.plist) describing it. Two layouts are known:
 ///
 ///   Some.app/Contents/Info.plist              Some/Info.plist
-///   Some.app/Contents/MacOS/<executable>      Some/<executable>
+///   Some.app/Contents/MacOS/EXECUTABLE        Some/EXECUTABLE
 ///   Some.app/Contents/Resources/...           Some/...           (resources)
 ///
 /// A folder with neither Info.plist is a bundle without information: its
@@ -21,7 +21,7 @@
 class QUARVELCORE_EXPORT Bundle
 {
 public:
-    /// The library's own bundle: <libdir>/../share/quarvel, found from where the
+    /// The library's own bundle: LIBDIR/../share/quarvel, found from where the
     /// library itself was loaded (so the build tree and an installed tree work
     /// alike), or an invalid bundle when that folder does not exist.
     static Bundle library();
@@ -33,16 +33,22 @@ public:
     /// The bundle at `path`; invalid when no folder exists there.
     static Bundle atPath(const QString &path);
 
+    /// Whether the bundle's folder existed when the bundle was made.
     bool isValid() const;
     /// The bundle's folder, absolute and without a trailing '/'.
     QString path() const;
+    /// The folder of its resources: Contents/Resources of a bundle with that
+    /// layout, else the bundle's folder itself.
     QString resourcePath() const;
+
+    ///@{
 
     /// Whether an information dictionary was read, and its contents (an empty
     /// map when there is none). Values are QString, qlonglong, double, bool,
     /// QDateTime (UTC), QByteArray, QVariantList and QVariantMap.
     bool hasInfoDictionary() const;
     QVariantMap infoDictionary() const;
+    ///@}
     /// The value under `key` in the information dictionary; invalid when absent.
     QVariant infoValue(const QString &key) const;
 
@@ -56,8 +62,12 @@ public:
     QString pathForResource(const QString &name, const QString &type = QString(),
                             const QString &subdirectory = QString()) const;
 
+    ///@{
+
+    /// Bundles are values.
     Bundle(const Bundle &other);
     Bundle &operator=(const Bundle &other);
+    ///@}
     ~Bundle();
 
 private:

@@ -90,12 +90,15 @@ public:
     /// Starts `tool` as the current user. True when it was started.
     QUARVELDESKTOP_EXPORT static bool executeTool(const QString &tool,
                                                   const QStringList &arguments = QStringList());
+    ///@{
+
     /// The same for the executable of the application bundle at `path`; false
     /// without a launch or a rights dialog when it is no bundle or names none.
     QUARVELDESKTOP_EXPORT static bool executeApp(const QString &path, AuthorizationRef reference,
                                                  const QStringList &arguments);
     QUARVELDESKTOP_EXPORT static bool executeApp(const QString &path,
                                                  const QStringList &arguments = QStringList());
+    ///@}
 
     /// Whether a process of the current user runs the application at `path`:
     /// its bundle folder when the executable lies in a bundle (Contents/MacOS
@@ -172,17 +175,20 @@ public:
                                                                const QString &text);
 
     /// Fonts and measurement: in Quarvel::Widgets; they need a QGuiApplication
-    /// (include <QFont>, <QSizeF> and <Quarvel/AttributedText.h> to use them)
+    /// (include `<QFont>`, `<QSizeF>` and `<Quarvel/AttributedText.h>` to use them)
 
     /// Width and height of `text` set on one line in `font`; an empty size
     /// without a QGuiApplication.
     QUARVELWIDGETS_EXPORT static QSizeF sizeOfString(const QString &text, const QFont &font);
+    ///@{
+
     /// The platform's general font, bold at 14 pt and 11 pt, regular at 14, 13 and 10 pt.
     QUARVELWIDGETS_EXPORT static QFont boldFont();
     QUARVELWIDGETS_EXPORT static QFont smallBoldFont();
     QUARVELWIDGETS_EXPORT static QFont largeFont();
     QUARVELWIDGETS_EXPORT static QFont mediumFont();
     QUARVELWIDGETS_EXPORT static QFont smallFont();
+    ///@}
     /// `text` as a link: over its whole length `font`, blue, a single
     /// underline, the pointing-hand cursor, and `target` as the link's value.
     QUARVELWIDGETS_EXPORT static AttributedText hyperlink(const QString &text, const QFont &font,

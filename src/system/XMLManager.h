@@ -18,6 +18,7 @@
 /// Frees a libxml2 document.
 struct XMLDocumentDeleter
 {
+    /// Frees `document` with xmlFreeDoc().
     void operator()(xmlDoc *document) const { xmlFreeDoc(document); }
 };
 using XMLDocument = std::unique_ptr<xmlDoc, XMLDocumentDeleter>;
@@ -32,6 +33,7 @@ class QUARVELCORE_EXPORT XMLManager
 public:
     XMLManager() = delete;
 
+    /// The kinds of node, numbered as libxml2's node types are.
     enum NodeKind
     {
         InvalidKind = 0, ///< also an unexpanded (external or undeclared) entity reference
@@ -71,6 +73,8 @@ public:
     /// The kind of a node; InvalidKind for null.
     static NodeKind kind(const xmlNode *node);
 
+    ///@{
+
     /// Parse a document without touching the network and without loading
     /// external entities or DTDs. Internal entities are substituted: their text
     /// and elements become part of the tree (//text() finds them), while
@@ -79,4 +83,5 @@ public:
     /// than ten times its size (and more than 1 MiB). Nothing is printed.
     static XMLDocument parseFile(const QString &path);
     static XMLDocument parseData(const QByteArray &data, const QString &baseUrl = QString());
+    ///@}
 };

@@ -19,21 +19,32 @@
 class QUARVELWIDGETS_EXPORT AttributedText
 {
 public:
+    /// What a range's QTextCharFormat carries besides Qt's own properties.
     enum Property
     {
         CursorProperty = QTextFormat::UserProperty + 1, ///< int, a Qt::CursorShape
         LinkProperty = QTextFormat::UserProperty + 2,   ///< QVariant, the link's value
     };
 
+    /// An empty text.
     AttributedText();
+    /// `text` without attributes.
     explicit AttributedText(const QString &text);
+    ///@{
+
+    /// Attributed texts are values.
     AttributedText(const AttributedText &other);
     AttributedText &operator=(const AttributedText &other);
+    ///@}
     ~AttributedText();
 
+    ///@{
+
+    /// The plain text, its length in UTF-16 code units, and whether it is empty.
     QString text() const;
     qsizetype length() const;
     bool isEmpty() const;
+    ///@}
 
     /// The formatted ranges in text order; parts of the text outside them have
     /// no attributes.
@@ -44,11 +55,18 @@ public:
     /// The format at `position`: an empty format where none is set.
     QTextCharFormat formatAt(qsizetype position) const;
 
+    /// The mouse cursor over `position` (CursorProperty): Qt::ArrowCursor
+    /// where none is set.
     Qt::CursorShape cursorShape(qsizetype position) const;
+    /// The link's value at `position` (LinkProperty); invalid where none is set.
     QVariant link(qsizetype position) const;
 
+    ///@{
+
+    /// Equal when the texts and their formatted ranges are.
     bool operator==(const AttributedText &other) const;
     bool operator!=(const AttributedText &other) const { return !(*this == other); }
+    ///@}
 
 private:
     class Private;

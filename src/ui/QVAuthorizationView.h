@@ -32,6 +32,7 @@ class QUARVELWIDGETS_EXPORT QVAuthorizationView : public QWidget
 {
     Q_OBJECT
 public:
+    /// A locked view.
     explicit QVAuthorizationView(QWidget *parent = nullptr);
     /// Frees the reference held.
     ~QVAuthorizationView() override;
@@ -40,19 +41,29 @@ public:
     /// minimum height as a widget).
     static int minimumViewHeight();
 
+    ///@{
+
     /// Told of each change; not owned. Null at first.
     QVAuthorizationViewDelegate *delegate() const;
     void setDelegate(QVAuthorizationViewDelegate *delegate);
+    ///@}
+
+    ///@{
 
     /// The text beside the padlock; a null text at first.
     QString caption() const;
     void setCaption(const QString &caption);
+    ///@}
+
+    ///@{
 
     /// The volume of the opening and closing sounds, from 0 (muted) to 1 (as
     /// recorded, at first).
     qreal soundVolume() const;
     void setSoundVolume(qreal volume);
+    ///@}
 
+    /// Whether the view holds no right (the padlock is closed or closing).
     bool isLocked() const;
     /// The reference held while unlocked, a null one while locked. It stays
     /// the view's: do not free it.
@@ -79,8 +90,12 @@ public:
     /// Whether the padlock is changing between locked and unlocked.
     bool isChangingLockState() const;
 
+    ///@{
+
+    /// The padlock beside its caption, at least minimumViewHeight() high.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    ///@}
 
 public Q_SLOTS:
     /// Does what a click on the padlock does: unlocks a locked view, locks an
@@ -94,6 +109,10 @@ Q_SIGNALS:
     void deauthorized();
 
 protected:
+    ///@{
+
+    /// QWidget's handlers: the padlock's pictures, its pressed and
+    /// under-the-pointer states, and the click by mouse, Space or Enter.
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -101,6 +120,7 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    ///@}
 
 private:
     class Private;

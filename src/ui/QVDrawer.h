@@ -40,16 +40,24 @@ public:
     /// Turns the target control's text black and removes the panel.
     ~QVDrawer() override;
 
+    ///@{
+
     /// The window whose bottom edge the drawer is attached to (the window
     /// that holds `window`). Ownership does not change.
     QWidget *parentWindow() const;
     void setParentWindow(QWidget *window);
+    ///@}
+
+    ///@{
 
     /// The insets from the two ends of the window's bottom edge: 15 at first.
     qreal leadingOffset() const;
     void setLeadingOffset(qreal offset);
     qreal trailingOffset() const;
     void setTrailingOffset(qreal offset);
+    ///@}
+
+    ///@{
 
     /// How long a message stays, from displayText() to the drawer closing
     /// itself; 8 seconds at first. A change applies from the next message.
@@ -57,18 +65,24 @@ public:
     std::chrono::milliseconds autoHideDelay() const;
     void setAutoHideDelay(int seconds);
     void setAutoHideDelay(std::chrono::milliseconds delay);
+    ///@}
+
+    ///@{
 
     /// The message's font (System::mediumFont() at first) and colour (blue).
     QFont messageFont() const;
     void setMessageFont(const QFont &font);
     QColor messageColor() const;
     void setMessageColor(const QColor &color);
+    ///@}
 
     /// The size the message needs in `font`: the text laid out at the width
     /// the parent window leaves (its width − both offsets − 30, truncated),
     /// the widest line's width by the lines' height + 3. Lines break between
     /// words; a word wider than the window stands on a line of its own.
     QSizeF sizeForText(const QString &text, const QFont &font) const;
+
+    ///@{
 
     /// The control the next message is about, whose text turns red while the
     /// message is shown, and the widget that is to get the keyboard focus;
@@ -79,6 +93,7 @@ public:
     void setTargetControlInfo(QWidget *control, QWidget *responder);
     QWidget *targetControl() const;
     QWidget *responder() const;
+    ///@}
 
     /// The target control's text (a button's title); "" without one.
     QString controlText() const;
@@ -110,6 +125,8 @@ Q_SIGNALS:
     void closed();
 
 protected:
+    /// Follows the parent window's size, so that the panel stays at its
+    /// bottom edge.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -25,14 +25,23 @@ class QUARVELWIDGETS_EXPORT QVHyperlink : public QLabel
     Q_OBJECT
     Q_PROPERTY(bool visited READ isVisited WRITE setVisited)
 public:
+    ///@{
+
+    /// An unvisited link showing `text` (none by default).
     explicit QVHyperlink(QWidget *parent = nullptr);
     explicit QVHyperlink(const QString &text, QWidget *parent = nullptr);
+    ///@}
     ~QVHyperlink() override;
+
+    ///@{
 
     /// Whether the link has been clicked, or marked visited; false at first.
     /// Only setVisited(false) makes a visited link blue again.
     bool isVisited() const;
     void setVisited(bool visited);
+    ///@}
+
+    ///@{
 
     /// The action sent on a click: `method` of `target` (a slot or an
     /// invokable method without arguments, by name: "openTemplates"), called
@@ -41,6 +50,7 @@ public:
     void setAction(const QByteArray &method, QObject *target);
     QByteArray action() const;
     QObject *actionTarget() const;
+    ///@}
 
 public Q_SLOTS:
     /// Does what a press on the link does: marks it visited, then sends the
@@ -52,10 +62,15 @@ Q_SIGNALS:
     void clicked();
 
 protected:
+    ///@{
+
+    /// QLabel's handlers: a press or Space or Enter clicks, and the link keeps
+    /// its look when the palette or font changes, with a focus frame.
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    ///@}
 
 private:
     /// Gives the label its look: underlined, in the colour of its state.

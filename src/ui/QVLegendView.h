@@ -30,6 +30,7 @@ class QUARVELWIDGETS_EXPORT QVLegendView : public QWidget
 {
     Q_OBJECT
 public:
+    /// An empty legend.
     explicit QVLegendView(QWidget *parent = nullptr);
     ~QVLegendView() override;
 
@@ -46,6 +47,7 @@ public:
     QLabel *addBitmapItem(const QPixmap &image, const QRectF &rect);
 
 protected:
+    /// Keeps the items at their places from the bottom-left corner.
     void resizeEvent(QResizeEvent *event) override;
 
 private:
