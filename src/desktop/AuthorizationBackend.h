@@ -9,21 +9,21 @@
 #include <QString>
 #include <QStringList>
 
-// How the administrator right is obtained and programs are started with it.
-// Each reference keeps the backend it was created with.
+/// How the administrator right is obtained and programs are started with it.
+/// Each reference keeps the backend it was created with.
 class QUARVELDESKTOP_EXPORT AuthorizationBackend
 {
 public:
     virtual ~AuthorizationBackend();
 
-    // Asks for the administrator right; `value` is the tool path the right
-    // is for, or a null text.
+    /// Asks for the administrator right; `value` is the tool path the right
+    /// is for, or a null text.
     virtual Authorization::Status obtainAdminRight(const QString &value,
                                                    bool interactionAllowed) = 0;
-    // Starts `tool` with administrator rights as a child of this process and
-    // stores its process id in *pid.
+    /// Starts `tool` with administrator rights as a child of this process and
+    /// stores its process id in *pid.
     virtual Authorization::Status launch(const QString &tool, const QStringList &arguments,
                                          qint64 *pid) = 0;
-    // Called when a reference that used this backend is freed.
+    /// Called when a reference that used this backend is freed.
     virtual void release() {}
 };

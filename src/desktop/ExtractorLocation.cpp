@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include <Quarvel/private/ExtractorLocation.h>
 
-#include <Quarvel/Bundle.h>
+#include <Quarvel/private/LibraryPrograms.h>
 
 #include <QFileInfo>
 #include <QMutex>
@@ -24,7 +24,7 @@ QString path()
         program = chosen;
     }
     if (program.isNull())
-        program = Bundle::library().pathForResource(u"unrar"_s);
+        program = LibraryPrograms::path(u"unrar"_s);
     return QFileInfo(program).isExecutable() ? program : QString();
 }
 

@@ -4,9 +4,9 @@
 
 #include <Quarvel/private/ChildProcess.h>
 #include <Quarvel/private/DesktopLogging.h>
+#include <Quarvel/private/LibraryPrograms.h>
 
 #include <Quarvel/Authorization.h>
-#include <Quarvel/Bundle.h>
 
 #include <QAtomicInteger>
 #include <QDBusArgument>
@@ -131,7 +131,7 @@ bool isLibraryProgram(const QString &absoluteTool, const QStringList &arguments)
     if (absoluteTool == kRemove)
         return arguments.size() == 2 && arguments.at(0) == u"-rf"_s &&
                arguments.at(1).startsWith(u'/');
-    const QString extractor = Bundle::library().pathForResource(u"unrar"_s);
+    const QString extractor = LibraryPrograms::path(u"unrar"_s);
     return !extractor.isEmpty() &&
            QFileInfo(absoluteTool).canonicalFilePath() == QFileInfo(extractor).canonicalFilePath();
 }
@@ -280,12 +280,7 @@ void PolkitBackend::revokeKeptAuthorizations()
 
 QString PolkitBackend::privilegedHelperPath()
 {
-    // Beside the library's resources, in the build tree as when installed.
-    const Bundle library = Bundle::library();
-    if (!library.isValid())
-        return QString();
     // pkexec matches the action's exec.path against the real path.
-    const QFileInfo helper(library.path() + u"/"_s + QStringLiteral(QUARVEL_DATA_TO_LIBEXEC) +
-                           u"/quarvel-privileged"_s);
-    return helper.isExecutable() ? helper.canonicalFilePath() : QString();
+    const QString helper = LibraryPrograms::path(u"quarvel-privileged"_s);
+    return helper.isNull() ? QString() : QFileInfo(helper).canonicalFilePath();
 }

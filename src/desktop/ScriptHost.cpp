@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
-#include <Quarvel/Bundle.h>
 #include <Quarvel/private/ApplicationProcesses.h>
 #include <Quarvel/private/ChildProcess.h>
+#include <Quarvel/private/LibraryPrograms.h>
 #include <Quarvel/private/ScriptHost.h>
 #include <Quarvel/private/ScriptLogging.h>
 
@@ -235,7 +235,7 @@ public:
     // The runner's program, or a reason why it cannot start.
     static std::optional<Runner> start(QString *reason)
     {
-        const QString program = Bundle::library().pathForResource(u"quarvel-script-runner"_s);
+        const QString program = LibraryPrograms::path(u"quarvel-script-runner"_s);
         if (program.isNull()) {
             *reason = u"the script runner (quarvel-script-runner) is missing"_s;
             return std::nullopt;

@@ -45,7 +45,7 @@ struct Limits
     // writes), and the interpreter cannot stop a program it waits for anyway.
     // host.sleep counts. The bound holds for everything the script does,
     // library functions included: each call runs in a process of its own
-    // (the resource "quarvel-script-runner"), which is killed at the bound.
+    // (the library's program "quarvel-script-runner"), which is killed at the bound.
     std::chrono::milliseconds time{10000};
     // Memory the interpreter may hold; more is an error of the handler.
     std::size_t memory = 64 * 1024 * 1024;

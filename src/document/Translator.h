@@ -10,65 +10,65 @@
 
 class QVContainer;
 
-// Builds and opens document envelopes: "QVDHEADER", the payload length L as
-// 4 little-endian bytes, the L payload bytes and optionally a QVContainer
-// record, the whole encrypted with the document cipher under a passphrase.
-//
-// The document cipher is single DES in ECB mode with PKCS#5 padding, keyed by
-// the first 8 bytes of the MD5 digest of the passphrase. Passphrases must be
-// ASCII; any other character makes the operation fail.
-//
-// Failures are results: false, or a null QByteArray (an empty payload is an
-// empty but non-null QByteArray); errorString() tells why. Output files are
-// created with mode 0600.
+/// Builds and opens document envelopes: "QVDHEADER", the payload length L as
+/// 4 little-endian bytes, the L payload bytes and optionally a QVContainer
+/// record, the whole encrypted with the document cipher under a passphrase.
+///
+/// The document cipher is single DES in ECB mode with PKCS#5 padding, keyed by
+/// the first 8 bytes of the MD5 digest of the passphrase. Passphrases must be
+/// ASCII; any other character makes the operation fail.
+///
+/// Failures are results: false, or a null QByteArray (an empty payload is an
+/// empty but non-null QByteArray); errorString() tells why. Output files are
+/// created with mode 0600.
 class QUARVELCORE_EXPORT Translator
 {
 public:
     Translator() = delete;
 
-    // Why the last operation that failed on this thread did so, in one line
-    // for the user: the file cannot be read or written ("no such file or
-    // directory"), it is not an envelope, the passphrase does not open it
-    // (which a file that is not an envelope may give too: the cipher cannot
-    // tell them apart), or it is damaged. Meaningful right after a call
-    // returned its failure result; calls that succeed leave it as it was.
-    // Each thread has its own.
+    /// Why the last operation that failed on this thread did so, in one line
+    /// for the user: the file cannot be read or written ("no such file or
+    /// directory"), it is not an envelope, the passphrase does not open it
+    /// (which a file that is not an envelope may give too: the cipher cannot
+    /// tell them apart), or it is damaged. Meaningful right after a call
+    /// returned its failure result; calls that succeed leave it as it was.
+    /// Each thread has its own.
     static QString errorString();
 
-    // Seals the file at `source` (read whole first, so source and destination
-    // may be the same) into an envelope at `destination`. With a container,
-    // its record is appended after the payload.
+    /// Seals the file at `source` (read whole first, so source and destination
+    /// may be the same) into an envelope at `destination`. With a container,
+    /// its record is appended after the payload.
     static bool etranslate(const QString &source, const QString &destination,
                            const QString &passphrase, const QVContainer *container);
 
-    // Seals `payload` into an envelope at `destination`.
+    /// Seals `payload` into an envelope at `destination`.
     static bool etranslateData(const QByteArray &payload, const QString &destination,
                                const QString &passphrase, const QVContainer *container);
 
-    // Opens the envelope at `source`. With a destination (a null text for none)
-    // the payload is written there. With a container reference the record is
-    // loaded into *container, and the result is false when the envelope has no
-    // record (the payload file is written all the same). With neither, it only
-    // checks that the passphrase opens the envelope.
+    /// Opens the envelope at `source`. With a destination (a null text for none)
+    /// the payload is written there. With a container reference the record is
+    /// loaded into *container, and the result is false when the envelope has no
+    /// record (the payload file is written all the same). With neither, it only
+    /// checks that the passphrase opens the envelope.
     static bool dtranslate(const QString &source, const QString &destination,
                            const QString &passphrase, QVContainer **container);
 
-    // Opens the envelope at `source` and returns its payload. With a container
-    // reference, the record is loaded into *container, or *container is set to
-    // null when the envelope has none (the object itself is left alone).
+    /// Opens the envelope at `source` and returns its payload. With a container
+    /// reference, the record is loaded into *container, or *container is set to
+    /// null when the envelope has none (the object itself is left alone).
     static QByteArray dtranslateData(const QString &source, const QString &passphrase,
                                      QVContainer **container);
 
-    // Decrypts the file at `source` and returns all of it, header and record
-    // included, without checking anything.
+    /// Decrypts the file at `source` and returns all of it, header and record
+    /// included, without checking anything.
     static QByteArray dtranslate(const QString &source, const QString &passphrase);
 
-    // Encrypts `buffer` in place: n bytes become (n / 8 + 1) * 8. False for an
-    // empty buffer or a refused passphrase.
+    /// Encrypts `buffer` in place: n bytes become (n / 8 + 1) * 8. False for an
+    /// empty buffer or a refused passphrase.
     static bool light_etranslate(QByteArray &buffer, const QString &passphrase);
 
-    // Decrypts `buffer` in place and removes its padding. False for an empty
-    // buffer, a length that is not a multiple of 8, bad padding (what a wrong
-    // passphrase nearly always gives) or an empty plain text.
+    /// Decrypts `buffer` in place and removes its padding. False for an empty
+    /// buffer, a length that is not a multiple of 8, bad padding (what a wrong
+    /// passphrase nearly always gives) or an empty plain text.
     static bool light_dtranslate(QByteArray &buffer, const QString &passphrase);
 };

@@ -2,10 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include <Quarvel/private/ChildProcess.h>
 #include <Quarvel/private/ExtractorLocation.h>
+#include <Quarvel/private/LibraryPrograms.h>
 #include <Quarvel/private/StandardizedPath.h>
 #include <Quarvel/private/SystemFailure.h>
 
-#include <Quarvel/Bundle.h>
 #include <Quarvel/HeldRights.h>
 #include <Quarvel/private/DesktopLogging.h>
 #include <Quarvel/System.h>
@@ -95,9 +95,9 @@ int runWithRights(AuthorizationRef rights, const QString &program, const QString
 // fit: a bad archive leaves the old copy in place.
 bool missingExtractor()
 {
-    const Bundle library = Bundle::library();
+    const QString programs = LibraryPrograms::folder();
     return SystemFailure::fail(u"the library's extractor \"unrar\" is missing from %1"_s.arg(
-        library.isValid() ? library.resourcePath() : u"its resources"_s));
+        programs.isNull() ? u"its programs' folder"_s : programs));
 }
 
 bool checkDeleteAndExtract(const std::function<int(const QString &, const QStringList &)> &run,

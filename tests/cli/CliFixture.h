@@ -41,7 +41,8 @@ protected:
         return {u"--user-store"_s, userStore(), u"--system-store"_s, systemStore()};
     }
 
-    TestSupport::ProcessResult quarvel(const QStringList &arguments, const CliRun &run) const
+    // The environment of a run (see the class's comment).
+    QProcessEnvironment environment(const CliRun &run = CliRun()) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name :
@@ -53,7 +54,13 @@ protected:
         environment.insert(u"LANGUAGE"_s, run.language);
         if (run.passphrase)
             environment.insert(u"QUARVEL_PASSPHRASE"_s, *run.passphrase);
-        return TestSupport::run(QStringLiteral(QUARVEL_TOOL), arguments, run.input, environment);
+        return environment;
+    }
+
+    TestSupport::ProcessResult quarvel(const QStringList &arguments, const CliRun &run) const
+    {
+        return TestSupport::run(QStringLiteral(QUARVEL_TOOL), arguments, run.input,
+                                environment(run));
     }
 
     // `language` is the LANGUAGE variable: the display language of the run.

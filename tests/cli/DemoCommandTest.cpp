@@ -3,6 +3,9 @@
 
 #include "CliFixture.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 using namespace TestSupport;
 
@@ -21,7 +24,9 @@ TEST_F(Cli, DemoSealsOpensAndFillsTheSampleLetterInItsOwnFolder)
     EXPECT_TRUE(QDir(home()).isEmpty());
 }
 
-TEST_F(Cli, DemoEndsWithTheNextCommandsToTryAndTheyWork)
+// The next steps, typed into a shell as printed, give a letter without
+// blanks: every placeholder of the sample is filled from a value the steps set.
+TEST_F(Cli, DemoEndsWithTheNextCommandsToTryAndTheyFillEveryPlaceholder)
 {
     const ProcessResult demo = quarvel({u"demo"_s});
     ASSERT_EQ(demo.exitCode, 0) << demo.err.constData();
@@ -29,23 +34,36 @@ TEST_F(Cli, DemoEndsWithTheNextCommandsToTryAndTheyWork)
     const QString tail = out.mid(out.lastIndexOf(u"\nNext"_s));
     ASSERT_TRUE(tail.startsWith(u"\nNext"_s)) << demo.out.constData();
 
-    // Each suggested command, as a user would type it (the output file goes
-    // to the test's folder instead of the working directory).
-    QList<QStringList> commands;
+    // Each suggested command as a user would run it, from the tool's folder
+    // on PATH; the output file goes to the test's folder.
+    QStringList commands;
     for (const QString &line : tail.split(u'\n')) {
         if (line.startsWith(u"  quarvel "_s))
-            commands.append(line.trimmed().split(u' ').mid(1));
+            commands.append(line.trimmed());
     }
-    ASSERT_EQ(commands.size(), 2) << tail.toStdString();
-    EXPECT_EQ(commands.at(0).mid(0, 2), (QStringList{u"profile"_s, u"set"_s}));
-    EXPECT_EQ(commands.at(1).value(0), u"fill"_s);
-    commands[0].last() = u"Ada"_s;
-    commands[1].last() = path(u"my-letter.txt"_s);
-    for (const QStringList &command : commands) {
-        const ProcessResult result = quarvel(command);
-        EXPECT_EQ(result.exitCode, 0)
-            << command.join(u' ').toStdString() << ": " << result.err.constData();
-    }
-    const QByteArray letter = readAll(path(u"my-letter.txt"_s));
-    EXPECT_TRUE(letter.contains("Ada")) << letter.constData();
+    ASSERT_GE(commands.size(), 2) << tail.toStdString();
+    EXPECT_TRUE(commands.constFirst().startsWith(u"quarvel profile set "_s));
+    ASSERT_TRUE(commands.constLast().startsWith(u"quarvel fill "_s));
+    ASSERT_TRUE(commands.constLast().endsWith(u" my-letter.txt"_s));
+    QString script = u"set -e\n"_s + commands.join(u'\n');
+    script.chop(QStringLiteral("my-letter.txt").size());
+    script += u"\"$1\"\n"_s;
+
+    QProcessEnvironment environment = Cli::environment();
+    environment.insert(u"PATH"_s, QFileInfo(QStringLiteral(QUARVEL_TOOL)).path() + u":"_s +
+                                      environment.value(u"PATH"_s));
+    const QString letterPath = path(u"my-letter.txt"_s);
+    const ProcessResult steps =
+        run(u"/bin/sh"_s, {u"-c"_s, script, u"sh"_s, letterPath}, QByteArray(), environment);
+    ASSERT_EQ(steps.exitCode, 0) << script.toStdString() << "\n" << steps.err.constData();
+    // fill names the placeholders it filled from empty values.
+    EXPECT_TRUE(steps.err.isEmpty()) << steps.err.constData();
+
+    const QString sample =
+        QString::fromUtf8(readAll(commands.constLast().section(u' ', 2, 2).remove(u'\'')));
+    const QString letter = QString::fromUtf8(readAll(letterPath));
+    ASSERT_FALSE(sample.isEmpty());
+    const QRegularExpression placeholder(u"\\[[A-Z0-9 /.@-]+\\]"_s);
+    EXPECT_TRUE(sample.contains(placeholder));
+    EXPECT_FALSE(letter.contains(placeholder)) << letter.toStdString();
 }

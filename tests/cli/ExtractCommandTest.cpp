@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // "quarvel extract" runs in a tree laid out as an installation (bin/, lib/,
-// lib/quarvel/, share/quarvel/) whose files are links to the built ones, so
+// lib/quarvel/, libexec/quarvel/, share/quarvel/) whose files are links to the built ones, so
 // that the library's extractor there can be a stand-in: a script that records
 // its arguments and exits with a chosen status (the real extractor is a
 // separate program).
@@ -31,6 +31,7 @@ protected:
         place(QStringLiteral(QUARVEL_DESKTOP_COMMANDS),
               u"lib/quarvel/quarvel-desktop-commands.so"_s);
         QDir().mkpath(tree(u"share/quarvel"_s));
+        QDir().mkpath(tree(u"libexec/quarvel"_s));
         useExtractor(0);
         QDir().mkpath(path(u"work"_s));
         TestSupport::writeAll(path(u"work/forms.rar"_s), "Rar!");
@@ -52,9 +53,9 @@ protected:
 
     void useExtractor(int exitStatus)
     {
-        QFile::remove(tree(u"share/quarvel/unrar"_s));
+        QFile::remove(tree(u"libexec/quarvel/unrar"_s));
         m_extractor =
-            std::make_unique<RecordingTool>(tree(u"share/quarvel"_s), u"unrar"_s, exitStatus);
+            std::make_unique<RecordingTool>(tree(u"libexec/quarvel"_s), u"unrar"_s, exitStatus);
     }
 
     TestSupport::ProcessResult extract(const QStringList &arguments) const
@@ -98,9 +99,9 @@ TEST_F(ExtractCommand, RunsTheExtractorAndReportsItsResult)
 // A failure takes one line, with the extractor's reason in it.
 TEST_F(ExtractCommand, AFailureIsOneLineWithTheExtractorsReason)
 {
-    QFile::remove(tree(u"share/quarvel/unrar"_s));
+    QFile::remove(tree(u"libexec/quarvel/unrar"_s));
     m_extractor = std::make_unique<RecordingTool>(
-        tree(u"share/quarvel"_s), u"unrar"_s, 3,
+        tree(u"libexec/quarvel"_s), u"unrar"_s, 3,
         u"echo 'unrar: forms.rar: checksum error' >&2; echo 'unrar: b.txt: damaged' >&2"_s);
 
     const TestSupport::ProcessResult failed = extract({u"forms.rar"_s, u"out"_s});
@@ -151,7 +152,7 @@ TEST_F(ExtractCommand, ProblemsAreToldWithTheirExitCodes)
         EXPECT_FALSE(m_extractor->ran());
     }
 
-    QFile::remove(tree(u"share/quarvel/unrar"_s));
+    QFile::remove(tree(u"libexec/quarvel/unrar"_s));
     const TestSupport::ProcessResult noExtractor = extract({u"forms.rar"_s, u"out"_s});
     EXPECT_EQ(noExtractor.exitCode, 1);
     EXPECT_TRUE(noExtractor.err.contains("\"unrar\" is missing")) << noExtractor.err.toStdString();

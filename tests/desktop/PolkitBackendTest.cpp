@@ -4,10 +4,10 @@
 #include "QtPrinters.h"
 #include "RecordingTool.h"
 #include "StandInAuthority.h"
+#include <Quarvel/private/ExtractorLocation.h>
 #include <Quarvel/private/PolkitBackend.h>
 
 #include <Quarvel/Authorization.h>
-#include <Quarvel/Bundle.h>
 
 #include <QDBusConnectionInterface>
 #include <QFileInfo>
@@ -171,7 +171,7 @@ TEST(PrivilegedHelper, StartsOnlyWhatItsModeAllows)
     ASSERT_FALSE(helper.isEmpty()) << "the library finds its helper beside it";
     EXPECT_EQ(QFileInfo(helper).canonicalFilePath(),
               QFileInfo(QStringLiteral(QUARVEL_PRIVILEGED_HELPER_BUILT)).canonicalFilePath());
-    const QString extractor = Bundle::library().pathForResource(u"unrar"_s);
+    const QString extractor = ExtractorLocation::path();
     ASSERT_FALSE(extractor.isEmpty());
 
     const RecordingTool tool(folder.path(), u"tool"_s, 4);
@@ -219,7 +219,7 @@ TEST(PrivilegedHelper, StartsOnlyWhatItsModeAllows)
 // goes to --tool, whose action asks for the password each time.
 TEST(PrivilegedHelper, TheLibrarysOwnProgramsGetTheLibrarysMode)
 {
-    const QString extractor = Bundle::library().pathForResource(u"unrar"_s);
+    const QString extractor = ExtractorLocation::path();
     ASSERT_FALSE(extractor.isEmpty());
     const struct
     {

@@ -8,8 +8,8 @@
 // administrator rights. pkexec chooses the polkit action by this program's
 // path and its first argument, so each mode has an action of its own:
 //
-//   --library  the library's own programs: its extractor (share/quarvel/unrar
-//              of the installation this helper belongs to), and "/bin/rm -rf
+//   --library  the library's own programs: its extractor ("unrar" beside
+//              this helper, in its real folder), and "/bin/rm -rf
 //              PATH" that deletes before an extraction. The action keeps the
 //              authorization for a few minutes, so that the password given
 //              for the padlock serves these launches.
@@ -44,7 +44,7 @@ std::string realPath(const char *path)
     return realpath(path, resolved) != nullptr ? std::string(resolved) : std::string();
 }
 
-// The installation's extractor, found from where this helper really is (pkexec
+// The installation's extractor, beside where this helper really is (pkexec
 // ran it from the path its action names), or an empty text.
 std::string libraryExtractor()
 {
@@ -52,7 +52,7 @@ std::string libraryExtractor()
     const std::string::size_type slash = self.rfind('/');
     if (slash == std::string::npos)
         return std::string();
-    return realPath((self.substr(0, slash) + "/" QUARVEL_LIBEXEC_TO_DATA "/unrar").c_str());
+    return realPath((self.substr(0, slash) + "/unrar").c_str());
 }
 
 int refuse(const char *tool, const char *why)

@@ -18,6 +18,8 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+
 using namespace CommandLine;
 using namespace Qt::StringLiterals;
 
@@ -26,6 +28,37 @@ namespace {
 // The demo's own passphrase: it seals a sample in a throw-away folder, so it
 // protects nothing.
 const QString kDemoPassphrase = u"demo passphrase"_s;
+
+// The profile keys behind the sample letter's placeholders ([YOUR NAME],
+// [YOUR TITLE], [YOUR COMPANY NAME], [YOUR COMPLETE ADDRESS], [YOUR PHONE
+// NUMBER], [YOUR FAX NUMBER], [YOURNAME@YOURCOMPANY.COM], [YOUR WEBSITE
+// ADDRESS]), with values to show how they are given. Address2 may stay empty.
+const std::pair<const char *, QString> kLetterFields[] = {
+    {"FirstName", u"Jane"_s},
+    {"LastName", u"Doe"_s},
+    {"JobTitle", u"Sales Manager"_s},
+    {"Company", u"Doe Office Supplies"_s},
+    {"Address1", u"12 High Street"_s},
+    {"City", u"Portland"_s},
+    {"Province", u"Oregon"_s},
+    {"ZIPCode", u"97201"_s},
+    {"Country", u"United States"_s},
+    {"Phone", u"555 0123"_s},
+    {"Fax", u"555 0124"_s},
+    {"EMail", u"jane.doe@example.com"_s},
+    {"Website", u"www.example.com"_s},
+};
+
+// `text` as one word for a POSIX shell.
+QString shellQuoted(const QString &text)
+{
+    static const QRegularExpression plain(u"^[A-Za-z0-9@%+=:,./_-]+$"_s);
+    if (plain.match(text).hasMatch())
+        return text;
+    QString quoted = text;
+    quoted.replace(u"'"_s, u"'\\''"_s);
+    return u"'"_s + quoted + u"'"_s;
+}
 
 QString sizeText(qint64 bytes)
 {
@@ -166,9 +199,14 @@ int runDemo(const QStringList &arguments)
           "the sample profile:\n\n%4"_s.arg(filled)
               .arg(placeholders.size())
               .arg(placeholders.join(u", "_s), letter));
-    // Where a new user goes from here: the same letter, from their own profile.
-    print(u"\nNext, fill the letter from your own profile (see quarvel help profile):\n"
-          u"  quarvel profile set FirstName YOUR-FIRST-NAME\n"
-          u"  quarvel fill %1 my-letter.txt\n"_s.arg(sample));
+    // Where a new user goes from here: the same letter, from their own
+    // profile, with every field it uses set, so that it has no blanks.
+    QString next = u"\nNext, fill the letter from your own profile: set each field it uses (with\n"
+                   u"your own values; quarvel profile names Country lists the countries), then\n"
+                   u"fill it (see quarvel help profile):\n"_s;
+    for (const auto &[key, value] : kLetterFields)
+        next += u"  quarvel profile set %1 %2\n"_s.arg(QLatin1String(key), shellQuoted(value));
+    next += u"  quarvel fill %1 my-letter.txt\n"_s.arg(shellQuoted(sample));
+    print(next);
     return Success;
 }
