@@ -120,6 +120,44 @@ TEST_P(DamageTest, RemovesAFileWithABadChecksum)
         EXPECT_EQ(TestSupport::readAll(inDestination(u"after.txt"_s)), "after\n");
 }
 
+// The extractor reads the headers through a window of some 64 KiB: the
+// members far in, and those whose header crosses the window's edge, are
+// still checked against their own checksum.
+TEST_P(DamageTest, ChecksEveryMemberOfAManySmallMemberArchive)
+{
+    constexpr int kDamaged[] = {150, 399};
+    QJsonArray members;
+    for (int i = 0; i < 400; ++i) {
+        const QString name = u"d%1/member-%2.txt"_s.arg(i % 7).arg(i, 3, 10, QLatin1Char('0'));
+        // Sizes that vary, so that headers fall at every place of the window.
+        QJsonObject member =
+            data(file(name, u"%1:"_s.arg(i) + QString(100 + (i * 37) % 500, QLatin1Char('x'))));
+        if (std::ranges::count(kDamaged, i) > 0)
+            member = with(member, u"badCrc"_s, true);
+        members.append(member);
+    }
+    const QString source = writeArchive(u"archive"_s, format(), members);
+    ASSERT_GT(QFileInfo(source).size(), 2 * 64 * 1024);
+
+    const auto result = extract(source, destination());
+
+    EXPECT_EQ(result.exitCode, 3) << result.err.constData();
+    // libarchive gives up on a compressed stream after a checksum error.
+    const int checked = GetParam().compressed ? kDamaged[0] + 1 : int(members.size());
+    for (int i = 0; i < checked; ++i) {
+        const QString name = members[i][u"name"_s].toString();
+        if (std::ranges::count(kDamaged, i) > 0) {
+            EXPECT_TRUE(result.err.contains(("unrar: " + name + ": ").toUtf8()))
+                << result.err.constData();
+            EXPECT_FALSE(QFileInfo::exists(inDestination(name))) << name.toStdString();
+        } else {
+            EXPECT_EQ(TestSupport::readAll(inDestination(name)),
+                      members[i][u"text"_s].toString().toUtf8())
+                << name.toStdString();
+        }
+    }
+}
+
 TEST_P(DamageTest, RemovesTheFileCutShortByATruncatedArchive)
 {
     const QString source =

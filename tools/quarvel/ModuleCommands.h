@@ -15,6 +15,8 @@ Q_DECL_EXPORT int quarvelRunDownload(const QStringList &arguments);
 
 // quarvel-desktop-commands.so
 Q_DECL_EXPORT int quarvelRunExtract(const QStringList &arguments);
+
+// quarvel-script-commands.so
 Q_DECL_EXPORT int quarvelRunMail(const QStringList &arguments);
 Q_DECL_EXPORT int quarvelRunQuit(const QStringList &arguments);
 Q_DECL_EXPORT int quarvelRunScript(const QStringList &arguments);

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
 // The commands that need Quarvel::Desktop's script host: mail, quit and
-// script. They live in the module quarvel-desktop-commands, which the tool
+// script. They live in the module quarvel-script-commands, which the tool
 // loads only when one of them is run.
 
 #include "CommandLine.h"

@@ -46,11 +46,11 @@ const QList<Command> &commands()
         {u"extract"_s, u"Unpack an archive, with administrator rights if asked"_s,
          moduleCommand("desktop", "quarvelRunExtract")},
         {u"mail"_s, u"Open a new message in the desktop's mail program"_s,
-         moduleCommand("desktop", "quarvelRunMail")},
+         moduleCommand("script", "quarvelRunMail")},
         {u"quit"_s, u"Ask an application to quit and wait for it"_s,
-         moduleCommand("desktop", "quarvelRunQuit")},
+         moduleCommand("script", "quarvelRunQuit")},
         {u"script"_s, u"Call a handler of a Lua script and print its result"_s,
-         moduleCommand("desktop", "quarvelRunScript")},
+         moduleCommand("script", "quarvelRunScript")},
     };
     return list;
 }

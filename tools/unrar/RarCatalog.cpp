@@ -58,6 +58,48 @@ Bytes readAt(int file, std::uint64_t offset, std::uint64_t length)
     return bytes;
 }
 
+// Reads a file through a window of kWindow bytes. Headers follow each other
+// closely when members are small, and one read then brings in dozens of
+// them, where reading each header on its own took two system calls.
+class Window
+{
+public:
+    static constexpr std::uint64_t kWindow = 64 * 1024;
+
+    explicit Window(int file) : m_file(file) {}
+
+    // `length` bytes at `offset`, or fewer at the end of the file.
+    Bytes read(std::uint64_t offset, std::uint64_t length)
+    {
+        if (!holds(offset, length)) {
+            if (length > kWindow)
+                return readAt(m_file, offset, length);
+            m_start = offset;
+            m_bytes = readAt(m_file, offset, kWindow);
+            m_atEnd = m_bytes.size() < kWindow;
+        }
+        const std::uint64_t from = std::min<std::uint64_t>(offset - m_start, m_bytes.size());
+        const std::uint64_t to = std::min<std::uint64_t>(from + length, m_bytes.size());
+        return Bytes(m_bytes.begin() + std::ptrdiff_t(from), m_bytes.begin() + std::ptrdiff_t(to));
+    }
+
+private:
+    // Whether the window has all of the bytes asked for, or all there are
+    // up to the end of the file.
+    bool holds(std::uint64_t offset, std::uint64_t length) const
+    {
+        if (offset < m_start || offset - m_start > m_bytes.size())
+            return false;
+        const std::uint64_t left = m_bytes.size() - (offset - m_start);
+        return length <= left || m_atEnd;
+    }
+
+    int m_file;
+    std::uint64_t m_start = 0;
+    Bytes m_bytes;
+    bool m_atEnd = false; // the window ends where the file does
+};
+
 std::uint32_t le16(const unsigned char *p)
 {
     return p[0] | p[1] << 8;
@@ -247,8 +289,9 @@ RarCatalog::Next RarCatalog::readRar4(int file)
     };
     const std::uint64_t fileSize = sizeOf(file);
     std::uint64_t offset = sizeof kRar4Marker;
+    Window window(file);
     while (m_members.size() < kMostMembers) {
-        const Bytes head = readAt(file, offset, 7);
+        const Bytes head = window.read(offset, 7);
         if (head.size() < 7)
             return Next::End;
         const unsigned type = head[2];
@@ -256,7 +299,7 @@ RarCatalog::Next RarCatalog::readRar4(int file)
         const unsigned size = le16(&head[5]);
         if (size < 7)
             return Next::End;
-        const Bytes header = readAt(file, offset, size);
+        const Bytes header = window.read(offset, size);
         if (header.size() < size)
             return Next::End;
         std::uint64_t dataSize = 0;
@@ -320,15 +363,16 @@ RarCatalog::Next RarCatalog::readRar5(int file)
     };
     const std::uint64_t fileSize = sizeOf(file);
     std::uint64_t offset = sizeof kRar5Signature;
+    Window window(file);
     while (m_members.size() < kMostMembers) {
         // CRC-32, then the header size in at most three bytes.
-        const Bytes start = readAt(file, offset, 7);
+        const Bytes start = window.read(offset, 7);
         Fields sizeField(start, 4);
         const std::uint64_t size = sizeField.number();
         if (!sizeField.ok() || size == 0 || size > kLongestHeader)
             return Next::End;
         const std::uint64_t headerAt = offset + sizeField.position();
-        const Bytes header = readAt(file, headerAt, size);
+        const Bytes header = window.read(headerAt, size);
         if (header.size() < size)
             return Next::End;
 
