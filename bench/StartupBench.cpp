@@ -1,10 +1,18 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
-// Whole-process start-up: `quarvel open` of a 100 KB envelope against
-// `openssl enc -d` of the same envelope, each started and waited for in
-// turn in the same run, so that both see the same machine. The medians of
-// the runs are reported as counters, in milliseconds, with their ratio.
+// Whole-process start-up, each program started and waited for in turn in
+// the same run, so that both see the same machine:
+//
+//   OpenEnvelopeAgainstOpenssl/SIZE  `quarvel open` of an envelope of a
+//                                    1 KB or 100 KB document against
+//                                    `openssl enc -d` of the same envelope
+//   ScriptAgainstLua                 `quarvel script` of a trivial handler
+//                                    against lua5.4 calling the same handler
+//
+// The medians of the runs are reported as counters, in milliseconds, wall
+// time and processor time (user and system, which waiting for a processor
+// on a busy machine does not inflate), with their ratios.
 //
 //   build/bench/bin/quarvel_startup_bench
 
@@ -26,6 +34,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char **environ;
@@ -34,12 +43,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qsizetype kDocumentSize = 100 * 1024;
 const QString kPassphrase = u"startup benchmark"_s;
 
-// Runs the command to its end, with standard output and error discarded;
-// the wall time in milliseconds, or a negative number when it failed.
-double runMilliseconds(const std::vector<std::string> &command)
+struct Times
+{
+    double wall = -1.0; // milliseconds; negative when the command failed
+    double cpu = -1.0;
+};
+
+// Runs the command to its end, with standard output and error discarded.
+Times run(const std::vector<std::string> &command)
 {
     std::vector<char *> argv;
     for (const std::string &argument : command)
@@ -54,19 +67,50 @@ double runMilliseconds(const std::vector<std::string> &command)
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
-        return -1.0;
+        return {};
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     const auto end = std::chrono::steady_clock::now();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1.0;
-    return std::chrono::duration<double, std::milli>(end - start).count();
+        return {};
+    const auto milli = [](const timeval &t) { return double(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+    return {std::chrono::duration<double, std::milli>(end - start).count(),
+            milli(usage.ru_utime) + milli(usage.ru_stime)};
 }
 
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// Runs `ours` and `theirs` in turn once per iteration, and reports the
+// medians of each as <name>_ms and <name>_cpu_ms, with their ratios.
+void compare(benchmark::State &state, const std::vector<std::string> &ours,
+             const std::vector<std::string> &theirs, const std::string &ourName,
+             const std::string &theirName)
+{
+    std::vector<double> ourWall, ourCpu, theirWall, theirCpu;
+    for (auto _ : state) {
+        const Times a = run(ours);
+        const Times b = run(theirs);
+        if (a.wall < 0.0 || b.wall < 0.0) {
+            state.SkipWithError("a command failed");
+            return;
+        }
+        ourWall.push_back(a.wall);
+        ourCpu.push_back(a.cpu);
+        theirWall.push_back(b.wall);
+        theirCpu.push_back(b.cpu);
+    }
+    const auto ratio = [](double a, double b) { return b > 0.0 ? a / b : 0.0; };
+    state.counters[ourName + "_ms"] = median(ourWall);
+    state.counters[theirName + "_ms"] = median(theirWall);
+    state.counters["ratio"] = ratio(median(ourWall), median(theirWall));
+    state.counters[ourName + "_cpu_ms"] = median(ourCpu);
+    state.counters[theirName + "_cpu_ms"] = median(theirCpu);
+    state.counters["cpu_ratio"] = ratio(median(ourCpu), median(theirCpu));
 }
 
 void OpenEnvelopeAgainstOpenssl(benchmark::State &state)
@@ -80,7 +124,7 @@ void OpenEnvelopeAgainstOpenssl(benchmark::State &state)
     const QString document = folder.filePath(u"letter.txt"_s);
     const QString envelope = folder.filePath(u"letter.qvd"_s);
     {
-        QByteArray bytes(kDocumentSize, 'x');
+        QByteArray bytes(qsizetype(state.range(0)), 'x');
         for (qsizetype i = 0; i < bytes.size(); ++i)
             bytes[i] = char('a' + i % 26);
         QFile file(document);
@@ -118,31 +162,45 @@ void OpenEnvelopeAgainstOpenssl(benchmark::State &state)
                                                 "-out",
                                                 folder.filePath(u"decrypted.bin"_s).toStdString()};
 
-    std::vector<double> quarvelTimes;
-    std::vector<double> opensslTimes;
-    for (auto _ : state) {
-        const double ours = runMilliseconds(quarvel);
-        const double theirs = runMilliseconds(reference);
-        if (ours < 0.0 || theirs < 0.0) {
-            state.SkipWithError("a command failed");
-            return;
-        }
-        quarvelTimes.push_back(ours);
-        opensslTimes.push_back(theirs);
-    }
-    const double ours = median(quarvelTimes);
-    const double theirs = median(opensslTimes);
-    state.counters["quarvel_open_ms"] = ours;
-    state.counters["openssl_enc_ms"] = theirs;
-    state.counters["ratio"] = theirs > 0.0 ? ours / theirs : 0.0;
+    compare(state, quarvel, reference, "quarvel_open", "openssl_enc");
 }
-BENCHMARK(OpenEnvelopeAgainstOpenssl)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenEnvelopeAgainstOpenssl)
+    ->Arg(1024)
+    ->Arg(100 * 1024)
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+
+void ScriptAgainstLua(benchmark::State &state)
+{
+    const QString lua = QStandardPaths::findExecutable(u"lua5.4"_s);
+    if (lua.isEmpty()) {
+        state.SkipWithError("the lua5.4 command is not installed");
+        return;
+    }
+    QTemporaryDir folder;
+    const QString script = folder.filePath(u"handler.lua"_s);
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write("function empty() return { \"ok\" } end\n") < 0) {
+        state.SkipWithError("cannot write the script");
+        return;
+    }
+    file.close();
+    // lua5.4 loads the same file, calls the handler and prints its first item.
+    const std::string call =
+        "dofile(\"" + script.toStdString() + "\") print(empty()[1])"; // a path without quotes
+    const std::vector<std::string> reference = {lua.toStdString(), "-e", call};
+    const std::vector<std::string> quarvel = {QUARVEL_TOOL, "script", script.toStdString(),
+                                              "empty"};
+    compare(state, quarvel, reference, "quarvel_script", "lua");
+}
+BENCHMARK(ScriptAgainstLua)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 void HelpText(benchmark::State &state)
 {
     std::vector<double> times;
     for (auto _ : state)
-        times.push_back(runMilliseconds({QUARVEL_TOOL, "--help"}));
+        times.push_back(run({QUARVEL_TOOL, "--help"}).wall);
     state.counters["quarvel_help_ms"] = median(times);
 }
 BENCHMARK(HelpText)->Iterations(40)->Unit(benchmark::kMillisecond);
