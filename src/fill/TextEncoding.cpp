@@ -22,9 +22,9 @@ bool isValidUtf8(QByteArrayView bytes)
     return !decoder.hasError();
 }
 
-// Control characters that a text file in a single-byte encoding does not
-// hold: all of C0 but tab, line feed, vertical tab, form feed, carriage
-// return, and the end-of-file mark (0x1a) some old editors leave.
+// Control characters that a text file does not hold: all of C0 but tab, line
+// feed, vertical tab, form feed, carriage return, and the end-of-file mark
+// (0x1a) some old editors leave.
 bool hasBinaryControl(QByteArrayView bytes)
 {
     return std::any_of(bytes.begin(), bytes.end(), [](char byte) {
@@ -48,13 +48,11 @@ std::optional<TextEncoding> TextEncoding::detect(const QByteArray &bytes)
         if (isValidUtf8(rest))
             return TextEncoding(Utf8, true);
     }
-    if (bytes.contains('\0'))
-        return std::nullopt;
-    if (isValidUtf8(bytes))
-        return TextEncoding(Utf8, false);
+    // Without a mark, control characters say binary data, whatever else
+    // the bytes are.
     if (hasBinaryControl(bytes))
         return std::nullopt;
-    return TextEncoding(Latin1, false);
+    return TextEncoding(isValidUtf8(bytes) ? Utf8 : Latin1, false);
 }
 
 QString TextEncoding::name() const

@@ -28,7 +28,9 @@ public:
 
     // The encoding of `bytes`, or nothing when they are not text: UTF-16
     // with an odd number of bytes, or bytes without a byte-order mark that
-    // hold a NUL or other control characters that text does not have.
+    // hold a NUL or another control character that text does not have (all
+    // of C0 but tab, line feed, vertical tab, form feed, carriage return and
+    // 0x1a, the end-of-file mark of old editors).
     static std::optional<TextEncoding> detect(const QByteArray &bytes);
 
     Kind kind() const { return m_kind; }

@@ -122,6 +122,7 @@ TEST(PlainTextFillFailure, BinaryDataIsNotText)
 {
     const QByteArray cases[] = {
         QByteArray("\x01\x02\x03 [YOUR NAME] \x80"), // control bytes, not UTF-8
+        QByteArray("\x1b[YOUR NAME]"),               // control bytes, valid UTF-8
         QByteArray("[YOUR NAME]\0", 12),             // a NUL
         QByteArray("\xff\xfe[\0A", 5),               // UTF-16 with an odd length
     };
