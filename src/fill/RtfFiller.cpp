@@ -194,9 +194,14 @@ qsizetype skipFallback(QStringView source, qsizetype position, int count)
         }
         if (character == u'\\' && position + 1 < source.size()) {
             const QChar next = source.at(position + 1);
-            if (next == u'\'')
-                position = std::min(source.size(), position + 4);
-            else if (isLetter(next))
+            if (next == u'\'') {
+                // Up to two hex digits: a brace after "\'" is still a brace.
+                position += 2;
+                for (int digit = 0;
+                     digit < 2 && position < source.size() && isHexDigit(source.at(position));
+                     ++digit)
+                    ++position;
+            } else if (isLetter(next))
                 position = readControlWord(source, position).end;
             else
                 position += 2;

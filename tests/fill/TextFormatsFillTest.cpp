@@ -231,6 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "{\\rtf1\\ansi\\ansicpg1252 Lyon Lyon}", 2},
          FillCase{"UnicodeEscape", "{\\rtf1 [CIT\\u201?] {\\uc2[CIT\\u201\\'c9?]}}", kCity,
                   "{\\rtf1 Lyon {\\uc2 Lyon}}", 2},
+         // A fallback ends at a brace, even inside a "\'" escape.
+         FillCase{"FallbackEndsAtABrace",
+                  "{\\rtf1 {\\uc2 \\u233\\'e}[A]}",
+                  {{u"[A]"_s, u"1"_s}},
+                  "{\\rtf1 {\\uc2 \\u233\\'e}1}"},
          FillCase{"Windows1252Quote",
                   "{\\rtf1\\ansi [\\'93A\\'94] [\\ldblquote A\\rdblquote ]}",
                   {{u"[\u201cA\u201d]"_s, u"1"_s}},
