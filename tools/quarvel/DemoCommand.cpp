@@ -179,9 +179,9 @@ int runDemo(const QStringList &arguments)
     docxFile.close();
     print(u"\n"_s);
     step(6, u"Fill a Word letter"_s,
-         u"   %1: %2, made here; \"[YOUR NAME]\" is split over a plain\n"
-         "   and a bold run, as word processors leave it\n"_s.arg(QFileInfo(docx).fileName(),
-                                                                  sizeText(letterDocx.size())));
+         u"   %1: %2, made here; \"[YOUR NAME]\" is split\n"
+         "   over a plain and a bold run, as word processors leave it\n"_s.arg(
+             QFileInfo(docx).fileName(), sizeText(letterDocx.size())));
     const int docxFilled =
         CommandModule::run(u"fill"_s, "quarvelRunFill",
                            {arguments.at(0), u"fill"_s, docx, filledDocx, u"--user-store"_s,
