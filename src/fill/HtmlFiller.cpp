@@ -158,7 +158,8 @@ MappedText readText(QStringView source)
             }
         } else if (isHtmlSpace(character)) {
             qsizetype end = position + 1;
-            while (end < source.size() && isHtmlSpace(source.at(end)))
+            while (end < source.size() && isHtmlSpace(source.at(end)) &&
+                   end - position < MappedText::kLongestSpan)
                 ++end;
             text.append(u" ", position, end);
             position = end;

@@ -9,8 +9,8 @@ void MappedText::append(QStringView characters, qsizetype begin, qsizetype end, 
 {
     for (const QChar character : characters) {
         m_text.append(character);
-        m_begin.append(begin);
-        m_end.append(end);
+        m_begin.append(qint32(begin));
+        m_length.append(quint16(end - begin));
         m_separates.append(separates);
     }
 }
@@ -26,7 +26,7 @@ QString MappedText::replace(QStringView source, const QList<PlaceholderMatcher::
         const qsizetype last = match.position + match.length - 1;
         // A match never starts inside the previous one's last escape; were
         // it to, nothing is copied twice.
-        const qsizetype start = std::max(copied, m_begin.at(first));
+        const qsizetype start = std::max(copied, sourceBegin(first));
         result.append(source.sliced(copied, start - copied));
         if (m_separates.at(first))
             result.append(u' ');
@@ -34,14 +34,14 @@ QString MappedText::replace(QStringView source, const QList<PlaceholderMatcher::
         // Between two characters of the match: markup to keep. Two
         // characters of one escape (a surrogate pair) have nothing between.
         for (qsizetype index = first + 1; index <= last; ++index) {
-            const qsizetype gapBegin = m_end.at(index - 1);
-            const qsizetype gapEnd = m_begin.at(index);
+            const qsizetype gapBegin = sourceEnd(index - 1);
+            const qsizetype gapEnd = sourceBegin(index);
             if (gapEnd > gapBegin)
                 result.append(source.sliced(gapBegin, gapEnd - gapBegin));
             if (m_separates.at(index) && m_begin.at(index) != m_begin.at(index - 1))
                 result.append(u' ');
         }
-        copied = std::max(start, m_end.at(last));
+        copied = std::max(start, sourceEnd(last));
     }
     result.append(source.sliced(copied));
     return result;

@@ -18,15 +18,20 @@
 class MappedText
 {
 public:
+    // The longest piece of source one character may come from: a reader
+    // gives a longer run (of white space) as several characters.
+    static constexpr qsizetype kLongestSpan = 0xffff;
+
     // Appends `characters` (one, or a surrogate pair) read from
-    // source[begin, end). `separates`: the character ends the markup before
-    // it (an RTF control word without its space); taken out, it leaves a
-    // space in its place, which the reader takes as that end and not as text.
+    // source[begin, end), at most kLongestSpan long. Sources are up to 2 GiB. `separates`: the
+    // character ends the markup before it (an RTF control word without its space); taken out, it
+    // leaves a space in its place, which the reader takes as that end and not as text.
     void append(QStringView characters, qsizetype begin, qsizetype end, bool separates = false);
 
     const QString &text() const { return m_text; }
     // Where character `index` of the text starts in the source.
     qsizetype sourceBegin(qsizetype index) const { return m_begin.at(index); }
+    qsizetype sourceEnd(qsizetype index) const { return m_begin.at(index) + m_length.at(index); }
 
     using Insertion = std::function<QString(const PlaceholderMatcher::Match &match)>;
 
@@ -39,8 +44,10 @@ public:
                     const Insertion &insertion) const;
 
 private:
+    // Nine bytes a character: documents of millions of characters are filled
+    // in memory.
     QString m_text;
-    QList<qsizetype> m_begin;
-    QList<qsizetype> m_end;
+    QList<qint32> m_begin;
+    QList<quint16> m_length;
     QList<bool> m_separates;
 };

@@ -66,6 +66,10 @@ namespace {
 
 // How much of a text document's start is looked at for HTML's markers.
 constexpr qsizetype kSniffBytes = 4096;
+// Text formats are read whole, with a map of where each character came from
+// (some ten bytes a character): far more than any letter or contract, and a
+// bound on the memory a hostile document can take.
+constexpr qsizetype kLargestTextDocument = 64 * 1024 * 1024;
 
 // The extension of `fileName` ("letter.docx", ".docx" or "docx"), in lower case.
 QString extensionOf(const QString &fileName)
@@ -130,6 +134,11 @@ bool TemplateFiller::fill(const QByteArray &document, Format format)
     d->format = format == UnknownFormat ? detectFormat(document) : format;
     const PlaceholderMatcher matcher(d->replacements);
     d->report = matcher.emptyReport();
+    const bool textFormat = d->format == PlainText || d->format == Html || d->format == Rtf;
+    if (textFormat && document.size() > kLargestTextDocument)
+        return d->fail(u"the %1 document is larger than %2 MiB, more than a template holds"_s
+                           .arg(formatName(d->format))
+                           .arg(kLargestTextDocument / (1024 * 1024)));
     QString reason;
     bool filled = false;
     switch (d->format) {

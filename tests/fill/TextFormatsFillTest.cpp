@@ -329,6 +329,33 @@ TEST(RtfFill, ReadsTheDocumentsCodePage)
     EXPECT_EQ(filler.filledDocument(), "{\\rtf1\\ansi\\ansicpg1251 \\u1044\\'c4}");
 }
 
+// Text formats are read whole: past a bound, a document is refused rather
+// than read into memory many times its size.
+TEST(TextFormatsFill, RefusesDocumentsLargerThanATemplate)
+{
+    QByteArray document = "{\\rtf1 [YOUR NAME]}";
+    document.append(QByteArray(64 * 1024 * 1024 + 1 - document.size(), ' '));
+    for (const TemplateFiller::Format format :
+         {TemplateFiller::PlainText, TemplateFiller::Html, TemplateFiller::Rtf}) {
+        SCOPED_TRACE(TemplateFiller::formatName(format).toStdString());
+        TemplateFiller filler(kName);
+        EXPECT_FALSE(filler.fill(document, format));
+        EXPECT_TRUE(filler.errorString().contains(u"larger than 64 MiB"_s))
+            << filler.errorString().toStdString();
+        EXPECT_EQ(filler.report().totalCount(), 0);
+    }
+}
+
+// A run of white space longer than one character's map holds is still read
+// as white space, and the text around it is filled.
+TEST(HtmlFill, AVeryLongRunOfWhiteSpace)
+{
+    const QByteArray document = "<p>[A]" + QByteArray(200000, ' ') + "[A]</p>";
+    TemplateFiller filler({{u"[A]"_s, u"1"_s}});
+    ASSERT_TRUE(filler.fill(document, TemplateFiller::Html));
+    EXPECT_EQ(filler.filledDocument(), "<p>1" + QByteArray(200000, ' ') + "1</p>");
+}
+
 TEST(FormatDetection, FromContentThenFromTheName)
 {
     const struct
