@@ -72,8 +72,11 @@ QString TextEncoding::name() const
 QString TextEncoding::decode(const QByteArray &bytes) const
 {
     switch (m_kind) {
-    case Utf8:
-        return QString::fromUtf8(QByteArrayView(bytes).sliced(m_byteOrderMark ? 3 : 0));
+    case Utf8: {
+        // A second mark after the first is text, kept as U+FEFF.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(QByteArrayView(bytes).sliced(m_byteOrderMark ? 3 : 0));
+    }
     case Utf16LittleEndian:
     case Utf16BigEndian: {
         // Code unit by code unit, so that even an unpaired surrogate comes

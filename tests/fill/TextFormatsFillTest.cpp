@@ -145,6 +145,9 @@ TEST(PlainTextFill, ADocumentWithoutPlaceholdersComesBackUnchanged)
         QByteArray("\x80\x9f windows-1252 quotes \x93x\x94"),
         QByteArray("\xef\xbb\xbf\xff not UTF-8 after the mark"),
         QByteArray("\xef\xbb\xbf"),
+        QByteArray("\xef\xbb\xbf\xef\xbb\xbf"
+                   "a second mark is text"),
+        QByteArray("\xff\xfe\xff\xfe"),
         QByteArray("mixed\r\nline\nendings\r"),
     };
     for (const QByteArray &document : cases) {
