@@ -225,6 +225,7 @@ RtfText readRtf(QStringView source)
     Group current;
     bool groupStart = false;    // nothing read yet in the group just opened
     bool afterOpenWord = false; // a control word without its space was just read
+    bool codePageSet = false;
     qsizetype position = 0;
     const auto addText = [&](QStringView characters, qsizetype begin, qsizetype end,
                              bool separates = false) {
@@ -305,8 +306,11 @@ RtfText readRtf(QStringView source)
                     afterOpenWord = false;
                 const QChar decoded(unit);
                 addText(QStringView(&decoded, 1), start, position);
-            } else if (control.word == u"ansicpg" && control.parameter) {
+            } else if (control.word == u"ansicpg" && control.parameter && !codePageSet) {
+                // The header names the page once; a document that names it
+                // again and again does not rebuild the table each time.
                 result.codePage.setNumber(int(*control.parameter));
+                codePageSet = true;
             } else if (control.word == u"bin" && control.parameter) {
                 // Raw bytes, which may hold braces and backslashes.
                 position = qsizetype(

@@ -330,6 +330,10 @@ TEST(RtfFill, ReadsTheDocumentsCodePage)
     TemplateFiller filler({{u"[\u0413]"_s, u"\u0414"_s}});
     ASSERT_TRUE(filler.fill("{\\rtf1\\ansi\\ansicpg1251 [\\'c3]}"));
     EXPECT_EQ(filler.filledDocument(), "{\\rtf1\\ansi\\ansicpg1251 \\u1044\\'c4}");
+    // The header's page holds: later ones are not read (a hostile document
+    // would have the table rebuilt at each).
+    ASSERT_TRUE(filler.fill("{\\rtf1\\ansicpg1251\\ansicpg1252 [\\'c3]}"));
+    EXPECT_EQ(filler.report().totalCount(), 1);
 }
 
 // Text formats are read whole: past a bound, a document is refused rather
