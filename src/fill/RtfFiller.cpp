@@ -263,8 +263,9 @@ RtfText readRtf(QStringView source)
                 // The document ends with its group; white space and NULs
                 // that some writers leave after it are kept as they are.
                 const QStringView rest = source.sliced(position);
-                if (!std::all_of(rest.begin(), rest.end(),
-                                 [](QChar after) { return after.isSpace() || after.isNull(); }))
+                if (!std::all_of(rest.begin(), rest.end(), [](QChar after) {
+                        return after.isNull() || (after.unicode() < 0x80 && after.isSpace());
+                    }))
                     result.error = u"the RTF document goes on after its last brace"_s;
                 return result;
             }

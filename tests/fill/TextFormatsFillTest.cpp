@@ -310,6 +310,7 @@ TEST(RtfFillFailure, RefusesWhatIsNotWholeRtf)
         {"NotRtf", "Dear [YOUR NAME]", "not RTF"},
         {"Unclosed", "{\\rtf1 [YOUR NAME]", "braces do not balance"},
         {"ClosedTwice", "{\\rtf1 [YOUR NAME]}}", "goes on after its last brace"},
+        {"TextAfterTheEnd", "{\\rtf1 [YOUR NAME]}\n\xa0", "goes on after its last brace"},
         {"NestedTooDeep", "{\\rtf1 " + QByteArray(600, '{') + QByteArray(601, '}'),
          "nest more than 512"},
     };
