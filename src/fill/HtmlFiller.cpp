@@ -8,6 +8,7 @@
 #include "TextEncoding.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -187,6 +188,18 @@ QString markupReference(char32_t character)
     return QString();
 }
 
+// Whether the start of a page declares UTF-8: a meta charset (in either of
+// its forms), or an XML declaration with that encoding or none.
+bool declaresUtf8(const QString &start)
+{
+    static const QRegularExpression charset(u"<meta[^>]*charset\\s*=\\s*[\"']?\\s*utf-?8"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression xmlDeclaration(
+        u"^<\\?xml(?![^>]*encoding)|^<\\?xml[^>]*encoding\\s*=\\s*[\"']utf-?8"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    return charset.match(start).hasMatch() || xmlDeclaration.match(start).hasMatch();
+}
+
 // `value` as HTML text. `asciiOnly`: characters past ASCII as references.
 QString escapedValue(const QString &value, const QString &lineBreak, bool asciiOnly)
 {
@@ -238,7 +251,13 @@ bool HtmlFiller::fill(const QByteArray &document, const PlaceholderMatcher &matc
     const bool xhtml =
         start.startsWith(u"<?xml"_s) || start.contains(u"http://www.w3.org/1999/xhtml"_s);
     const QString lineBreak = xhtml ? u"<br />"_s : u"<br>"_s;
-    const bool asciiOnly = encoding->kind() == TextEncoding::Latin1;
+    // Characters past ASCII go in as they are only where the page says
+    // how it is encoded: a byte-order mark, a UTF-8 declaration, or XML's
+    // default. Elsewhere (a page in ASCII that a browser reads as
+    // windows-1252, a Latin-1 page) references are right whatever the
+    // reader's guess.
+    const bool asciiOnly = encoding->kind() == TextEncoding::Latin1 ||
+                           (!encoding->hasByteOrderMark() && !declaresUtf8(start));
 
     const MappedText text = readText(source);
     const TemplateFiller::Replacements &replacements = matcher.replacements();

@@ -25,8 +25,10 @@ public:
     static bool looksLikeHtml(QStringView text);
 
     // As OfficePackageFiller::fill(). The document is read in the encoding
-    // TextEncoding finds and written back in it; in a Latin-1 document,
-    // characters of the values past ASCII are written as references.
+    // TextEncoding finds and written back in it. Characters of the values
+    // past ASCII are written as they are where the page says how it is
+    // encoded (a byte-order mark, a UTF-8 declaration, XML without another
+    // encoding); elsewhere as references, right whatever a browser guesses.
     static bool fill(const QByteArray &document, const PlaceholderMatcher &matcher,
                      QByteArray *filled, FillReport *report, QString *errorString);
 };
