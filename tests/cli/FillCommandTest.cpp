@@ -202,7 +202,7 @@ TEST_F(FillCommand, FillsRtfHtmlAndTextInTheirOwnTerms)
 TEST_F(FillCommand, AnEnvelopesRecordNamesItsTemplatesFormat)
 {
     // Without a marker, the content reads as text: the record's extension
-    // makes it HTML.
+    // makes it HTML (a page that does not say its encoding gets references).
     QVContainer record;
     record.setFileExtension(u"html"_s);
     record.setDocumentFileName(u"letter.html"_s);
@@ -218,7 +218,7 @@ TEST_F(FillCommand, AnEnvelopesRecordNamesItsTemplatesFormat)
     QVContainer back;
     QVContainer *reference = &back;
     EXPECT_EQ(Translator::dtranslateData(output, u"letter passphrase"_s, &reference),
-              QByteArray("<b>Sample Person</b>\n1 Main St, Montr\u00e9al, Quebec, H2X, Canada"));
+              QByteArray("<b>Sample Person</b>\n1 Main St, Montr&#233;al, Quebec, H2X, Canada"));
     EXPECT_EQ(back.fileExtension(), u"html"_s);
     EXPECT_EQ(back.documentFileName(), u"letter.html"_s);
 }
