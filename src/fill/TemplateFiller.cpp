@@ -3,8 +3,12 @@
 
 #include "TemplateFiller.h"
 
+#include "HtmlFiller.h"
 #include "OfficePackageFiller.h"
 #include "PlaceholderMatcher.h"
+#include "PlainTextFiller.h"
+#include "RtfFiller.h"
+#include "TextEncoding.h"
 
 #include <Quarvel/PManager.h>
 
@@ -58,9 +62,47 @@ TemplateFiller::Replacements TemplateFiller::autoFillReplacements(const PManager
     return replacements;
 }
 
-TemplateFiller::Format TemplateFiller::detectFormat(const QByteArray &document, const QString &)
+namespace {
+
+// How much of a text document's start is looked at for HTML's markers.
+constexpr qsizetype kSniffBytes = 4096;
+// Text formats are read whole, with a map of where each character came from
+// (some ten bytes a character): far more than any letter or contract, and a
+// bound on the memory a hostile document can take.
+constexpr qsizetype kLargestTextDocument = 64 * 1024 * 1024;
+
+// The extension of `fileName` ("letter.docx", ".docx" or "docx"), in lower case.
+QString extensionOf(const QString &fileName)
 {
-    return OfficePackageFiller::detect(document);
+    const QString name = fileName.mid(fileName.lastIndexOf(u'/') + 1);
+    return name.mid(name.lastIndexOf(u'.') + 1).toLower();
+}
+
+} // namespace
+
+TemplateFiller::Format TemplateFiller::detectFormat(const QByteArray &document,
+                                                    const QString &fileName)
+{
+    // The content decides: an office package says what it is, and so does RTF.
+    if (const Format office = OfficePackageFiller::detect(document); office != UnknownFormat)
+        return office;
+    if (document.startsWith("PK\x03\x04") || document.startsWith("PK\x05\x06"))
+        return UnknownFormat; // a zip, but none of the office packages
+    if (document.startsWith("{\\rtf"))
+        return Rtf;
+    const std::optional<TextEncoding> encoding = TextEncoding::detect(document);
+    if (!encoding)
+        return UnknownFormat;
+    // Between HTML and text, the name decides; without one, the markers.
+    const QString extension = extensionOf(fileName);
+    if (extension == u"html"_s || extension == u"htm"_s || extension == u"xhtml"_s)
+        return Html;
+    if (extension == u"txt"_s || extension == u"text"_s)
+        return PlainText;
+    return HtmlFiller::looksLikeHtml(
+               encoding->decode(document.first(std::min(document.size(), kSniffBytes))))
+               ? Html
+               : PlainText;
 }
 
 QString TemplateFiller::formatName(Format format)
@@ -92,25 +134,39 @@ bool TemplateFiller::fill(const QByteArray &document, Format format)
     d->format = format == UnknownFormat ? detectFormat(document) : format;
     const PlaceholderMatcher matcher(d->replacements);
     d->report = matcher.emptyReport();
+    const bool textFormat = d->format == PlainText || d->format == Html || d->format == Rtf;
+    if (textFormat && document.size() > kLargestTextDocument)
+        return d->fail(u"the %1 document is larger than %2 MiB, more than a template holds"_s
+                           .arg(formatName(d->format))
+                           .arg(kLargestTextDocument / (1024 * 1024)));
+    QString reason;
+    bool filled = false;
     switch (d->format) {
     case Docx:
     case Xlsx:
     case Odt:
-    case Ods: {
-        QString reason;
-        if (!OfficePackageFiller::fill(document, d->format, matcher, &d->filledDocument, &d->report,
-                                       &reason))
-            return d->fail(reason);
-        return true;
-    }
-    case PlainText:
-    case Html:
-    case Rtf:
-        return d->fail(u"%1 is not supported yet"_s.arg(formatName(d->format)));
-    case UnknownFormat:
+    case Ods:
+        filled = OfficePackageFiller::fill(document, d->format, matcher, &d->filledDocument,
+                                           &d->report, &reason);
         break;
+    case PlainText:
+        filled = PlainTextFiller::fill(document, matcher, &d->filledDocument, &d->report, &reason);
+        break;
+    case Html:
+        filled = HtmlFiller::fill(document, matcher, &d->filledDocument, &d->report, &reason);
+        break;
+    case Rtf:
+        filled = RtfFiller::fill(document, matcher, &d->filledDocument, &d->report, &reason);
+        break;
+    case UnknownFormat:
+        return d->fail(u"the document's format is not one the filler knows"_s);
     }
-    return d->fail(u"the document's format is not one the filler knows"_s);
+    if (!filled) {
+        // A failure counts nothing.
+        d->report = matcher.emptyReport();
+        return d->fail(reason);
+    }
+    return true;
 }
 
 QByteArray TemplateFiller::filledDocument() const

@@ -29,7 +29,8 @@ class PManager;
 ///
 /// Hostile documents (zip bombs, entry names that climb, XML with external
 /// entities or an entity blow-up, nesting too deep) are refused with a
-/// reason, as is any document the filler cannot read.
+/// reason, as is any document the filler cannot read. RTF, HTML and text
+/// documents larger than 64 MiB are refused too.
 ///
 /// \code
 /// TemplateFiller filler(TemplateFiller::autoFillReplacements(prefs, u"English"_s));

@@ -19,7 +19,15 @@ TEST_F(Cli, DemoSealsOpensAndFillsTheSampleLetterInItsOwnFolder)
     EXPECT_TRUE(
         result.out.contains("1 Main St, Suite 5, Springfield, Oregon, 97000, United States"));
     EXPECT_TRUE(result.out.contains("\nSample Person\n"));
-    EXPECT_FALSE(result.out.contains("[YOUR NAME]\n"));
+    // The text letter, before the Word letter's report, has every placeholder filled.
+    const QByteArray textLetter = result.out.left(result.out.indexOf("6. Fill"));
+    EXPECT_FALSE(textLetter.contains("[YOUR NAME]\n"));
+    // The Word letter, made at run time, filled through quarvel fill: the
+    // placeholder split over a plain and a bold run is found too.
+    EXPECT_TRUE(result.out.contains("6. Fill a Word letter")) << result.out.constData();
+    EXPECT_TRUE(result.out.contains("business-letter-filled.docx: 5 placeholders filled (DOCX)"))
+        << result.out.constData();
+    EXPECT_TRUE(result.out.contains("    1  [YOUR NAME]\n")) << result.out.constData();
     // The demo keeps to its temporary folder: the home folder stays empty.
     EXPECT_TRUE(QDir(home()).isEmpty());
 }

@@ -93,7 +93,11 @@ TEST_F(FillCommand, FailuresLeaveNoOutput)
 {
     const QString envelope = path(u"letter.qvd"_s);
     ASSERT_TRUE(Translator::etranslateData(kTemplate, envelope, u"another one"_s, nullptr));
-    ASSERT_TRUE(writeAll(path(u"latin1.txt"_s), "caf\xe9 [YOUR NAME]!"));
+    ASSERT_TRUE(writeAll(path(u"binary"_s), "\x01\x02\x03[YOUR NAME]"));
+    ASSERT_TRUE(writeAll(path(u"broken.rtf"_s), "{\\rtf1 [YOUR NAME]"));
+    // An envelope that holds neither text nor any other template.
+    ASSERT_TRUE(Translator::etranslateData(QByteArray("\0\x01image", 7), path(u"image.qvd"_s),
+                                           u"letter passphrase"_s, nullptr));
     const QString output = path(u"out"_s);
     struct Case
     {
@@ -103,8 +107,13 @@ TEST_F(FillCommand, FailuresLeaveNoOutput)
     };
     const Case cases[] = {
         {QStringList{u"fill"_s, envelope, output} + stores() + passphrase(), 1, "wrong passphrase"},
-        {QStringList{u"fill"_s, path(u"latin1.txt"_s), output} + stores(), 1,
-         "neither UTF-8 text nor a document envelope"},
+        {QStringList{u"fill"_s, path(u"binary"_s), output} + stores(), 1,
+         "binary: neither a template (DOCX, XLSX, ODT, ODS, RTF, HTML or text) nor a document "
+         "envelope"},
+        {QStringList{u"fill"_s, path(u"broken.rtf"_s), output} + stores(), 1,
+         "broken.rtf: cannot fill this RTF template: the RTF document ends inside a group"},
+        {QStringList{u"fill"_s, path(u"image.qvd"_s), output} + stores() + passphrase(), 1,
+         "image.qvd: the document in the envelope is not a template"},
         {QStringList{u"fill"_s, path(u"missing.txt"_s), output} + stores(), 1, "no such file"},
         {QStringList{u"fill"_s, path(u"letter.txt"_s), output, u"--language"_s, u"Spanish"_s} +
              stores(),
@@ -139,4 +148,88 @@ TEST_F(FillCommand, AStoreGivenThatDoesNotExistIsAnError)
                       (storeOptions.at(1) == missing ? "user" : "system") + "-store)\n");
         EXPECT_EQ(readAll(output), "keep me");
     }
+}
+
+// Each format through the tool: the values written in the format's own terms,
+// and the report of what was filled.
+TEST_F(FillCommand, FillsRtfHtmlAndTextInTheirOwnTerms)
+{
+    {
+        PManager prefs(userStore(), systemStore());
+        prefs.setCompany(u"Smith & Sons"_s);
+        ASSERT_TRUE(prefs.save());
+    }
+    const struct
+    {
+        const char *name;
+        QByteArray document;
+        QByteArray expected;
+    } cases[] = {
+        {"letter.rtf", "{\\rtf1\\ansi [YOUR {\\b NAME}], [YOUR COMPANY NAME], [YOUR CITY]}",
+         "{\\rtf1\\ansi Sample Person{\\b }, Smith & Sons, Montr\\u233\\'e9al}"},
+        {"letter.html", "<p>[YOUR <i>NAME</i>], [YOUR COMPANY NAME]</p>",
+         "<p>Sample Person<i></i>, Smith &amp; Sons</p>"},
+        // Latin-1, which is not UTF-8, stays Latin-1.
+        {"latin1.txt", "caf\xe9 [YOUR CITY], [YOUR COMPANY NAME]",
+         "caf\xe9 Montr\xe9"
+         "al, Smith & Sons"},
+        {"utf16.txt", QByteArray("\xff\xfe[\0A\0]\0 \0[\0Y\0O\0U\0R\0 \0C\0I\0T\0Y\0]\0", 32),
+         QByteArray("\xff\xfe[\0A\0]\0 \0M\0o\0n\0t\0r\0\xe9\0a\0l\0", 26)},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString input = path(QLatin1String(row.name));
+        const QString output = path(u"filled-"_s + QLatin1String(row.name));
+        ASSERT_TRUE(writeAll(input, row.document));
+        const ProcessResult result = quarvel(QStringList{u"fill"_s, input, output} + stores());
+        ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+        EXPECT_EQ(readAll(output), row.expected);
+        EXPECT_EQ(permissionBits(output), 0600);
+    }
+
+    // The report: the total and format, then each placeholder found.
+    const ProcessResult result =
+        quarvel(QStringList{u"fill"_s, path(u"letter.rtf"_s), path(u"again.rtf"_s)} + stores());
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_EQ(result.out, path(u"again.rtf"_s).toUtf8() +
+                              ": 3 placeholders filled (RTF) (the profile is not complete: see "
+                              "quarvel profile ready)\n"
+                              "    1  [YOUR NAME]\n"
+                              "    1  [YOUR COMPANY NAME]\n"
+                              "    1  [YOUR CITY]\n");
+}
+
+TEST_F(FillCommand, AnEnvelopesRecordNamesItsTemplatesFormat)
+{
+    // Without a marker, the content reads as text: the record's extension
+    // makes it HTML (a page that does not say its encoding gets references).
+    QVContainer record;
+    record.setFileExtension(u"html"_s);
+    record.setDocumentFileName(u"letter.html"_s);
+    const QString envelope = path(u"letter.qvd"_s);
+    ASSERT_TRUE(Translator::etranslateData("<b>[YOUR NAME]</b>\n[YOUR COMPLETE ADDRESS]", envelope,
+                                           u"letter passphrase"_s, &record));
+    const QString output = path(u"filled.qvd"_s);
+    const ProcessResult result =
+        quarvel(QStringList{u"fill"_s, envelope, output} + stores() + passphrase());
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_TRUE(result.out.contains("2 placeholders filled (HTML)")) << result.out.constData();
+
+    QVContainer back;
+    QVContainer *reference = &back;
+    EXPECT_EQ(Translator::dtranslateData(output, u"letter passphrase"_s, &reference),
+              QByteArray("<b>Sample Person</b>\n1 Main St, Montr&#233;al, Quebec, H2X, Canada"));
+    EXPECT_EQ(back.fileExtension(), u"html"_s);
+    EXPECT_EQ(back.documentFileName(), u"letter.html"_s);
+}
+
+// Opening a document never loads the filler: the tool does not link it,
+// and fill's module does.
+TEST(FillModule, TheToolLoadsTheFillerOnlyToFill)
+{
+    const ProcessResult tool = run(u"ldd"_s, {QStringLiteral(QUARVEL_TOOL)});
+    ASSERT_EQ(tool.exitCode, 0) << tool.err.constData();
+    EXPECT_TRUE(tool.out.contains("libQuarvelCore")) << tool.out.constData();
+    EXPECT_FALSE(tool.out.contains("libQuarvelTemplates")) << tool.out.constData();
+    EXPECT_FALSE(tool.out.contains("libdeflate")) << tool.out.constData();
 }

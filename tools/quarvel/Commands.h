@@ -18,7 +18,6 @@ int runInfo(const QStringList &arguments);
 int runCheck(const QStringList &arguments);
 int runDemo(const QStringList &arguments);
 int runProfile(const QStringList &arguments);
-int runFill(const QStringList &arguments);
 int runSysinfo(const QStringList &arguments);
 int runXpath(const QStringList &arguments);
 
@@ -49,7 +48,6 @@ QString describeOpenFailure(const QString &envelope);
 bool requireEnvelope(const QString &envelope, const QString &path);
 
 // `text` with every placeholder of `language` replaced by its auto-fill
-// value; `filled` (when given) counts the replacements, and `blank` gets the
-// placeholders that were found and replaced by an empty value.
+// value; `filled` (when given) counts the replacements.
 QString fillPlaceholders(const QString &text, const PManager &prefs, const QString &language,
-                         int *filled = nullptr, QStringList *blank = nullptr);
+                         int *filled = nullptr);

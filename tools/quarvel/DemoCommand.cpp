@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
 #include "CommandLine.h"
+#include "CommandModule.h"
 #include "Commands.h"
+#include "SampleDocx.h"
 
 #include <Quarvel/Bundle.h>
 #include <Quarvel/PManager.h>
@@ -199,6 +201,27 @@ int runDemo(const QStringList &arguments)
           "the sample profile:\n\n%4"_s.arg(filled)
               .arg(placeholders.size())
               .arg(placeholders.join(u", "_s), letter));
+    // The same profile fills a Word letter made here, through quarvel fill.
+    const QString docx = folder.filePath(u"business-letter.docx"_s);
+    const QString filledDocx = folder.filePath(u"business-letter-filled.docx"_s);
+    QFile docxFile(docx);
+    const QByteArray letterDocx = SampleDocx::letter();
+    if (!docxFile.open(QIODevice::WriteOnly) || docxFile.write(letterDocx) != letterDocx.size() ||
+        !docxFile.flush())
+        return fail(u"cannot write the Word letter: "_s + messageStyle(docxFile.errorString()));
+    docxFile.close();
+    print(u"\n"_s);
+    step(6, u"Fill a Word letter"_s,
+         u"   %1: %2, made here; \"[YOUR NAME]\" is split\n"
+         "   over a plain and a bold run, as word processors leave it\n"_s.arg(
+             QFileInfo(docx).fileName(), sizeText(letterDocx.size())));
+    const int docxFilled =
+        CommandModule::run(u"fill"_s, "quarvelRunFill",
+                           {arguments.at(0), u"fill"_s, docx, filledDocx, u"--user-store"_s,
+                            prefs.userStorePath(), u"--system-store"_s, prefs.systemStorePath()});
+    if (docxFilled != Success)
+        return fail(u"the Word letter could not be filled"_s);
+
     // Where a new user goes from here: the same letter, from their own
     // profile, with every field it uses set, so that it has no blanks.
     QString next = u"\nNext, fill the letter from your own profile: set each field it uses (with\n"

@@ -1,30 +1,35 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
+// quarvel fill, in the module quarvel-fill-commands, which links the template
+// filler (Quarvel::Templates): the tool loads it only when a template is
+// filled, so that opening a document never loads the filler.
+
 #include "AtomicOutput.h"
 #include "CommandLine.h"
-#include "Commands.h"
 #include "MemoryFile.h"
+#include "ModuleCommands.h"
 #include "Passphrase.h"
 #include "StoreOptions.h"
 
 #include <Quarvel/FileIO.h>
 #include <Quarvel/PManager.h>
 #include <Quarvel/QVContainer.h>
-#include <Quarvel/System.h>
+#include <Quarvel/TemplateFiller.h>
 #include <Quarvel/Translator.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <algorithm>
-
-using namespace Qt::StringLiterals;
+#include <optional>
 
 using namespace CommandLine;
+using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString kFormats = u"DOCX, XLSX, ODT, ODS, RTF, HTML or text"_s;
 
 // A value made of nothing but separators (" " for a name whose parts are
 // empty, ", , , , " for an empty address) fills in nothing.
@@ -33,67 +38,54 @@ bool isBlank(const QString &value)
     return std::none_of(value.cbegin(), value.cend(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
-} // namespace
-
-QString fillPlaceholders(const QString &text, const PManager &prefs, const QString &language,
-                         int *filled, QStringList *blank)
+// The report: the total, then each placeholder found with its count.
+QString describeReport(const QString &output, const TemplateFiller &filler, bool profileReady,
+                       const QStringList &blank)
 {
-    // Each placeholder in turn, through the library's own replacement, as the
-    // application fills its documents.
-    QString result = text;
-    if (filled)
-        *filled = 0;
-    const qint32 count = prefs.autoFillTextCount(language);
-    for (qint32 index = 0; index < count; ++index) {
-        const QString placeholder = prefs.autoFillText(index, language);
-        if (placeholder.isEmpty())
-            continue;
-        const qsizetype occurrences = result.count(placeholder);
-        if (filled)
-            *filled += int(occurrences);
-        const QString value = prefs.autoFillField(index);
-        if (blank && occurrences > 0 && isBlank(value))
-            blank->append(placeholder);
-        result = System::replaceOccurrencesOfString(placeholder, value, result);
+    const FillReport report = filler.report();
+    const qint32 total = report.totalCount();
+    QString text = u"%1: %2 placeholder%3 filled (%4)%5\n"_s.arg(output).arg(total).arg(
+        total == 1 ? QString() : u"s"_s, TemplateFiller::formatName(filler.format()),
+        profileReady ? QString()
+                     : u" (the profile is not complete: see quarvel "
+                       "profile ready)"_s);
+    for (const FillReport::Entry &entry : report.entries()) {
+        if (entry.count > 0)
+            text += u"  %1  %2%3\n"_s.arg(entry.count, 3)
+                        .arg(entry.placeholder,
+                             blank.contains(entry.placeholder) ? u" (empty value)"_s : QString());
     }
-    return result;
-}
-
-namespace {
-
-// UTF-8 text without NUL bytes; anything else is taken for an envelope.
-bool decodeText(const QByteArray &bytes, QString &text)
-{
-    if (bytes.contains('\0'))
-        return false;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    text = decoder.decode(bytes);
-    return !decoder.hasError();
+    return text;
 }
 
 } // namespace
 
-int runFill(const QStringList &arguments)
+int quarvelRunFill(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(u"TEMPLATE"_s, u"A UTF-8 text template, or a document envelope "
-                                                "holding one."_s);
-    parser.addPositionalArgument(u"OUTPUT"_s, u"The filled document (mode 0600): text for a text "
-                                              "template, an envelope for an envelope."_s);
+    parser.addPositionalArgument(
+        u"TEMPLATE"_s, u"A template (%1), or a document envelope holding one."_s.arg(kFormats));
+    parser.addPositionalArgument(u"OUTPUT"_s, u"The filled document (mode 0600), in the "
+                                              "template's format: an envelope for an "
+                                              "envelope."_s);
     const QCommandLineOption language(u"language"_s,
                                       u"The template's language, English (default) or French."_s,
                                       u"LANGUAGE"_s, u"English"_s);
     parser.addOption(language);
     StoreOptions::addOptions(parser);
     Passphrase::addOptions(parser);
-    const Parsed parsed =
-        parse(parser, arguments, u"fill"_s,
-              u"Replaces the template's auto-fill placeholders (\"[YOUR NAME]\", "
-              "\"[VOTRE VILLE]\", ...) with the values of the user profile. A file "
-              "that is not UTF-8 text is opened as a document envelope with the "
-              "passphrase, and the output is sealed again under the same passphrase "
-              "with the same metadata record."_s,
-              {u"TEMPLATE"_s, u"OUTPUT"_s});
+    const Parsed parsed = parse(
+        parser, arguments, u"fill"_s,
+        u"Replaces the template's auto-fill placeholders (\"[YOUR NAME]\", \"[VOTRE VILLE]\", "
+        "...) with the values of the user profile, and prints how many of each it replaced. "
+        "Templates are Word (DOCX, DOTX, DOCM), Excel (XLSX, XLTX) and OpenDocument (ODT, OTT, "
+        "ODS, OTS) files, RTF, HTML, and text in UTF-8, UTF-16 or Latin-1; a placeholder that "
+        "an editor split over differently formatted pieces is replaced whole, and everything "
+        "else in the document stays as it was. A file in none of these formats is opened as "
+        "a document envelope with the passphrase; the template inside is filled in the format "
+        "its record's file extension names, and sealed again under the same passphrase with "
+        "the same metadata record."_s,
+        {u"TEMPLATE"_s, u"OUTPUT"_s});
     if (!parsed.ok)
         return parsed.exitCode;
     const QString input = parser.positionalArguments().at(0);
@@ -126,34 +118,48 @@ int runFill(const QStringList &arguments)
     for (const QString &warning : StoreOptions::unreadableWarnings(prefs))
         printError(u"fill: warning: "_s + warning);
 
-    QString text;
+    QByteArray document = bytes;
+    TemplateFiller::Format format = TemplateFiller::detectFormat(bytes, input);
     std::optional<QString> passphrase;
     QVContainer record;
     QVContainer *recordReference = &record;
-    if (!decodeText(bytes, text)) {
+    if (format == TemplateFiller::UnknownFormat) {
+        // An envelope's bytes look like no format: the cipher leaves no text.
         if (bytes.isEmpty() || bytes.size() % 8 != 0) {
-            printError(u"%1: neither UTF-8 text nor a document envelope"_s.arg(input));
+            printError(
+                u"%1: neither a template (%2) nor a document envelope"_s.arg(input, kFormats));
             return Failure;
         }
         const Passphrase::Result obtained = Passphrase::obtain(parser, Passphrase::Purpose::Open);
         if (!obtained.passphrase)
             return obtained.exitCode;
         passphrase = obtained.passphrase;
-        const QByteArray payload =
-            Translator::dtranslateData(source, *passphrase, &recordReference);
-        if (payload.isNull()) {
-            printError(describeOpenFailure(input));
+        document = Translator::dtranslateData(source, *passphrase, &recordReference);
+        if (document.isNull()) {
+            printError(u"%1: %2"_s.arg(input, Translator::errorString()));
             return Failure;
         }
-        if (!decodeText(payload, text)) {
-            printError(u"%1: the document in the envelope is not UTF-8 text"_s.arg(input));
+        // The record names the document's file; its extension decides
+        // between HTML and text.
+        const QString name =
+            record.fileExtension().isEmpty() ? record.documentFileName() : record.fileExtension();
+        format = TemplateFiller::detectFormat(document, name);
+        if (format == TemplateFiller::UnknownFormat) {
+            printError(
+                u"%1: the document in the envelope is not a template (%2)"_s.arg(input, kFormats));
             return Failure;
         }
     }
 
-    int filled = 0;
-    QStringList blank;
-    const QByteArray result = fillPlaceholders(text, prefs, languageName, &filled, &blank).toUtf8();
+    const TemplateFiller::Replacements replacements =
+        TemplateFiller::autoFillReplacements(prefs, languageName);
+    TemplateFiller filler(replacements);
+    if (!filler.fill(document, format)) {
+        printError(u"%1: cannot fill this %2 template: %3"_s.arg(
+            input, TemplateFiller::formatName(format), filler.errorString()));
+        return Failure;
+    }
+    const QByteArray result = filler.filledDocument();
 
     const bool written = writeOutput(output, [&](const QString &path) {
         if (passphrase) {
@@ -170,13 +176,19 @@ int runFill(const QStringList &arguments)
     });
     if (!written)
         return Failure;
+
+    // The values that fill in nothing: the user may not want to send the
+    // document with blanks.
+    QStringList blank;
+    for (const TemplateFiller::Replacement &replacement : replacements) {
+        if (filler.report().count(replacement.placeholder) > 0 && isBlank(replacement.value) &&
+            !blank.contains(replacement.placeholder))
+            blank.append(replacement.placeholder);
+    }
     if (!blank.isEmpty())
         printError(
             u"fill: warning: filled from empty profile values: %1"_s.arg(blank.join(u", "_s)));
     if (!AtomicOutput(output).isStandardOutput())
-        print(u"%1: %2 placeholder%3 filled%4\n"_s.arg(output).arg(filled).arg(
-            filled == 1 ? QString() : u"s"_s, prefs.isReady() ? QString()
-                                                              : u" (the profile is not complete: "
-                                                                "see quarvel profile ready)"_s));
+        print(describeReport(output, filler, prefs.isReady(), blank));
     return Success;
 }

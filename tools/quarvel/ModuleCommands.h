@@ -13,6 +13,9 @@ extern "C" {
 // quarvel-network-commands.so
 Q_DECL_EXPORT int quarvelRunDownload(const QStringList &arguments);
 
+// quarvel-fill-commands.so
+Q_DECL_EXPORT int quarvelRunFill(const QStringList &arguments);
+
 // quarvel-desktop-commands.so
 Q_DECL_EXPORT int quarvelRunExtract(const QStringList &arguments);
 

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
+#pragma once
+
+#include <Quarvel/FillReport.h>
+
+#include <QByteArray>
+#include <QString>
+
+class PlaceholderMatcher;
+
+// Fills the placeholders of a plain text: UTF-8, UTF-16 with a byte-order
+// mark, or Latin-1 (see TextEncoding), written back in the same encoding,
+// byte-order mark included. A line break in a value becomes the document's
+// own line ending (CRLF where the document uses it).
+class PlainTextFiller
+{
+public:
+    // As OfficePackageFiller::fill(). A Latin-1 document fails when a value
+    // holds a character Latin-1 cannot carry.
+    static bool fill(const QByteArray &document, const PlaceholderMatcher &matcher,
+                     QByteArray *filled, FillReport *report, QString *errorString);
+};

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
+#include "TextEncoding.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray kUtf8Mark("\xef\xbb\xbf");
+const QByteArray kUtf16LittleEndianMark("\xff\xfe");
+const QByteArray kUtf16BigEndianMark("\xfe\xff");
+
+bool isValidUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+// Control characters that a text file does not hold: all of C0 but tab, line
+// feed, vertical tab, form feed, carriage return, and the end-of-file mark
+// (0x1a) some old editors leave.
+bool hasBinaryControl(QByteArrayView bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char byte) {
+        const auto value = static_cast<unsigned char>(byte);
+        return value < 0x20 && (value < 0x09 || value > 0x0d) && value != 0x1a;
+    });
+}
+
+} // namespace
+
+std::optional<TextEncoding> TextEncoding::detect(const QByteArray &bytes)
+{
+    if (bytes.startsWith(kUtf16LittleEndianMark) || bytes.startsWith(kUtf16BigEndianMark)) {
+        if (bytes.size() % 2 != 0)
+            return std::nullopt;
+        return TextEncoding(
+            bytes.startsWith(kUtf16LittleEndianMark) ? Utf16LittleEndian : Utf16BigEndian, true);
+    }
+    if (bytes.startsWith(kUtf8Mark)) {
+        const QByteArrayView rest = QByteArrayView(bytes).sliced(kUtf8Mark.size());
+        if (isValidUtf8(rest))
+            return TextEncoding(Utf8, true);
+    }
+    // Without a mark, control characters say binary data, whatever else
+    // the bytes are.
+    if (hasBinaryControl(bytes))
+        return std::nullopt;
+    return TextEncoding(isValidUtf8(bytes) ? Utf8 : Latin1, false);
+}
+
+QString TextEncoding::name() const
+{
+    switch (m_kind) {
+    case Utf8:
+        return u"UTF-8"_s;
+    case Utf16LittleEndian:
+    case Utf16BigEndian:
+        return u"UTF-16"_s;
+    case Latin1:
+        break;
+    }
+    return u"Latin-1"_s;
+}
+
+QString TextEncoding::decode(const QByteArray &bytes) const
+{
+    switch (m_kind) {
+    case Utf8: {
+        // A second mark after the first is text, kept as U+FEFF.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(QByteArrayView(bytes).sliced(m_byteOrderMark ? 3 : 0));
+    }
+    case Utf16LittleEndian:
+    case Utf16BigEndian: {
+        // Code unit by code unit, so that even an unpaired surrogate comes
+        // back as it was.
+        QString text(bytes.size() / 2 - 1, Qt::Uninitialized);
+        const bool little = m_kind == Utf16LittleEndian;
+        for (qsizetype index = 0; index < text.size(); ++index) {
+            const auto first = static_cast<unsigned char>(bytes.at(2 + 2 * index));
+            const auto second = static_cast<unsigned char>(bytes.at(3 + 2 * index));
+            text[index] =
+                QChar(little ? char16_t(first | second << 8) : char16_t(first << 8 | second));
+        }
+        return text;
+    }
+    case Latin1:
+        break;
+    }
+    return QString::fromLatin1(bytes);
+}
+
+std::optional<QByteArray> TextEncoding::encode(const QString &text, QChar *unencodable) const
+{
+    switch (m_kind) {
+    case Utf8:
+        return (m_byteOrderMark ? kUtf8Mark : QByteArray()) + text.toUtf8();
+    case Utf16LittleEndian:
+    case Utf16BigEndian: {
+        const bool little = m_kind == Utf16LittleEndian;
+        QByteArray bytes = little ? kUtf16LittleEndianMark : kUtf16BigEndianMark;
+        bytes.reserve(bytes.size() + 2 * text.size());
+        for (const QChar character : text) {
+            const char16_t unit = character.unicode();
+            const char low = char(unit & 0xff);
+            const char high = char(unit >> 8);
+            bytes.append(little ? low : high);
+            bytes.append(little ? high : low);
+        }
+        return bytes;
+    }
+    case Latin1:
+        break;
+    }
+    const auto wide = std::find_if(text.cbegin(), text.cend(),
+                                   [](QChar character) { return character.unicode() > 0xff; });
+    if (wide != text.cend()) {
+        if (unencodable)
+            *unencodable = *wide;
+        return std::nullopt;
+    }
+    return text.toLatin1();
+}
