@@ -30,8 +30,12 @@ public:
 
     /// An empty report: nothing replaced.
     FillReport();
+    ///@{
+
+    /// Reports are values: a copy shares nothing that a change could reach.
     FillReport(const FillReport &other);
     FillReport &operator=(const FillReport &other);
+    ///@}
     ~FillReport();
 
     /// One entry per placeholder of the replacement list, in the list's

@@ -64,21 +64,30 @@ public:
         /// which become the format's line breaks.
         QString value;
     };
+    /// The placeholders and their values, in the caller's order.
     using Replacements = QList<Replacement>;
 
     /// A filler with no replacements.
     TemplateFiller();
     /// A filler with `replacements`; see setReplacements().
     explicit TemplateFiller(const Replacements &replacements);
+    ///@{
+
+    /// A filler moves (its replacements and last result with it) but is not
+    /// copied.
     TemplateFiller(TemplateFiller &&other) noexcept;
     TemplateFiller &operator=(TemplateFiller &&other) noexcept;
+    ///@}
     ~TemplateFiller();
+
+    ///@{
 
     /// The placeholders to replace. Where two overlap in a document, the
     /// one that starts first wins, then the longer one; an empty placeholder
     /// is ignored, and of two equal placeholders the first is used.
     void setReplacements(const Replacements &replacements);
     Replacements replacements() const;
+    ///@}
 
     /// The auto-fill placeholders of `prefs` in `language` ("English",
     /// "French", ...) with their values, as PManager::autoFillText() and
