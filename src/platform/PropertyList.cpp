@@ -712,6 +712,10 @@ QByteArray PropertyList::toXml(const QVariant &value)
         if (end > year && end - year < 4 && end < bytes.size() && bytes.at(end) == '-')
             bytes.insert(year, QByteArray(4 - (end - year), '0'));
     }
+    // libplist writes a carriage return as it is, and every XML reader turns
+    // it into a line feed ("\r\n" into "\n"): a reference keeps it. libplist
+    // lays out the list with line feeds only, so each one is in a text.
+    bytes.replace('\r', "&#13;");
     return bytes;
 }
 

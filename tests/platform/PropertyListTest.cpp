@@ -120,12 +120,14 @@ TEST(PropertyList, RefusesWhatAPropertyListCannotHold)
 
 // XML 1.0 cannot carry U+0000, most other control characters, U+FFFE or
 // U+FFFF, nor a lone surrogate; they are written as U+FFFD, in texts and keys,
-// so that the rest of the list stays readable.
+// so that the rest of the list stays readable. A carriage return, which an
+// XML reader turns into a line feed, is written as a character reference
+// and comes back as it was.
 TEST(PropertyList, CharactersXmlCannotCarryAreWrittenAsReplacementCharacters)
 {
     const QChar nul(0);
     const QString lone = QString(QChar(0xD800)) + u"x"_s + QChar(0xDC00);
-    const QString kept = u"tab\t line\n \u00e9 \U0001F600 \uFFFD end"_s;
+    const QString kept = u"tab\t line\n cr\r crlf\r\n \u00e9 \U0001F600 \uFFFD end"_s;
     const QVariantMap value{
         {u"Nul"_s, QString(u"a"_s + nul + u"b"_s)},
         {u"Controls"_s, u"\u0001\u0008\u000B\u000C\u001F\uFFFE\uFFFF"_s},
@@ -133,6 +135,7 @@ TEST(PropertyList, CharactersXmlCannotCarryAreWrittenAsReplacementCharacters)
         {u"Kept"_s, kept},
         {u"Key"_s + nul, QVariantList{u"\u0002"_s}},
         {u"\u0001First"_s, 1},
+        {u"Return\r"_s, u"\r"_s},
     };
     const QVariantMap back = roundTrip(value).toMap();
     const QString r(QChar(0xFFFD));
@@ -142,6 +145,7 @@ TEST(PropertyList, CharactersXmlCannotCarryAreWrittenAsReplacementCharacters)
     EXPECT_EQ(back.value(u"Kept"_s), QVariant(kept));
     EXPECT_EQ(back.value(u"Key"_s + r), QVariant(QVariantList{r}));
     EXPECT_EQ(back.value(r + u"First"_s), QVariant(1));
+    EXPECT_EQ(back.value(u"Return\r"_s), QVariant(u"\r"_s));
     EXPECT_EQ(back.size(), value.size());
     // Keys are written in the order of their written form: what reads back
     // writes the same XML again.
