@@ -4,6 +4,7 @@
 #include <Quarvel/private/XmlPropertyListReader.h>
 
 #include <Quarvel/private/PropertyList.h>
+#include <Quarvel/private/XmlGenericErrorsSilenced.h>
 
 #include <QDateTime>
 
@@ -458,6 +459,7 @@ bool XmlPropertyListReader::feed(QByteArrayView piece)
         d->fail(u"the XML holds a NUL byte"_s);
     if (d->received > kMaxInput)
         d->fail(u"the file is too large for a property list"_s);
+    const XmlGenericErrorsSilenced silenced;
     while (!piece.isEmpty() && !d->failed && !d->done) {
         const qsizetype size = std::min(piece.size(), kChunkSize);
         xmlParseChunk(d->context, piece.data(), int(size), 0);
@@ -468,8 +470,10 @@ bool XmlPropertyListReader::feed(QByteArrayView piece)
 
 QVariant XmlPropertyListReader::finish(QString *error)
 {
-    if (!d->failed && !d->done)
+    if (!d->failed && !d->done) {
+        const XmlGenericErrorsSilenced silenced;
         xmlParseChunk(d->context, nullptr, 0, 1);
+    }
     QString reason = d->error;
     if (d->received == 0)
         reason = u"the file is empty"_s;

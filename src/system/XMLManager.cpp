@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
 #include <Quarvel/private/SystemLogging.h>
+#include <Quarvel/private/XmlGenericErrorsSilenced.h>
 
 #include <Quarvel/XMLManager.h>
 
@@ -213,27 +214,6 @@ private:
 
 void ignoreError(void *, xmlErrorPtr) {}
 
-void ignoreGenericError(void *, const char *, ...) {}
-
-// libxml2 tells of some evaluation errors (an unknown function) only through
-// its generic error handler, which prints; it is silenced on this thread
-// meanwhile.
-class GenericErrorsSilenced
-{
-public:
-    GenericErrorsSilenced() : m_handler(xmlGenericError), m_context(xmlGenericErrorContext)
-    {
-        xmlSetGenericErrorFunc(nullptr, ignoreGenericError);
-    }
-    ~GenericErrorsSilenced() { xmlSetGenericErrorFunc(m_context, m_handler); }
-    GenericErrorsSilenced(const GenericErrorsSilenced &) = delete;
-    GenericErrorsSilenced &operator=(const GenericErrorsSilenced &) = delete;
-
-private:
-    xmlGenericErrorFunc m_handler;
-    void *m_context;
-};
-
 struct XPathContextDeleter
 {
     void operator()(xmlXPathContext *context) const { xmlXPathFreeContext(context); }
@@ -311,7 +291,7 @@ XPathObject evaluateAt(xmlNode *node, const QString &expression)
     registerNamespacesInScope(context.get(), node);
 
     const QByteArray utf8 = expression.toUtf8();
-    const GenericErrorsSilenced silenced;
+    const XmlGenericErrorsSilenced silenced;
     return XPathObject(
         xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(utf8.constData()), context.get()));
 }
@@ -424,7 +404,7 @@ bool XMLManager::isValidExpression(const QString &expression)
         return false;
     context->error = ignoreError;
     const QByteArray utf8 = expression.toUtf8();
-    const GenericErrorsSilenced silenced;
+    const XmlGenericErrorsSilenced silenced;
     xmlXPathCompExpr *compiled =
         xmlXPathCtxtCompile(context.get(), reinterpret_cast<const xmlChar *>(utf8.constData()));
     if (compiled == nullptr)

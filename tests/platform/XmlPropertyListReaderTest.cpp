@@ -156,6 +156,22 @@ TEST(XmlPropertyListReader, HonoursTheDeclaredEncoding)
     EXPECT_FALSE(error.contains(u'\n')) << qPrintable(error);
 }
 
+// Bytes that do not convert from the declared encoding are damage, told in
+// the reason: libxml2 would also print them to the standard error.
+TEST(XmlPropertyListReader, BytesThatDoNotConvertAreDamageWithoutPrinting)
+{
+    QString error;
+    testing::internal::CaptureStderr();
+    const QVariant value = PropertyList::fromData(
+        "<?xml version=\"1.0\" encoding=\"EUC-JP\"?>\n"
+        "<plist><dict><key>FirstName</key><string>\xc3\xab\xff\xfe</string></dict></plist>\n",
+        &error);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(value.isValid());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(printed, "");
+}
+
 // Neither a DTD nor an entity other than XML's own is read or substituted:
 // not a file, not the network, not a text that would grow without bound.
 TEST(XmlPropertyListReader, NoEntityOrDtdIsFetchedOrSubstituted)
