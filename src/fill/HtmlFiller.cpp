@@ -207,10 +207,7 @@ QString escapedValue(const QString &value, const QString &lineBreak, bool asciiO
     const QList<uint> characters = value.toUcs4();
     for (qsizetype index = 0; index < characters.size(); ++index) {
         const char32_t character = characters.at(index);
-        if (character == U'\r' || character == U'\n') {
-            if (character == U'\r' && index + 1 < characters.size() &&
-                characters.at(index + 1) == U'\n')
-                ++index;
+        if (character == U'\n') {
             escaped += lineBreak;
         } else if (const QString reference = markupReference(character); !reference.isEmpty()) {
             escaped += reference;

@@ -4,6 +4,8 @@
 #include "PlaceholderMatcher.h"
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 #include <QSet>
 
 PlaceholderMatcher::PlaceholderMatcher(const TemplateFiller::Replacements &replacements)
@@ -13,7 +15,11 @@ PlaceholderMatcher::PlaceholderMatcher(const TemplateFiller::Replacements &repla
         if (replacement.placeholder.isEmpty() || seen.contains(replacement.placeholder))
             continue;
         seen.insert(replacement.placeholder);
-        m_replacements.append(replacement);
+        // A line break comes as LF, CR LF or CR; each is one break, and
+        // every filler writes it as its format's break from an LF.
+        QString value = replacement.value;
+        value.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+        m_replacements.append({replacement.placeholder, value});
     }
     for (qsizetype index = 0; index < m_replacements.size(); ++index) {
         const QString &placeholder = m_replacements.at(index).placeholder;

@@ -25,6 +25,7 @@ public:
     };
 
     // Empty placeholders are dropped; of equal placeholders the first stays.
+    // The values' line breaks (LF, CR LF or CR) are all LF in replacements().
     explicit PlaceholderMatcher(const TemplateFiller::Replacements &replacements);
 
     const TemplateFiller::Replacements &replacements() const { return m_replacements; }

@@ -10,11 +10,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// `value` with its line breaks (LF, CRLF or CR) written as `lineEnding`.
+// `value`, whose line breaks are LF, with them written as `lineEnding`.
 QString withLineEndings(QString value, const QString &lineEnding)
 {
-    value.replace(u"\r\n"_s, u"\n"_s);
-    value.replace(u'\r', u'\n');
     if (lineEnding != u"\n"_s)
         value.replace(u"\n"_s, lineEnding);
     return value;

@@ -367,9 +367,7 @@ QString escapedValue(const QString &value, int fallbackCount, const CodePage &co
         if (character == u'\\' || character == u'{' || character == u'}') {
             escaped += u'\\';
             escaped += QChar(character);
-        } else if (character == u'\r' || character == u'\n') {
-            if (character == u'\r' && index + 1 < value.size() && value.at(index + 1) == u'\n')
-                ++index;
+        } else if (character == u'\n') {
             escaped += u"\\line "_s;
         } else if (character == u'\t') {
             escaped += u"\\tab "_s;

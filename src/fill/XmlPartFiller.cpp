@@ -408,22 +408,20 @@ void PartFill::text(Paragraph &paragraph)
 
 void PartFill::appendValue(QList<Segment> *segments, const QString &value) const
 {
-    // Line breaks come as LF, CR LF or CR; each is one break.
-    QString normalized = value;
-    normalized.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    // The matcher gives line breaks as LF.
     if (m_dialect == XmlPartFiller::SpreadsheetML) {
-        segments->append({Segment::Value, excelEscaped(normalized)});
+        segments->append({Segment::Value, excelEscaped(value)});
         return;
     }
     qsizetype start = 0;
-    for (qsizetype i = 0; i <= normalized.size(); ++i) {
-        if (i < normalized.size() && normalized.at(i) != u'\n' && normalized.at(i) != u'\t')
+    for (qsizetype i = 0; i <= value.size(); ++i) {
+        if (i < value.size() && value.at(i) != u'\n' && value.at(i) != u'\t')
             continue;
         if (i > start)
-            segments->append({Segment::Value, normalized.sliced(start, i - start)});
-        if (i < normalized.size())
+            segments->append({Segment::Value, value.sliced(start, i - start)});
+        if (i < value.size())
             segments->append(
-                Segment{normalized.at(i) == u'\n' ? Segment::LineBreak : Segment::Tab, QString()});
+                Segment{value.at(i) == u'\n' ? Segment::LineBreak : Segment::Tab, QString()});
         start = i + 1;
     }
 }

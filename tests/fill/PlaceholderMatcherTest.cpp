@@ -63,6 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
             "NonAscii", u"à [VOTRE VILLE] é"_s, {{u"[VOTRE VILLE]"_s, u"Lyon"_s}}, u"2:13:0"_s}),
     [](const testing::TestParamInfo<MatchCase> &info) { return std::string(info.param.name); });
 
+// Every format writes its own line break for an LF; values typed with CR LF
+// or CR reach the fillers with LF alone, one break each.
+TEST(PlaceholderMatcherValues, LineBreaksReachTheFillersAsLineFeeds)
+{
+    const PlaceholderMatcher matcher({{u"[ADDRESS]"_s, u"1 Main St\r\nSpringfield\rUSA\n"_s}});
+    EXPECT_EQ(matcher.replacements().at(0).value, u"1 Main St\nSpringfield\nUSA\n"_s);
+}
+
 TEST(FillReportTest, ListsEveryPlaceholderAndCountsReplacements)
 {
     const PlaceholderMatcher matcher({{u"[A]"_s, u"1"_s}, {u"[B]"_s, u""_s}, {u"[C]"_s, u""_s}});
