@@ -125,6 +125,13 @@ public:
 
 namespace {
 
+// Whether a request may carry TLS settings of the caller's.
+enum class TlsSettings
+{
+    Default,
+    Request
+};
+
 // One access manager per thread, shared by the handles made on it, as Qt
 // advises: connections and their caches are shared, and Qt deletes the
 // managers when their thread ends (for the main thread, with the
@@ -134,8 +141,18 @@ namespace {
 class ThreadAccessManagers : public QObject
 {
 public:
-    QNetworkAccessManager *forRequest(const QNetworkRequest &request)
+    QNetworkAccessManager *forRequest(const QNetworkRequest &request, TlsSettings settings)
     {
+        // Asking a request for its TLS settings loads Qt's TLS back end and
+        // OpenSSL (some 6 MB), which a plain http transfer never needs. A
+        // request made from a URL has the default settings, so its own
+        // manager is kept apart: a redirect to https opens a connection with
+        // those settings there, never one a caller's settings would reuse.
+        if (settings == TlsSettings::Default) {
+            if (m_defaultSettings == nullptr)
+                m_defaultSettings = new QNetworkAccessManager(this);
+            return m_defaultSettings;
+        }
         const QSslConfiguration tls = request.sslConfiguration();
         for (const auto &[configuration, manager] : m_managers) {
             if (configuration == tls)
@@ -147,6 +164,7 @@ public:
     }
 
 private:
+    QNetworkAccessManager *m_defaultSettings = nullptr;
     QList<std::pair<QSslConfiguration, QNetworkAccessManager *>> m_managers;
 };
 
@@ -156,7 +174,7 @@ QThreadStorage<ThreadAccessManagers *> &accessManagers()
     return managers;
 }
 
-QNetworkAccessManager *threadAccessManager(const QNetworkRequest &request)
+QNetworkAccessManager *threadAccessManager(const QNetworkRequest &request, TlsSettings settings)
 {
     QThreadStorage<ThreadAccessManagers *> &managers = accessManagers();
     if (!managers.hasLocalData()) {
@@ -167,26 +185,29 @@ QNetworkAccessManager *threadAccessManager(const QNetworkRequest &request)
         if (application != nullptr && application->thread() == QThread::currentThread())
             qAddPostRoutine([] { accessManagers().setLocalData(nullptr); });
     }
-    return managers.localData()->forRequest(request);
+    return managers.localData()->forRequest(request, settings);
 }
 
 } // namespace
 
 QVURLHandle::QVURLHandle(const QUrl &url, QObject *parent)
-    : QVURLHandle(
-          [&url] {
-              QNetworkRequest request(url);
-              request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                                   QNetworkRequest::AlwaysNetwork);
-              request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-              request.setTransferTimeout(kTransferTimeoutMs);
-              return request;
-          }(),
-          parent)
-{}
+    : QObject(parent), d(std::make_unique<Private>())
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setTransferTimeout(kTransferTimeoutMs);
+    start(request, true);
+}
 
 QVURLHandle::QVURLHandle(const QNetworkRequest &request, QObject *parent)
     : QObject(parent), d(std::make_unique<Private>())
+{
+    start(request, false);
+}
+
+void QVURLHandle::start(const QNetworkRequest &request, bool defaultTls)
 {
     // Posted before the transfer exists, so it comes before anything the
     // transfer reports.
@@ -198,7 +219,8 @@ QVURLHandle::QVURLHandle(const QNetworkRequest &request, QObject *parent)
     if (!stored.hasRawHeader("Accept-Encoding"))
         stored.setRawHeader("Accept-Encoding", "identity");
 
-    d->reply = threadAccessManager(stored)->get(stored);
+    d->reply = threadAccessManager(stored, defaultTls ? TlsSettings::Default : TlsSettings::Request)
+                   ->get(stored);
     d->reply->setReadBufferSize(kReplyBufferSize);
     connect(d->reply, &QNetworkReply::metaDataChanged, this, &QVURLHandle::onMetaDataChanged);
     connect(d->reply, &QNetworkReply::readyRead, this, &QVURLHandle::onReadyRead);

@@ -120,6 +120,9 @@ Q_SIGNALS:
     void failed(QNetworkReply::NetworkError error, const QString &errorString);
 
 private:
+    // Sends the request; `defaultTls` when it cannot carry TLS settings of
+    // the caller's.
+    void start(const QNetworkRequest &request, bool defaultTls);
     void begin();
     void respond();
     void onMetaDataChanged();

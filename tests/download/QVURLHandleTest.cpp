@@ -614,6 +614,18 @@ TEST(DownloadOverTls, ChecksTheServerAndRefusesToDowngrade)
             EXPECT_EQ(readAll(destination), body);
     }
     EXPECT_TRUE(plain.requests().isEmpty());
+
+    // A handle made from a URL afterwards is refused again: the connection
+    // the trusting request opened is not reused for default settings.
+    {
+        Recorder recorder;
+        QVURLHandle handle(server.url(u"/file"_s));
+        handle.setDestinationFile(folder.filePath(u"refused-again.bin"_s));
+        handle.setDownloadTarget(&recorder);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.completions > 0; }, 20000));
+        EXPECT_EQ(recorder.error, QNetworkReply::SslHandshakeFailedError)
+            << recorder.errorString.toStdString();
+    }
 }
 
 } // namespace
