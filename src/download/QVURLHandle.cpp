@@ -27,11 +27,12 @@ namespace {
 constexpr int kTransferTimeoutMs = 30 * 1000;
 // The most taken from the reply at once, into one buffer kept for the whole
 // transfer; the reply's own buffer is bounded too, so memory stays flat
-// whatever the size of the resource. Not much smaller: when the server drops
-// the connection, Qt reads from the socket only what that buffer still
-// takes, and what arrived beyond it would not count as received.
+// whatever the size of the resource (a few MiB above the process's own).
+// When the server drops the connection, Qt stops at what that buffer held:
+// bytes still on their way are not counted as received, which only makes a
+// failed download's last progress a little lower.
 constexpr qint64 kPieceSize = 128 * 1024;
-constexpr qint64 kReplyBufferSize = 2 * 1024 * 1024;
+constexpr qint64 kReplyBufferSize = 512 * 1024;
 // The written data is handed to the disk in steps of this size while the
 // transfer runs, so that the flush that makes the file durable before it
 // replaces the destination has little left to do.

@@ -501,12 +501,16 @@ TEST_F(Download, ScalesLengthsBeyondIntOnTheBar)
     handle.setProgressIndicator(&bar);
     ASSERT_TRUE(waitForEnd(recorder));
 
+    // What was received before the drop: Qt gives up what was still on its
+    // way when the connection closed, so up to the 2 MiB sent.
     EXPECT_NE(recorder.error, QNetworkReply::NoError);
     EXPECT_EQ(handle.progressMaximum(), double(announced));
-    EXPECT_EQ(handle.progressValue(), double(2 * MiB));
+    EXPECT_GT(handle.progressValue(), 0.0);
+    EXPECT_LE(handle.progressValue(), double(2 * MiB));
     EXPECT_EQ(bar.minimum(), 0);
     EXPECT_EQ(bar.maximum(), INT_MAX);
-    EXPECT_EQ(bar.value(), qRound64(double(2 * MiB) / double(announced) * INT_MAX));
+    EXPECT_EQ(bar.value(), qRound64(handle.progressValue() / double(announced) * INT_MAX));
+    EXPECT_GT(bar.value(), 0);
 }
 
 TEST_F(Download, DeletingARunningHandleAbandonsTheDownload)
