@@ -5,7 +5,9 @@
 // `curl -o` (alone, and followed by an fsync of its file: the same durable
 // work as the handle's), in the same run and from the same server, and
 // reports each one's throughput and the handle's peak memory beyond what the
-// process held before the download. Needs curl on the PATH. Run with
+// process held before the download. `quarvel download` runs too, as a whole
+// process beside curl's, with each one's peak resident size. Needs curl on
+// the PATH. Run with
 // --folder=PATH to write somewhere else than a memory-backed folder (a disk
 // adds its own cost).
 #include <Quarvel/QVURLHandle.h>
@@ -19,7 +21,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -27,8 +28,15 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 using namespace Qt::StringLiterals;
 
@@ -118,34 +126,97 @@ void BM_QVURLHandle(benchmark::State &state)
     state.counters["peak_rss_growth_MiB"] = double(peakGrowth) / MiB;
 }
 
-// `curl -o`, then, with `durable`, an fsync of the file: the handle makes its
-// file durable before it replaces the destination.
-void curlDownload(benchmark::State &state, const char *tool, bool durable)
+struct ChildRun
+{
+    bool ok = false;
+    qint64 peakBytes = -1; // the child's peak resident size, when known
+};
+
+// Runs a program (looked up on the PATH) to its end, its output discarded.
+// Its peak comes from /usr/bin/time when that is installed: a child spawned
+// straight from this process would count this process's own peak as its
+// (the kernel keeps the peak of the memory the child had before it ran its
+// program).
+ChildRun runChild(const std::vector<std::string> &command, const QString &reportFile)
+{
+    std::vector<std::string> full = command;
+    const bool measured = QFileInfo(u"/usr/bin/time"_s).isExecutable();
+    if (measured) {
+        full.insert(full.begin(), {"/usr/bin/time", "-f", "%M", "-o", reportFile.toStdString()});
+    }
+    std::vector<char *> argv;
+    for (const std::string &argument : full)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return {};
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    ChildRun run{true};
+    QFile report(reportFile);
+    if (measured && report.open(QIODevice::ReadOnly))
+        run.peakBytes = report.readAll().trimmed().split('\n').last().toLongLong() * 1024;
+    return run;
+}
+
+// A whole process downloading into `destination`, then, with `durable`, an
+// fsync of the file (the handle makes its file durable before it replaces
+// the destination). Reports the process's largest peak resident size.
+void commandDownload(benchmark::State &state, const char *tool,
+                     const std::vector<std::string> &command, const QString &destination,
+                     bool durable)
 {
     const qint64 sizeMiB = state.range(0);
-    const QString destination = g_folder->filePath(u"curl.bin"_s);
+    qint64 peak = -1;
     for (auto _ : state) {
         QFile::remove(destination);
         QElapsedTimer clock;
         clock.start();
-        QProcess curl;
-        curl.start(u"curl"_s,
-                   {u"-sS"_s, u"-o"_s, destination, g_server->url(pathFor(sizeMiB)).toString()});
-        const bool finished = curl.waitForFinished(600 * 1000);
+        const ChildRun run = runChild(command, g_folder->filePath(u"time.txt"_s));
         bool synced = true;
         if (durable) {
             QFile file(destination);
             synced = file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
         }
         const qint64 elapsed = clock.nsecsElapsed();
-        if (!finished || curl.exitCode() != 0 || !synced ||
-            QFileInfo(destination).size() != sizeMiB * MiB) {
-            state.SkipWithError("curl failed (is it installed?)");
+        if (!run.ok || !synced || QFileInfo(destination).size() != sizeMiB * MiB) {
+            state.SkipWithError("the command failed (is curl installed?)");
             return;
         }
         recordThroughput(tool, sizeMiB, sizeMiB * MiB, elapsed);
+        peak = std::max(peak, run.peakBytes);
     }
     state.SetBytesProcessed(state.iterations() * sizeMiB * MiB);
+    if (peak > 0)
+        state.counters["process_peak_MiB"] = double(peak) / MiB;
+}
+
+// `curl -o`, then, with `durable`, an fsync of the file.
+void curlDownload(benchmark::State &state, const char *tool, bool durable)
+{
+    const QString destination = g_folder->filePath(u"curl.bin"_s);
+    const std::vector<std::string> command = {
+        "curl", "-sS", "-o", destination.toStdString(),
+        g_server->url(pathFor(state.range(0))).toString().toStdString()};
+    commandDownload(state, tool, command, destination, durable);
+}
+
+// The tool's download command, which makes its file durable itself.
+void BM_QuarvelDownload(benchmark::State &state)
+{
+    const QString destination = g_folder->filePath(u"tool.bin"_s);
+    const std::vector<std::string> command = {
+        QUARVEL_TOOL, "download", g_server->url(pathFor(state.range(0))).toString().toStdString(),
+        destination.toStdString()};
+    commandDownload(state, "quarvel download", command, destination, false);
 }
 
 void BM_Curl(benchmark::State &state)
@@ -162,9 +233,15 @@ void BM_CurlThenSync(benchmark::State &state)
 BENCHMARK(BM_Curl)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CurlThenSync)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_QVURLHandle)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_QuarvelDownload)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Curl)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CurlThenSync)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_QVURLHandle)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_QuarvelDownload)
+    ->Arg(256)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 } // namespace
 
@@ -205,13 +282,16 @@ int main(int argc, char *argv[])
     std::printf("Best runs, downloads into %s:\n", qPrintable(folder));
     for (const qint64 sizeMiB : {64, 256}) {
         const double handle = g_best[{"handle", sizeMiB}];
+        const double tool = g_best[{"quarvel download", sizeMiB}];
         const double curl = g_best[{"curl", sizeMiB}];
         const double durable = g_best[{"curl+fsync", sizeMiB}];
-        if (handle > 0 && curl > 0 && durable > 0)
-            std::printf("%lld MiB: handle %.0f MiB/s, curl %.0f MiB/s (ratio %.2f), curl then "
-                        "fsync %.0f MiB/s (ratio %.2f)\n",
-                        static_cast<long long>(sizeMiB), handle, curl, handle / curl, durable,
-                        handle / durable);
+        if (handle > 0 && tool > 0 && curl > 0 && durable > 0)
+            std::printf(
+                "%lld MiB: handle %.0f MiB/s, quarvel download %.0f MiB/s, curl %.0f MiB/s, "
+                "curl then fsync %.0f MiB/s; wall time against curl then fsync: handle "
+                "%.2f, quarvel download %.2f\n",
+                static_cast<long long>(sizeMiB), handle, tool, curl, durable, durable / handle,
+                durable / tool);
     }
     g_folder.reset();
     g_server.reset();
