@@ -9,6 +9,11 @@
 //                                    `openssl enc -d` of the same envelope
 //   ScriptAgainstLua                 `quarvel script` of a trivial handler
 //                                    against lua5.4 calling the same handler
+//   Floor...                         what no change of ours can go below:
+//                                    a Qt program that does nothing but make
+//                                    its QCoreApplication, alone and linked
+//                                    with libcrypto (which decrypting needs),
+//                                    against the same openssl and lua5.4
 //
 // The medians of the runs are reported as counters, in milliseconds, wall
 // time and processor time (user and system, which waiting for a processor
@@ -113,55 +118,66 @@ void compare(benchmark::State &state, const std::vector<std::string> &ours,
     state.counters["cpu_ratio"] = ratio(median(ourCpu), median(theirCpu));
 }
 
-void OpenEnvelopeAgainstOpenssl(benchmark::State &state)
+// An envelope of a `size`-byte document in `folder`, and the openssl command
+// that decrypts it; empty when either cannot be had (the reason in `state`).
+std::vector<std::string> envelopeAndOpenssl(benchmark::State &state, const QTemporaryDir &folder,
+                                            qint64 size, QString *envelope)
 {
     const QString openssl = QStandardPaths::findExecutable(u"openssl"_s);
     if (openssl.isEmpty()) {
         state.SkipWithError("the openssl command is not installed");
-        return;
+        return {};
     }
-    QTemporaryDir folder;
     const QString document = folder.filePath(u"letter.txt"_s);
-    const QString envelope = folder.filePath(u"letter.qvd"_s);
+    *envelope = folder.filePath(u"letter.qvd"_s);
     {
-        QByteArray bytes(qsizetype(state.range(0)), 'x');
+        QByteArray bytes(qsizetype(size), 'x');
         for (qsizetype i = 0; i < bytes.size(); ++i)
             bytes[i] = char('a' + i % 26);
         QFile file(document);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
             state.SkipWithError("cannot write the document");
-            return;
+            return {};
         }
     }
     QVContainer record;
     record.setDocumentFileName(u"letter.txt"_s);
-    if (!Translator::etranslate(document, envelope, kPassphrase, &record)) {
+    if (!Translator::etranslate(document, *envelope, kPassphrase, &record)) {
         state.SkipWithError("cannot seal the envelope");
-        return;
+        return {};
     }
-    qputenv("QUARVEL_PASSPHRASE", kPassphrase.toUtf8());
     const std::string key =
         QCryptographicHash::hash(kPassphrase.toLatin1(), QCryptographicHash::Md5)
             .left(8)
             .toHex()
             .toStdString();
+    return {openssl.toStdString(),
+            "enc",
+            "-d",
+            "-des-ecb",
+            "-provider",
+            "legacy",
+            "-provider",
+            "default",
+            "-K",
+            key,
+            "-in",
+            envelope->toStdString(),
+            "-out",
+            folder.filePath(u"decrypted.bin"_s).toStdString()};
+}
+
+void OpenEnvelopeAgainstOpenssl(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    QString envelope;
+    const std::vector<std::string> reference =
+        envelopeAndOpenssl(state, folder, state.range(0), &envelope);
+    if (reference.empty())
+        return;
+    qputenv("QUARVEL_PASSPHRASE", kPassphrase.toUtf8());
     const std::vector<std::string> quarvel = {QUARVEL_TOOL, "open", envelope.toStdString(),
                                               folder.filePath(u"opened.txt"_s).toStdString()};
-    const std::vector<std::string> reference = {openssl.toStdString(),
-                                                "enc",
-                                                "-d",
-                                                "-des-ecb",
-                                                "-provider",
-                                                "legacy",
-                                                "-provider",
-                                                "default",
-                                                "-K",
-                                                key,
-                                                "-in",
-                                                envelope.toStdString(),
-                                                "-out",
-                                                folder.filePath(u"decrypted.bin"_s).toStdString()};
-
     compare(state, quarvel, reference, "quarvel_open", "openssl_enc");
 }
 BENCHMARK(OpenEnvelopeAgainstOpenssl)
@@ -169,6 +185,20 @@ BENCHMARK(OpenEnvelopeAgainstOpenssl)
     ->Arg(100 * 1024)
     ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
+
+// The floor of `quarvel open`: Qt's start-up alone (arg 0), and with
+// libcrypto loaded too (arg 1), against openssl decrypting a 1 KB envelope.
+void FloorAgainstOpenssl(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    QString envelope;
+    const std::vector<std::string> reference = envelopeAndOpenssl(state, folder, 1024, &envelope);
+    if (reference.empty())
+        return;
+    const char *floor = state.range(0) == 0 ? QUARVEL_EMPTY_QT : QUARVEL_EMPTY_QT_CRYPTO;
+    compare(state, {floor}, reference, state.range(0) == 0 ? "qt" : "qt_libcrypto", "openssl_enc");
+}
+BENCHMARK(FloorAgainstOpenssl)->Arg(0)->Arg(1)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 void ScriptAgainstLua(benchmark::State &state)
 {
@@ -195,6 +225,21 @@ void ScriptAgainstLua(benchmark::State &state)
     compare(state, quarvel, reference, "quarvel_script", "lua");
 }
 BENCHMARK(ScriptAgainstLua)->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// The floor of `quarvel script`: Qt's start-up alone against lua5.4 running
+// the same trivial handler.
+void FloorAgainstLua(benchmark::State &state)
+{
+    const QString lua = QStandardPaths::findExecutable(u"lua5.4"_s);
+    if (lua.isEmpty()) {
+        state.SkipWithError("the lua5.4 command is not installed");
+        return;
+    }
+    compare(state, {QUARVEL_EMPTY_QT},
+            {lua.toStdString(), "-e", "function empty() return { \"ok\" } end print(empty()[1])"},
+            "qt", "lua");
+}
+BENCHMARK(FloorAgainstLua)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 void HelpText(benchmark::State &state)
 {
