@@ -13,6 +13,7 @@
 #include <Quarvel/QVURLHandle.h>
 
 #include "LoopbackHttpServer.h"
+#include "QuietChild.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -31,12 +32,8 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 using namespace Qt::StringLiterals;
 
@@ -144,18 +141,8 @@ ChildRun runChild(const std::vector<std::string> &command, const QString &report
     if (measured) {
         full.insert(full.begin(), {"/usr/bin/time", "-f", "%M", "-o", reportFile.toStdString()});
     }
-    std::vector<char *> argv;
-    for (const std::string &argument : full)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    const pid_t pid = spawnQuietly(full);
+    if (pid == 0)
         return {};
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)

@@ -24,6 +24,8 @@
 #include <Quarvel/QVContainer.h>
 #include <Quarvel/Translator.h>
 
+#include "QuietChild.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QFile>
@@ -37,12 +39,8 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-
-extern char **environ;
 
 using namespace Qt::StringLiterals;
 
@@ -59,19 +57,9 @@ struct Times
 // Runs the command to its end, with standard output and error discarded.
 Times run(const std::vector<std::string> &command)
 {
-    std::vector<char *> argv;
-    for (const std::string &argument : command)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    const pid_t pid = spawnQuietly(command);
+    if (pid == 0)
         return {};
     int status = 0;
     rusage usage{};

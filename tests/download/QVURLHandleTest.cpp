@@ -576,8 +576,9 @@ TEST(DownloadOverTls, ChecksTheServerAndRefusesToDowngrade)
     const QByteArray body = patternBytes(30 * KiB, 13);
     server.setAnswer("/file", {200, "OK", {}, body});
 
-    // Refused: nobody vouches for the certificate.
-    {
+    // A handle made from the URL alone is refused: nobody vouches for the
+    // certificate.
+    const auto expectRefused = [&folder, &server] {
         Recorder recorder;
         QVURLHandle handle(server.url(u"/file"_s));
         handle.setDestinationFile(folder.filePath(u"refused.bin"_s));
@@ -586,7 +587,8 @@ TEST(DownloadOverTls, ChecksTheServerAndRefusesToDowngrade)
         EXPECT_EQ(recorder.error, QNetworkReply::SslHandshakeFailedError)
             << recorder.errorString.toStdString();
         EXPECT_FALSE(QFile::exists(folder.filePath(u"refused.bin"_s)));
-    }
+    };
+    expectRefused();
     // Accepted by a request that trusts it, but not redirected from HTTPS to
     // plain HTTP.
     LoopbackHttpServer plain;
@@ -619,17 +621,9 @@ TEST(DownloadOverTls, ChecksTheServerAndRefusesToDowngrade)
     }
     EXPECT_TRUE(plain.requests().isEmpty());
 
-    // A handle made from a URL afterwards is refused again: the connection
-    // the trusting request opened is not reused for default settings.
-    {
-        Recorder recorder;
-        QVURLHandle handle(server.url(u"/file"_s));
-        handle.setDestinationFile(folder.filePath(u"refused-again.bin"_s));
-        handle.setDownloadTarget(&recorder);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.completions > 0; }, 20000));
-        EXPECT_EQ(recorder.error, QNetworkReply::SslHandshakeFailedError)
-            << recorder.errorString.toStdString();
-    }
+    // And again afterwards: the connection the trusting request opened is
+    // not reused for the default settings.
+    expectRefused();
 }
 
 } // namespace
