@@ -126,13 +126,6 @@ public:
 
 namespace {
 
-// Whether a request may carry TLS settings of the caller's.
-enum class TlsSettings
-{
-    Default,
-    Request
-};
-
 // One access manager per thread, shared by the handles made on it, as Qt
 // advises: connections and their caches are shared, and Qt deletes the
 // managers when their thread ends (for the main thread, with the
@@ -142,14 +135,14 @@ enum class TlsSettings
 class ThreadAccessManagers : public QObject
 {
 public:
-    QNetworkAccessManager *forRequest(const QNetworkRequest &request, TlsSettings settings)
+    QNetworkAccessManager *forRequest(const QNetworkRequest &request, bool defaultTls)
     {
         // Asking a request for its TLS settings loads Qt's TLS back end and
         // OpenSSL (some 6 MB), which a plain http transfer never needs. A
         // request made from a URL has the default settings, so its own
         // manager is kept apart: a redirect to https opens a connection with
         // those settings there, never one a caller's settings would reuse.
-        if (settings == TlsSettings::Default) {
+        if (defaultTls) {
             if (m_defaultSettings == nullptr)
                 m_defaultSettings = new QNetworkAccessManager(this);
             return m_defaultSettings;
@@ -175,7 +168,7 @@ QThreadStorage<ThreadAccessManagers *> &accessManagers()
     return managers;
 }
 
-QNetworkAccessManager *threadAccessManager(const QNetworkRequest &request, TlsSettings settings)
+QNetworkAccessManager *threadAccessManager(const QNetworkRequest &request, bool defaultTls)
 {
     QThreadStorage<ThreadAccessManagers *> &managers = accessManagers();
     if (!managers.hasLocalData()) {
@@ -186,7 +179,7 @@ QNetworkAccessManager *threadAccessManager(const QNetworkRequest &request, TlsSe
         if (application != nullptr && application->thread() == QThread::currentThread())
             qAddPostRoutine([] { accessManagers().setLocalData(nullptr); });
     }
-    return managers.localData()->forRequest(request, settings);
+    return managers.localData()->forRequest(request, defaultTls);
 }
 
 } // namespace
@@ -220,8 +213,7 @@ void QVURLHandle::start(const QNetworkRequest &request, bool defaultTls)
     if (!stored.hasRawHeader("Accept-Encoding"))
         stored.setRawHeader("Accept-Encoding", "identity");
 
-    d->reply = threadAccessManager(stored, defaultTls ? TlsSettings::Default : TlsSettings::Request)
-                   ->get(stored);
+    d->reply = threadAccessManager(stored, defaultTls)->get(stored);
     d->reply->setReadBufferSize(kReplyBufferSize);
     connect(d->reply, &QNetworkReply::metaDataChanged, this, &QVURLHandle::onMetaDataChanged);
     connect(d->reply, &QNetworkReply::readyRead, this, &QVURLHandle::onReadyRead);
