@@ -10,6 +10,8 @@
 
 #include <Quarvel/Translator.h>
 
+#include "ProcessStatus.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +24,6 @@
 #include <openssl/provider.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -178,20 +179,8 @@ void OpenFile(benchmark::State &state)
     setBytes(state, kSize);
 }
 
-long statusKiB(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::string(field).size()));
-    }
-    return -1;
-}
-
 // Peak resident memory while opening a 64 MiB envelope into memory, as a
-// multiple of the file's size. Linux resets the peak (VmHWM) when "5" is
-// written to /proc/self/clear_refs.
+// multiple of the file's size.
 void OpenIntoMemoryPeak(benchmark::State &state)
 {
     const QString envelope = folder().filePath(u"sealed"_s);
@@ -199,9 +188,7 @@ void OpenIntoMemoryPeak(benchmark::State &state)
     const double fileKiB = double(QFileInfo(envelope).size()) / 1024.0;
     double peakRatio = 0;
     for (auto _ : state) {
-        {
-            std::ofstream("/proc/self/clear_refs") << "5";
-        }
+        resetPeakMemory();
         const long before = statusKiB("VmRSS:");
         QByteArray opened = Translator::dtranslateData(envelope, kPassphrase, nullptr);
         const long peak = statusKiB("VmHWM:");

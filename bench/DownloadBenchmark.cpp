@@ -13,6 +13,7 @@
 #include <Quarvel/QVURLHandle.h>
 
 #include "LoopbackHttpServer.h"
+#include "ProcessStatus.h"
 #include "QuietChild.h"
 #include "TestSupport.h"
 
@@ -56,26 +57,6 @@ void recordThroughput(const char *tool, qint64 sizeMiB, qint64 bytes, qint64 nan
     best = std::max(best, rate);
 }
 
-// A field of /proc/self/status, in bytes.
-qint64 statusBytes(const char *field)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
-
-// Sets the peak resident size back to the current one.
-bool resetPeakMemory()
-{
-    QFile clear(u"/proc/self/clear_refs"_s);
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
-
 QString pathFor(qint64 sizeMiB)
 {
     return u"/file-%1"_s.arg(sizeMiB);
@@ -90,7 +71,7 @@ void BM_QVURLHandle(benchmark::State &state)
     for (auto _ : state) {
         QFile::remove(destination);
         const bool peakReset = resetPeakMemory();
-        const qint64 before = statusBytes("VmRSS:");
+        const qint64 before = qint64(statusKiB("VmRSS:")) * 1024;
         QElapsedTimer clock;
         clock.start();
 
@@ -112,8 +93,8 @@ void BM_QVURLHandle(benchmark::State &state)
         }
         recordThroughput("handle", sizeMiB, sizeMiB * MiB, elapsed);
         if (peakReset) {
-            peak = std::max(peak, statusBytes("VmHWM:"));
-            peakGrowth = std::max(peakGrowth, statusBytes("VmHWM:") - before);
+            peak = std::max(peak, qint64(statusKiB("VmHWM:")) * 1024);
+            peakGrowth = std::max(peakGrowth, qint64(statusKiB("VmHWM:")) * 1024 - before);
         }
     }
     state.SetBytesProcessed(state.iterations() * sizeMiB * MiB);

@@ -18,6 +18,8 @@
 
 #include <Quarvel/TemplateFiller.h>
 
+#include "ProcessStatus.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -111,19 +113,9 @@ void Fill(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * QFileInfo(input).size());
 }
 
-// The peak resident size of this process since it started its program, in
-// KiB. (wait4's figure would count the bench's own memory, which a spawned
-// child holds until it starts its program.)
-long peakKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
+// The peak resident size of this process since it started its program
+// (VmHWM), rather than wait4's figure, which would count the bench's own
+// memory that a spawned child holds until it starts its program.
 
 struct Child
 {
@@ -234,13 +226,13 @@ int main(int argc, char **argv)
         QString reason;
         const bool failed =
             fillOnce(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), &reason) < 0;
-        std::printf("%ld\n", peakKiB());
+        std::printf("%ld\n", statusKiB("VmHWM:"));
         return failed;
     }
     if (argc == 2 && std::string(argv[1]) == "--fill-nothing") {
         TemplateFiller filler(replacements());
         const bool filled = filler.fill(QByteArray());
-        std::printf("%ld\n", peakKiB());
+        std::printf("%ld\n", statusKiB("VmHWM:"));
         return filled;
     }
     g_self = std::filesystem::canonical("/proc/self/exe").string();
