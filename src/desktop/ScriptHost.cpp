@@ -46,6 +46,8 @@ constexpr qsizetype kMaxKnownApplications = 16;
 constexpr std::size_t kMessageOverhead = 64 * 1024;
 // Results nested deeper than this are never written by the runner.
 constexpr int kMaxResultDepth = 100;
+// A script's file is read in pieces of this size.
+constexpr qint64 kScriptReadPiece = 64 * 1024;
 
 const QString kOutOfTime = u"the handler ran out of time"_s;
 
@@ -405,9 +407,23 @@ std::optional<QVariantList> call(const QString &path, const QString &handler,
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(u"cannot read "_s + path + u": "_s + file.errorString());
+    const QString tooLarge = path + u" is larger than a script's memory"_s;
     if (std::size_t(file.size()) > limits.memory)
-        return fail(path + u" is larger than a script's memory"_s);
-    const QByteArray source = file.readAll();
+        return fail(tooLarge);
+    // Read in pieces up to the script's memory: a pipe or a device has no
+    // size to look at first, and /dev/zero would never end.
+    QByteArray source;
+    while (std::size_t(source.size()) <= limits.memory) {
+        const qint64 left = qint64(limits.memory - std::size_t(source.size())) + 1;
+        const QByteArray piece = file.read(std::min<qint64>(left, kScriptReadPiece));
+        if (piece.isEmpty())
+            break;
+        source += piece;
+    }
+    if (file.error() != QFileDevice::NoError)
+        return fail(u"cannot read "_s + path + u": "_s + file.errorString());
+    if (std::size_t(source.size()) > limits.memory)
+        return fail(tooLarge);
 
     QString why;
     std::optional<Runner> runner = Runner::start(&why);

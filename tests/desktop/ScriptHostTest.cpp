@@ -216,6 +216,11 @@ TEST_F(Scripts, FailuresGiveNoResultAndSayWhy)
         ScriptHost::call(m_folder.filePath(u"missing.lua"_s), u"handler"_s, {}, {}, &reason));
     EXPECT_TRUE(reason.startsWith(u"cannot read "_s)) << reason.toStdString();
     EXPECT_FALSE(ScriptHost::call(m_folder.path(), u"handler"_s, {})) << "a folder";
+    // A device that never ends is read no further than the script's memory.
+    ScriptHost::Limits small;
+    small.memory = 1024 * 1024;
+    EXPECT_FALSE(ScriptHost::call(u"/dev/zero"_s, u"handler"_s, {}, small, &reason));
+    EXPECT_EQ(reason, u"/dev/zero is larger than a script's memory"_s);
 
     // A long reason stays one line of reasonable length.
     EXPECT_FALSE(ScriptHost::call(write(R"(function handler() error(("x\n"):rep(100000), 0) end)"),
