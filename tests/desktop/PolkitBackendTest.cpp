@@ -15,6 +15,7 @@
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -212,6 +213,57 @@ TEST(PrivilegedHelper, StartsOnlyWhatItsModeAllows)
         if (tool.ran())
             EXPECT_EQ(tool.arguments(), (QStringList{u"-rf"_s, u"Été"_s}));
         EXPECT_EQ(QFileInfo::exists(victim), c.exitCode != 0);
+    }
+}
+
+// The deletion runs as root, and the kernel follows the links on the way to
+// what it deletes: another user who can change a folder on the way could
+// swap it for a link and have root delete what the link points to. The
+// helper deletes only along folders that nobody else can change; links it
+// can trust are followed as before.
+TEST(PrivilegedHelper, DeletesOnlyAlongFoldersNoOtherUserCanChange)
+{
+    const QString helper = PolkitBackend::privilegedHelperPath();
+    ASSERT_FALSE(helper.isEmpty());
+    QTemporaryDir folder;
+    const auto at = [&folder](const QString &name) { return folder.filePath(name); };
+    ASSERT_TRUE(QDir().mkpath(at(u"victim"_s)) && QDir().mkpath(at(u"real"_s)) &&
+                QDir().mkpath(at(u"open"_s)) && QDir().mkpath(at(u"sticky/mine"_s)));
+    ASSERT_TRUE(QFile::link(at(u"real"_s), at(u"alias"_s)));
+    // Writable by every local user, who has put a link in it.
+    ASSERT_EQ(::chmod(QFile::encodeName(at(u"open"_s)).constData(), 0777), 0);
+    ASSERT_TRUE(QFile::link(at(u"victim"_s), at(u"open/sub"_s)));
+    // Shared like /tmp: others can change only their own entries.
+    ASSERT_EQ(::chmod(QFile::encodeName(at(u"sticky"_s)).constData(), 01777), 0);
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        // Owned by another user, who has put a link in it.
+        ASSERT_TRUE(QDir().mkpath(at(u"theirs"_s)));
+        ASSERT_TRUE(QFile::link(at(u"victim"_s), at(u"theirs/sub"_s)));
+        ASSERT_EQ(::lchown(QFile::encodeName(at(u"theirs/sub"_s)).constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(at(u"theirs"_s)).constData(), 65534, 65534), 0);
+    }
+    const struct
+    {
+        QString path;   // given to rm -rf
+        QString target; // the file it leads to
+        bool deleted;
+    } cases[] = {
+        {u"alias/out"_s, u"real/out"_s, true},
+        {u"alias/../real/./out"_s, u"real/out"_s, true},
+        {u"sticky/mine/out"_s, u"sticky/mine/out"_s, true},
+        {u"open/sub/out"_s, u"victim/out"_s, false},
+        {u"theirs/sub/out"_s, u"victim/out"_s, false},
+    };
+    for (const auto &c : cases) {
+        if (c.path.startsWith(u"theirs/"_s) && !asRoot)
+            continue;
+        SCOPED_TRACE(c.path.toStdString());
+        ASSERT_TRUE(TestSupport::writeAll(at(c.target), "to delete"));
+        EXPECT_EQ(
+            TestSupport::run(helper, {u"--library"_s, u"/bin/rm"_s, u"-rf"_s, at(c.path)}).exitCode,
+            c.deleted ? 0 : 127);
+        EXPECT_EQ(QFileInfo::exists(at(c.target)), !c.deleted);
     }
 }
 

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include "VirtualDisplay.h"
 #include "WidgetPrinters.h"
+#include "WidgetTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,18 +55,6 @@ GalleryRun runGallery(const QStringList &arguments, const QString &display = QSt
     run.exitCode = gallery.exitCode();
     run.standardError = gallery.readAllStandardError();
     return run;
-}
-
-bool hasColour(const QImage &image, const QColor &colour)
-{
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < rgb.height(); ++y) {
-        for (int x = 0; x < rgb.width(); ++x) {
-            if (rgb.pixelColor(x, y) == colour)
-                return true;
-        }
-    }
-    return false;
 }
 
 class GalleryOnXServer : public testing::Test
@@ -132,12 +121,12 @@ TEST_F(GalleryOnXServer, ScreenshotsShowEachControlInItsStates)
     const QColor blue(0x00, 0x00, 0xFF);
     const QColor brown(0x99, 0x66, 0x33);
     const QColor red(0xFF, 0x00, 0x00);
-    EXPECT_TRUE(hasColour(picture(u"link-not-visited"_s), blue));
-    EXPECT_FALSE(hasColour(picture(u"link-not-visited"_s), brown));
-    EXPECT_TRUE(hasColour(picture(u"link-visited"_s), brown));
+    EXPECT_TRUE(WidgetTestSupport::hasColour(picture(u"link-not-visited"_s), blue));
+    EXPECT_FALSE(WidgetTestSupport::hasColour(picture(u"link-not-visited"_s), brown));
+    EXPECT_TRUE(WidgetTestSupport::hasColour(picture(u"link-visited"_s), brown));
     // The wrong e-mail address is red while the drawer shows, and only then.
-    EXPECT_TRUE(hasColour(picture(u"drawer-open"_s), red));
-    EXPECT_FALSE(hasColour(picture(u"gallery"_s), red));
+    EXPECT_TRUE(WidgetTestSupport::hasColour(picture(u"drawer-open"_s), red));
+    EXPECT_FALSE(WidgetTestSupport::hasColour(picture(u"gallery"_s), red));
     EXPECT_NE(picture(u"drawer-open"_s), picture(u"gallery"_s));
     EXPECT_NE(picture(u"padlock-unlocked"_s), picture(u"padlock-locked"_s));
 }

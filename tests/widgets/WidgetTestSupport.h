@@ -13,17 +13,23 @@
 // Small helpers for the control tests.
 namespace WidgetTestSupport {
 
-// Whether any pixel of `widget`, as drawn, is exactly `color`.
-inline bool drawsColour(QWidget *widget, const QColor &color)
+// Whether any pixel of `image` is exactly `color`.
+inline bool hasColour(const QImage &image, const QColor &color)
 {
-    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y) == color)
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (rgb.pixelColor(x, y) == color)
                 return true;
         }
     }
     return false;
+}
+
+// Whether any pixel of `widget`, as drawn, is exactly `color`.
+inline bool drawsColour(QWidget *widget, const QColor &color)
+{
+    return hasColour(widget->grab().toImage(), color);
 }
 
 // The application in a dark theme while the object lives: Fusion with a dark
