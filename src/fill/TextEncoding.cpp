@@ -15,13 +15,6 @@ const QByteArray kUtf8Mark("\xef\xbb\xbf");
 const QByteArray kUtf16LittleEndianMark("\xff\xfe");
 const QByteArray kUtf16BigEndianMark("\xfe\xff");
 
-bool isValidUtf8(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
-}
-
 // Control characters that a text file does not hold: all of C0 but tab, line
 // feed, vertical tab, form feed, carriage return, and the end-of-file mark
 // (0x1a) some old editors leave.
@@ -44,15 +37,14 @@ std::optional<TextEncoding> TextEncoding::detect(const QByteArray &bytes)
             bytes.startsWith(kUtf16LittleEndianMark) ? Utf16LittleEndian : Utf16BigEndian, true);
     }
     if (bytes.startsWith(kUtf8Mark)) {
-        const QByteArrayView rest = QByteArrayView(bytes).sliced(kUtf8Mark.size());
-        if (isValidUtf8(rest))
+        if (QByteArrayView(bytes).sliced(kUtf8Mark.size()).isValidUtf8())
             return TextEncoding(Utf8, true);
     }
     // Without a mark, control characters say binary data, whatever else
     // the bytes are.
     if (hasBinaryControl(bytes))
         return std::nullopt;
-    return TextEncoding(isValidUtf8(bytes) ? Utf8 : Latin1, false);
+    return TextEncoding(bytes.isValidUtf8() ? Utf8 : Latin1, false);
 }
 
 QString TextEncoding::name() const

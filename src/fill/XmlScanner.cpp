@@ -76,7 +76,14 @@ XmlScanner::Token XmlScanner::next()
         return Invalid;
     if (m_popPending) {
         m_popPending = false;
-        m_namespaces.resize(m_elements.constLast().namespaceCount);
+        const qsizetype namespaceCount = m_elements.constLast().namespaceCount;
+        while (m_shadowed.size() > namespaceCount) {
+            auto [prefix, hidden] = m_shadowed.takeLast();
+            if (hidden)
+                m_namespaces.insert(prefix, *hidden);
+            else
+                m_namespaces.remove(prefix);
+        }
         m_elements.removeLast();
     }
     if (m_pendingEnd) {
@@ -172,7 +179,7 @@ XmlScanner::Token XmlScanner::readStartTag()
 
     m_attributes.clear();
     m_emptyElement = false;
-    const qsizetype namespaceCount = m_namespaces.size();
+    const qsizetype namespaceCount = m_shadowed.size();
     for (;;) {
         while (at < size && isSpace(m_xml.at(at)))
             ++at;
@@ -215,9 +222,9 @@ XmlScanner::Token XmlScanner::readStartTag()
         at = valueEnd + 1;
         m_attributes.append({attributeName, value});
         if (attributeName == "xmlns")
-            m_namespaces.append({QByteArray(), decode(value).toUtf8()});
+            declareNamespace(QByteArray(), decode(value).toUtf8());
         else if (attributeName.startsWith("xmlns:"))
-            m_namespaces.append({attributeName.sliced(6).toByteArray(), decode(value).toUtf8()});
+            declareNamespace(attributeName.sliced(6).toByteArray(), decode(value).toUtf8());
     }
     m_rootSeen = true;
     m_elements.append({name, lookUpNamespace(prefixOf(name)), namespaceCount});
@@ -277,15 +284,19 @@ QString XmlScanner::decode(QByteArrayView raw)
     return text;
 }
 
+void XmlScanner::declareNamespace(const QByteArray &prefix, const QByteArray &uri)
+{
+    const auto bound = m_namespaces.constFind(prefix);
+    m_shadowed.append(
+        {prefix, bound == m_namespaces.cend() ? std::nullopt : std::optional<QByteArray>(*bound)});
+    m_namespaces.insert(prefix, uri);
+}
+
 QByteArray XmlScanner::lookUpNamespace(QByteArrayView prefix) const
 {
     if (prefix == "xml")
         return "http://www.w3.org/XML/1998/namespace"_ba;
-    for (qsizetype i = m_namespaces.size() - 1; i >= 0; --i) {
-        if (m_namespaces.at(i).first == prefix)
-            return m_namespaces.at(i).second;
-    }
-    return QByteArray();
+    return m_namespaces.value(prefix.toByteArray());
 }
 
 QByteArrayView XmlScanner::qualifiedName() const

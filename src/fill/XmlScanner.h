@@ -5,8 +5,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 // Reads an XML part of an office package as a series of tokens with their
 // byte positions, so that a filler can rewrite a few pieces of text and copy
@@ -63,7 +66,7 @@ private:
     {
         QByteArrayView qualifiedName;
         QByteArray namespaceUri;
-        qsizetype namespaceCount = 0; // bindings in m_namespaces when it opened
+        qsizetype namespaceCount = 0; // entries in m_shadowed when it opened
     };
     struct Attribute
     {
@@ -74,6 +77,7 @@ private:
     Token fail(const QString &reason);
     Token readStartTag();
     Token readEndTag();
+    void declareNamespace(const QByteArray &prefix, const QByteArray &uri);
     bool checkReferences(QByteArrayView raw);
     QByteArray lookUpNamespace(QByteArrayView prefix) const;
     static QString decode(QByteArrayView raw);
@@ -91,7 +95,11 @@ private:
     bool m_rootSeen = false;
     bool m_failed = false;
     QList<Element> m_elements;
-    QList<std::pair<QByteArray, QByteArray>> m_namespaces; // prefix, URI
+    // The namespaces in scope by prefix, and for each declaration the
+    // binding it hid, restored when its element closes. A hash, so that a
+    // part declaring thousands of prefixes costs no more for each element.
+    QHash<QByteArray, QByteArray> m_namespaces;
+    QList<std::pair<QByteArray, std::optional<QByteArray>>> m_shadowed;
     QList<Attribute> m_attributes;
     QString m_errorString;
 };

@@ -7,6 +7,13 @@
 
 #include "CliFixture.h"
 
+#include <QProcess>
+
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 using namespace TestSupport;
@@ -147,6 +154,46 @@ TEST_F(FillCommand, AStoreGivenThatDoesNotExistIsAnError)
                   "quarvel: fill: " + missing.toUtf8() + ": no such store (given with --" +
                       (storeOptions.at(1) == missing ? "user" : "system") + "-store)\n");
         EXPECT_EQ(readAll(output), "keep me");
+    }
+}
+
+// Whoever owns the template's folder may swap the template for a link to a
+// FIFO while the tool runs, after it looked at the file: the tool refuses what
+// it opened rather than wait for a writer for ever. The swap is raced over
+// many runs; each ends, filled or refused.
+TEST_F(FillCommand, ATemplateSwappedForAFifoIsRefusedNotWaitedFor)
+{
+    const QByteArray letter = QFile::encodeName(path(u"letter.txt"_s));
+    const QByteArray fifo = QFile::encodeName(path(u"fifo"_s));
+    const QByteArray swapped = QFile::encodeName(path(u"swapped.txt"_s));
+    const QByteArray toLetter = QFile::encodeName(path(u"to-letter"_s));
+    const QByteArray toFifo = QFile::encodeName(path(u"to-fifo"_s));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    ASSERT_EQ(::symlink(letter.constData(), swapped.constData()), 0);
+    // Stopped and joined however the test ends.
+    const std::jthread swapper([&](const std::stop_token &stop) {
+        while (!stop.stop_requested()) {
+            ::symlink(fifo.constData(), toFifo.constData());
+            ::rename(toFifo.constData(), swapped.constData());
+            ::symlink(letter.constData(), toLetter.constData());
+            ::rename(toLetter.constData(), swapped.constData());
+        }
+    });
+    for (int run = 0; run < 30; ++run) {
+        QProcess tool;
+        tool.setProcessEnvironment(environment());
+        tool.start(QStringLiteral(QUARVEL_TOOL),
+                   QStringList{u"fill"_s, QFile::decodeName(swapped), path(u"out.txt"_s)} +
+                       stores());
+        const bool finished = tool.waitForFinished(20000);
+        if (!finished) {
+            tool.kill();
+            tool.waitForFinished();
+        }
+        ASSERT_TRUE(finished) << "run " << run << " waits on the FIFO";
+        EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+        EXPECT_TRUE(tool.exitCode() == 0 || tool.exitCode() == 1)
+            << tool.readAllStandardError().constData();
     }
 }
 

@@ -462,3 +462,37 @@ TEST(OfficePackageFiller, RefusesHostilePackages)
         EXPECT_TRUE(filled.document.isEmpty());
     }
 }
+
+// A prefix declared again inside an element means the new namespace there,
+// and the old one again after the element closes.
+TEST(OfficePackageFiller, NamespacesHoldWithinTheirElement)
+{
+    const QByteArray paragraph = "<w:p><w:r><w:t>[YOUR NAME]</w:t></w:r></w:p>";
+    const Filled filled =
+        fill(docx(R"(<w:sdt xmlns:w="urn:not-word">)" + paragraph + "</w:sdt>" + paragraph));
+    ASSERT_TRUE(filled.ok) << filled.error.toStdString();
+    EXPECT_EQ(entry(filled.document, "word/document.xml"),
+              wordBody(R"(<w:sdt xmlns:w="urn:not-word">)" + paragraph +
+                       "</w:sdt><w:p><w:r><w:t>Jane Doe</w:t></w:r></w:p>"));
+}
+
+// A hostile part declares a hundred thousand prefixes and then holds millions
+// of elements: each element's namespace is still found at once, rather than
+// after a search through every declaration (hours for this part).
+TEST(OfficePackageFiller, ManyNamespaceDeclarationsCostNothingPerElement)
+{
+    QByteArray declarations;
+    for (int index = 0; index < 100000; ++index)
+        declarations += " xmlns:n" + QByteArray::number(index) + "=\"urn:n\"";
+    const QByteArray part =
+        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")" +
+        declarations + "><w:body>" + QByteArray("<x/>").repeated(2000000) +
+        "<w:p><w:r><w:t>[YOUR NAME]</w:t></w:r></w:p></w:body></w:document>";
+    const QByteArray package = ZipBuilder()
+                                   .add("[Content_Types].xml", WordContentTypes)
+                                   .add("word/document.xml", part)
+                                   .build();
+    const Filled filled = fill(package);
+    ASSERT_TRUE(filled.ok) << filled.error.toStdString();
+    EXPECT_EQ(filled.report.count(u"[YOUR NAME]"_s), 1);
+}

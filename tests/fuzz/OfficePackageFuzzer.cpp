@@ -10,38 +10,19 @@
 
 #include "FuzzSupport.h"
 
-#include <QtEndian>
-
-#include <libdeflate.h>
+#include "ZipBuilder.h"
 
 using namespace FuzzSupport;
 
 namespace {
 
-QByteArray le(quint32 value, int size)
-{
-    QByteArray bytes(4, Qt::Uninitialized);
-    qToLittleEndian(value, bytes.data());
-    return bytes.left(size);
-}
-
 // A package of stored entries.
 QByteArray storedZip(const QList<std::pair<QByteArray, QByteArray>> &entries)
 {
-    QByteArray out;
-    QByteArray directory;
-    for (const auto &[name, content] : entries) {
-        const quint32 crc = libdeflate_crc32(0, content.constData(), size_t(content.size()));
-        const QByteArray fields = le(20, 2) + le(0, 2) + le(0, 2) + le(0, 4) + le(crc, 4) +
-                                  le(quint32(content.size()), 4) + le(quint32(content.size()), 4) +
-                                  le(quint32(name.size()), 2) + le(0, 2);
-        directory += le(0x02014b50, 4) + le(20, 2) + fields + le(0, 2) + le(0, 2) + le(0, 2) +
-                     le(0, 4) + le(quint32(out.size()), 4) + name;
-        out += le(0x04034b50, 4) + fields + name + content;
-    }
-    const quint32 count = quint32(entries.size());
-    return out + directory + le(0x06054b50, 4) + le(0, 4) + le(count, 2) + le(count, 2) +
-           le(quint32(directory.size()), 4) + le(quint32(out.size()), 4) + le(0, 2);
+    ZipBuilder builder;
+    for (const auto &[name, content] : entries)
+        builder.add(name, content, false);
+    return builder.build();
 }
 
 QByteArray packageAround(const QByteArray &input)

@@ -19,10 +19,13 @@
 #include <Quarvel/Translator.h>
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace CommandLine;
 using namespace Qt::StringLiterals;
@@ -56,6 +59,27 @@ QString describeReport(const QString &output, const TemplateFiller &filler, bool
                              blank.contains(entry.placeholder) ? u" (empty value)"_s : QString());
     }
     return text;
+}
+
+// The bytes of the regular file at `path`. It is checked once open, and
+// opened without waiting: whoever owns the folder may swap the file for a
+// link to /dev/zero or to a FIFO after the user named it, and the tool would
+// then read without end or wait for a writer for ever.
+std::optional<QByteArray> readTemplate(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status
+    {
+    };
+    QFile file;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return file.readAll();
 }
 
 } // namespace
@@ -100,13 +124,12 @@ int quarvelRunFill(const QStringList &arguments)
     const QString source = MemoryFile::inputPath(input);
     if (source.isNull())
         return Failure;
-    QFile file(source);
-    if (!QFileInfo(source).isFile() || !file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> read = readTemplate(source);
+    if (!read) {
         printError(describeReadFailure(input));
         return Failure;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
+    const QByteArray bytes = *read;
     if (const ExitCode outputCheck = checkOutput(u"fill"_s, output); outputCheck != Success)
         return outputCheck;
     // A mistyped store would fill every placeholder with nothing.
