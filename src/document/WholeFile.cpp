@@ -66,7 +66,10 @@ int openForReading(const char *path, size_t *size)
 {
     if (path == nullptr)
         return -1;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Without waiting: a FIFO put where the file was would block open()
+    // until someone writes to it. Only a regular file is read, and there
+    // O_NONBLOCK changes nothing.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return -1;
     struct stat status

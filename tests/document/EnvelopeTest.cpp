@@ -17,6 +17,8 @@
 #include <functional>
 #include <thread>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 using namespace TestSupport;
@@ -382,6 +384,9 @@ TEST_F(Envelope, ErrorStringSaysWhyTheLastOperationFailed)
     const QString pastItsEnd = sealedFile(u"past"_s, plainEnvelope(6, "12345"));
     const QString oddSize = path(u"odd"_s);
     ASSERT_TRUE(writeAll(oddSize, readAll(envelope).chopped(3)));
+    // Nobody ever writes to it: opening it must not wait for a writer.
+    const QString fifo = path(u"fifo"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
     struct Case
     {
@@ -395,6 +400,7 @@ TEST_F(Envelope, ErrorStringSaysWhyTheLastOperationFailed)
     const Case cases[] = {
         {"missing file", opens(path(u"missing"_s), kPassphrase), u"no such file or directory"_s},
         {"a folder", opens(m_folder.path(), kPassphrase), u"it is a folder"_s},
+        {"a FIFO", opens(fifo, kPassphrase), u"it is not a regular file"_s},
         {"wrong passphrase", opens(envelope, kWrongPassphrase),
          u"wrong passphrase, or not a document envelope"_s},
         {"not an envelope", opens(notEnvelope, kPassphrase),
