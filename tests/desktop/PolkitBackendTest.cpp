@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include "PrivateBus.h"
 #include "QtPrinters.h"
+#include "ReachableCopy.h"
 #include "RecordingTool.h"
 #include "StandInAuthority.h"
 #include <Quarvel/private/ExtractorLocation.h>
@@ -24,6 +25,27 @@ using namespace std::chrono_literals;
 namespace {
 
 using Answer = StandInAuthority::Answer;
+
+// The probe, the privileged helper and the library's resources (through
+// which the probe finds the helper), copied where the user nobody can run
+// them wherever the build tree is.
+class ProbeForNobody : public ReachableCopy
+{
+public:
+    ProbeForNobody()
+        : ReachableCopy(QStringLiteral(QUARVEL_BUILD_ROOT),
+                        {relative(QStringLiteral(QUARVEL_POLKIT_PROBE)),
+                         relative(PolkitBackend::privilegedHelperPath()), u"share/quarvel"_s})
+    {}
+    QString probe() const { return filePath(relative(QStringLiteral(QUARVEL_POLKIT_PROBE))); }
+    QString helper() const { return filePath(relative(PolkitBackend::privilegedHelperPath())); }
+
+private:
+    static QString relative(const QString &path)
+    {
+        return QDir(QStringLiteral(QUARVEL_BUILD_ROOT)).relativeFilePath(path);
+    }
+};
 
 // This process's start time as the kernel gives it (field 22 of its stat).
 quint64 startTimeOfThisProcess()
@@ -397,9 +419,9 @@ protected:
     int checkAsNobody(const QString &action, bool interaction)
     {
         const TestSupport::ProcessResult result = TestSupport::run(
-            u"setpriv"_s, {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s,
-                           QStringLiteral(QUARVEL_POLKIT_PROBE), u"check"_s, m_bus.address(),
-                           action, interaction ? u"1"_s : u"0"_s});
+            u"setpriv"_s,
+            {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, m_probeForNobody.probe(),
+             u"check"_s, m_bus.address(), action, interaction ? u"1"_s : u"0"_s});
         bool ok = false;
         const int status = QString::fromUtf8(result.out).trimmed().toInt(&ok);
         return ok ? status : 1;
@@ -413,6 +435,7 @@ protected:
     }
 
     QProcess m_polkitd;
+    ProbeForNobody m_probeForNobody;
 };
 
 // polkit's generic action for pkexec ships with polkit: registered everywhere.
@@ -439,10 +462,7 @@ TEST(SystemPolkitd, GrantsRoot)
 
 TEST_F(MachinePolkitd, AskingAnotherUserNeedsAPasswordThatNoAgentCanAskFor)
 {
-    if (TestSupport::run(u"setpriv"_s, {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s,
-                                        u"test"_s, u"-x"_s, QStringLiteral(QUARVEL_POLKIT_PROBE)})
-            .exitCode != 0)
-        GTEST_SKIP() << "the user nobody cannot run the probe in this build folder";
+    ASSERT_TRUE(m_probeForNobody.isValid()) << m_probeForNobody.errorString().toStdString();
     EXPECT_EQ(checkAsNobody(kRegisteredAction, false), Authorization::InteractionNotAllowed);
     EXPECT_EQ(checkAsNobody(kRegisteredAction, true), Authorization::Denied);
 }
@@ -481,9 +501,11 @@ bool canUsePrivateSystemBus(std::string *skip)
 }
 
 // Runs `body` (sh, with "$folder" set and polkitd up) in the namespace, with
-// `arguments` as its "$@".
-TestSupport::ProcessResult runWithPrivateSystemBus(const QString &folder, const QString &body,
-                                                   const QStringList &arguments = {})
+// `arguments` as its "$@". The project's action names `helper`.
+TestSupport::ProcessResult
+runWithPrivateSystemBus(const QString &folder, const QString &body,
+                        const QStringList &arguments = {},
+                        const QString &helper = PolkitBackend::privilegedHelperPath())
 {
     TestSupport::writeAll(
         folder + u"/system.conf"_s,
@@ -511,8 +533,8 @@ tries=0
 until [ "$(%5 check system org.freedesktop.policykit.exec 0)" = 0 ]; do
     tries=$((tries + 1)); [ $tries -lt 100 ] || exit 90; sleep 0.1
 done
-)sh"_s.arg(folder, PolkitBackend::privilegedHelperPath(), QStringLiteral(QUARVEL_POLICY_FILE),
-           kPolkitd, QStringLiteral(QUARVEL_POLKIT_PROBE));
+)sh"_s.arg(folder, helper, QStringLiteral(QUARVEL_POLICY_FILE), kPolkitd,
+           QStringLiteral(QUARVEL_POLKIT_PROBE));
     return TestSupport::run(u"unshare"_s, QStringList{u"-m"_s, u"--propagation"_s, u"private"_s,
                                                       u"sh"_s, u"-c"_s, prologue + body, u"sh"_s} +
                                               arguments);
@@ -586,10 +608,8 @@ TEST(PkexecLaunch, AKeptRightCoversOnlyTheLibrarysToolsAndEndsWhenFreed)
     std::string skip;
     if (!canUsePrivateSystemBus(&skip))
         GTEST_SKIP() << skip;
-    if (TestSupport::run(u"setpriv"_s, {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s,
-                                        u"test"_s, u"-x"_s, QStringLiteral(QUARVEL_POLKIT_PROBE)})
-            .exitCode != 0)
-        GTEST_SKIP() << "the user nobody cannot run the probe in this build folder";
+    const ProbeForNobody copy;
+    ASSERT_TRUE(copy.isValid()) << copy.errorString().toStdString();
     QTemporaryDir folder;
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                              QFile::ReadOther | QFile::ExeOther);
@@ -632,7 +652,8 @@ done
 cd /
 sh -c 'echo $$ > "$1/cgroup.procs" && exec setpriv --reuid=65534 --regid=65534 --clear-groups \
     "$2" holder "$3" "$4"' sh "$cgroup" %1 "$folder" %2
-)sh"_s.arg(QStringLiteral(QUARVEL_POLKIT_PROBE), PolkitBackend::privilegedHelperPath()));
+)sh"_s.arg(copy.probe(), copy.helper()),
+                                {}, copy.helper());
     if (result.exitCode == 91)
         GTEST_SKIP() << "no cgroup can be made for a login session here";
     if (result.exitCode == 92)

@@ -4,7 +4,10 @@
 // The extractor run by root (as the privileged extraction runs it) into a
 // folder that another local user owns and changes while it runs. These tests
 // need root, to make that other user ("nobody"); they are skipped otherwise.
+// The extractor they run is a copy that the other user can reach wherever
+// the build tree is.
 #include "QtPrinters.h"
+#include "ReachableCopy.h"
 #include "UnrarFixture.h"
 
 #include <fcntl.h>
@@ -14,6 +17,8 @@
 #include <sys/wait.h>
 
 #include <QElapsedTimer>
+
+#include <memory>
 
 namespace {
 
@@ -30,7 +35,14 @@ protected:
         UnrarFixture::SetUp();
         // The other user may go through the sandbox; "outside" stays root's.
         ASSERT_EQ(::chmod(encoded(root()).constData(), 0755), 0);
+        const QString root = QStringLiteral(QUARVEL_BUILD_ROOT);
+        m_copy = std::make_unique<ReachableCopy>(
+            root, QStringList{QDir(root).relativeFilePath(QStringLiteral(QUARVEL_UNRAR))});
+        ASSERT_TRUE(m_copy->isValid()) << qPrintable(m_copy->errorString());
+        m_extractor = m_copy->filePath(QDir(root).relativeFilePath(QStringLiteral(QUARVEL_UNRAR)));
     }
+
+    std::unique_ptr<ReachableCopy> m_copy;
 
     static QByteArray encoded(const QString &path) { return QFile::encodeName(path); }
 

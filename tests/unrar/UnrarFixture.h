@@ -82,7 +82,7 @@ protected:
     TestSupport::ProcessResult extract(const QStringList &arguments,
                                        const std::function<void()> &setup = {})
     {
-        return TestSupport::run(QStringLiteral(QUARVEL_UNRAR), arguments, QByteArray(),
+        return TestSupport::run(m_extractor, arguments, QByteArray(),
                                 QProcessEnvironment::systemEnvironment(), setup);
     }
 
@@ -91,6 +91,10 @@ protected:
     {
         return extract({u"x"_s, u"-av-"_s, u"-y"_s, u"-c-"_s, archive, u"*.*"_s, into}, setup);
     }
+
+    // The extractor extract() runs: the build tree's, unless a test needs
+    // a copy that another user can reach.
+    QString m_extractor = QStringLiteral(QUARVEL_UNRAR);
 
     // Every path in the sandbox outside the destination, with its size or
     // link target: what extraction must never change.
