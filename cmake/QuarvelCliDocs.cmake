@@ -200,8 +200,9 @@ foreach(command IN LISTS commands)
     set(valued "${COMMAND_VALUED}")
     set(words "")
 
-    if(command STREQUAL "profile")
-        # Subcommands of their own, each with its options; get and set take a key.
+    if(command STREQUAL "profile" OR command STREQUAL "catalogue")
+        # Subcommands of their own, each with its options; profile's get and
+        # set take a key.
         set(subcommands)
         foreach(name IN LISTS COMMAND_NAMES)
             string(REGEX REPLACE " .*" "" name "${name}")
@@ -223,7 +224,7 @@ foreach(command IN LISTS commands)
         string(STRIP "${keys}" keys)
         list(JOIN subcommands " " words)
         foreach(subcommand IN LISTS subcommands)
-            help(sublines profile ${subcommand} --help)
+            help(sublines ${command} ${subcommand} --help)
             entries(SUB ${sublines})
             man_entries(subitems SUB)
             list(GET sublines 0 subusage)

@@ -222,6 +222,56 @@ int runDemo(const QStringList &arguments)
     if (docxFilled != Success)
         return fail(u"the Word letter could not be filled"_s);
 
+    // A catalogue of three templates: the letter and two more records,
+    // indexed without opening their documents, then searched.
+    const QString templates = folder.filePath(u"templates"_s);
+    const QString index = folder.filePath(u"catalogue.sqlite"_s);
+    const QString passphraseFile = folder.filePath(u"passphrase"_s);
+    QFile passphraseOut(passphraseFile);
+    if (!QDir().mkpath(templates) || !passphraseOut.open(QIODevice::WriteOnly) ||
+        passphraseOut.write(kDemoPassphrase.toUtf8()) < 0 || !passphraseOut.flush())
+        return fail(u"cannot prepare the sample catalogue"_s);
+    passphraseOut.close();
+    const struct
+    {
+        const char *file;
+        qint32 type;
+        QString category;
+        QString keywords;
+        QString name;
+    } catalogueSamples[] = {
+        {"letter.qvd", 2, u"Business Letters"_s, u"letter, proposal, supplier"_s,
+         u"business-letter.txt"_s},
+        {"devis.qvd", 3, u"Société"_s, u"devis, offre de prix"_s, u"devis-client.txt"_s},
+        {"contract.qvd", 4, u"合同"_s, u"销售合同, sales contract"_s, u"sales-contract.txt"_s},
+    };
+    for (const auto &sampleTemplate : catalogueSamples) {
+        QVContainer sampleRecord;
+        sampleRecord.setType(sampleTemplate.type);
+        sampleRecord.setFileExtension(u"txt"_s);
+        sampleRecord.setDocumentFileName(sampleTemplate.name);
+        sampleRecord.setKeyWords(sampleTemplate.keywords);
+        sampleRecord.setDocumentCategory(sampleTemplate.category);
+        if (!Translator::etranslateData(original,
+                                        templates + u'/' + QLatin1String(sampleTemplate.file),
+                                        kDemoPassphrase, &sampleRecord))
+            return fail(u"sealing a sample template failed: "_s + Translator::errorString());
+    }
+    print(u"\n"_s);
+    step(7, u"Index and search a catalogue"_s,
+         u"   three sealed templates indexed by their records, then a search\n"
+         "   for \"societe\", without case or accents\n"_s);
+    const QStringList catalogueArguments{arguments.at(0), u"catalogue"_s};
+    if (CommandModule::run(u"catalogue"_s, "quarvelRunCatalogue",
+                           catalogueArguments + QStringList{u"index"_s, templates, u"--index"_s,
+                                                            index, u"--passphrase-file"_s,
+                                                            passphraseFile, u"--quiet"_s}) !=
+            Success ||
+        CommandModule::run(u"catalogue"_s, "quarvelRunCatalogue",
+                           catalogueArguments + QStringList{u"search"_s, u"societe"_s, u"--index"_s,
+                                                            index}) != Success)
+        return fail(u"the sample catalogue could not be indexed and searched"_s);
+
     // Where a new user goes from here: the same letter, from their own
     // profile, with every field it uses set, so that it has no blanks.
     QString next = u"\nNext, fill the letter from your own profile: set each field it uses (with\n"
@@ -230,6 +280,9 @@ int runDemo(const QStringList &arguments)
     for (const auto &[key, value] : kLetterFields)
         next += u"  quarvel profile set %1 %2\n"_s.arg(QLatin1String(key), shellQuoted(value));
     next += u"  quarvel fill %1 my-letter.txt\n"_s.arg(shellQuoted(sample));
+    next += u"\nand index your own templates, then search them:\n"
+            u"  quarvel catalogue index ~/Templates\n"
+            u"  quarvel catalogue search invoice\n"_s;
     print(next);
     return Success;
 }

@@ -16,6 +16,9 @@ Q_DECL_EXPORT int quarvelRunDownload(const QStringList &arguments);
 // quarvel-fill-commands.so
 Q_DECL_EXPORT int quarvelRunFill(const QStringList &arguments);
 
+// quarvel-catalogue-commands.so
+Q_DECL_EXPORT int quarvelRunCatalogue(const QStringList &arguments);
+
 // quarvel-desktop-commands.so
 Q_DECL_EXPORT int quarvelRunExtract(const QStringList &arguments);
 
