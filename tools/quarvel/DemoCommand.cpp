@@ -260,7 +260,8 @@ int runDemo(const QStringList &arguments)
     print(u"\n"_s);
     step(7, u"Index and search a catalogue"_s,
          u"   three sealed templates indexed by their records, then a search\n"
-         "   for \"societe\", without case or accents\n"_s);
+         "   for \"societe\", without case or accents (yours: quarvel catalogue\n"
+         "   index ~/Templates, then quarvel catalogue search WORDS)\n"_s);
     const QStringList catalogueArguments{arguments.at(0), u"catalogue"_s};
     if (CommandModule::run(u"catalogue"_s, "quarvelRunCatalogue",
                            catalogueArguments + QStringList{u"index"_s, templates, u"--index"_s,
@@ -280,9 +281,6 @@ int runDemo(const QStringList &arguments)
     for (const auto &[key, value] : kLetterFields)
         next += u"  quarvel profile set %1 %2\n"_s.arg(QLatin1String(key), shellQuoted(value));
     next += u"  quarvel fill %1 my-letter.txt\n"_s.arg(shellQuoted(sample));
-    next += u"\nand index your own templates, then search them:\n"
-            u"  quarvel catalogue index ~/Templates\n"
-            u"  quarvel catalogue search invoice\n"_s;
     print(next);
     return Success;
 }

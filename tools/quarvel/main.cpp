@@ -67,7 +67,7 @@ QString usage()
                    "and runs scripts.\n\n"
                    "Commands:\n"_s;
     for (const Command &command : commands())
-        text += u"  "_s + command.name.leftJustified(10) + command.summary + QLatin1Char('\n');
+        text += u"  "_s + command.name.leftJustified(11) + command.summary + QLatin1Char('\n');
     text += u"\nRun \"quarvel help COMMAND\" for a command's options and arguments.\n"
             "Passphrases come from --passphrase-file FILE (\"-\" for standard input), the\n"
             "QUARVEL_PASSPHRASE environment variable, or a prompt; never from an argument.\n"
