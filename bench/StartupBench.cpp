@@ -7,6 +7,9 @@
 //   OpenEnvelopeAgainstOpenssl/SIZE  `quarvel open` of an envelope of a
 //                                    1 KB or 100 KB document against
 //                                    `openssl enc -d` of the same envelope
+//   RecordOfLargeAgainstSmall/CMD    `quarvel info` (0) or `quarvel check` (1)
+//                                    of an envelope of a 64 MiB document
+//                                    against the same on one of 1 KB
 //   ScriptAgainstLua                 `quarvel script` of a trivial handler
 //                                    against lua5.4 calling the same handler
 //   Floor...                         what no change of ours can go below:
@@ -106,6 +109,32 @@ void compare(benchmark::State &state, const std::vector<std::string> &ours,
     state.counters["cpu_ratio"] = ratio(median(ourCpu), median(theirCpu));
 }
 
+// Seals a `size`-byte document with a record into an envelope in `folder`;
+// false when it cannot (the reason in `state`).
+bool sealSample(benchmark::State &state, const QTemporaryDir &folder, qint64 size,
+                QString *envelope)
+{
+    const QString document = folder.filePath(u"letter-%1.txt"_s.arg(size));
+    *envelope = folder.filePath(u"letter-%1.qvd"_s.arg(size));
+    {
+        QByteArray bytes(qsizetype(size), 'x');
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char('a' + i % 26);
+        QFile file(document);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            state.SkipWithError("cannot write the document");
+            return false;
+        }
+    }
+    QVContainer record;
+    record.setDocumentFileName(u"letter.txt"_s);
+    if (!Translator::etranslate(document, *envelope, kPassphrase, &record)) {
+        state.SkipWithError("cannot seal the envelope");
+        return false;
+    }
+    return true;
+}
+
 // An envelope of a `size`-byte document in `folder`, and the openssl command
 // that decrypts it; empty when either cannot be had (the reason in `state`).
 std::vector<std::string> envelopeAndOpenssl(benchmark::State &state, const QTemporaryDir &folder,
@@ -116,24 +145,8 @@ std::vector<std::string> envelopeAndOpenssl(benchmark::State &state, const QTemp
         state.SkipWithError("the openssl command is not installed");
         return {};
     }
-    const QString document = folder.filePath(u"letter.txt"_s);
-    *envelope = folder.filePath(u"letter.qvd"_s);
-    {
-        QByteArray bytes(qsizetype(size), 'x');
-        for (qsizetype i = 0; i < bytes.size(); ++i)
-            bytes[i] = char('a' + i % 26);
-        QFile file(document);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-            state.SkipWithError("cannot write the document");
-            return {};
-        }
-    }
-    QVContainer record;
-    record.setDocumentFileName(u"letter.txt"_s);
-    if (!Translator::etranslate(document, *envelope, kPassphrase, &record)) {
-        state.SkipWithError("cannot seal the envelope");
+    if (!sealSample(state, folder, size, envelope))
         return {};
-    }
     const std::string key =
         QCryptographicHash::hash(kPassphrase.toLatin1(), QCryptographicHash::Md5)
             .left(8)
@@ -173,6 +186,24 @@ BENCHMARK(OpenEnvelopeAgainstOpenssl)
     ->Arg(100 * 1024)
     ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
+
+// `quarvel info` (arg 0) and `quarvel check` (arg 1) of an envelope of a
+// 64 MiB document against the same command on one of a 1 KB document: only
+// the header, the last block and the record are read, whatever the payload.
+void RecordOfLargeAgainstSmall(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    QString large;
+    QString small;
+    if (!sealSample(state, folder, 64 * 1024 * 1024, &large) ||
+        !sealSample(state, folder, 1024, &small))
+        return;
+    qputenv("QUARVEL_PASSPHRASE", kPassphrase.toUtf8());
+    const std::string command = state.range(0) == 0 ? "info" : "check";
+    compare(state, {QUARVEL_TOOL, command, large.toStdString()},
+            {QUARVEL_TOOL, command, small.toStdString()}, "64MiB_" + command, "1KB_" + command);
+}
+BENCHMARK(RecordOfLargeAgainstSmall)->Arg(0)->Arg(1)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 // The floor of `quarvel open`: Qt's start-up alone (arg 0), and with
 // libcrypto loaded too (arg 1), against openssl decrypting a 1 KB envelope.

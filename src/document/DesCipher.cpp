@@ -111,19 +111,29 @@ bool decrypt(QByteArray &buffer, const Key &key)
     const size_t length = size_t(buffer.size());
     if (length == 0 || length % kBlock != 0)
         return false;
-    auto *data = reinterpret_cast<unsigned char *>(buffer.data());
-    transformBlocks(data, length, key, false);
-    // Every padding byte must hold the padding's length, 1 to 8.
-    const size_t padding = data[length - 1];
-    if (padding == 0 || padding > kBlock ||
-        !std::all_of(data + length - padding, data + length,
-                     [padding](unsigned char byte) { return byte == padding; }))
+    decryptBlocks(buffer.data(), length, key);
+    const size_t plain = plainLength(buffer.constData() + length - kBlock, length);
+    if (plain == 0)
         return false;
-    const size_t plainLength = length - padding;
-    if (plainLength == 0)
-        return false;
-    buffer.resize(qsizetype(plainLength));
+    buffer.resize(qsizetype(plain));
     return true;
+}
+
+void decryptBlocks(char *data, size_t length, const Key &key)
+{
+    transformBlocks(reinterpret_cast<unsigned char *>(data), length, key, false);
+}
+
+size_t plainLength(const char *lastBlock, size_t length)
+{
+    // Every padding byte must hold the padding's length, 1 to 8.
+    const auto *block = reinterpret_cast<const unsigned char *>(lastBlock);
+    const size_t padding = block[kBlock - 1];
+    if (padding == 0 || padding > kBlock ||
+        !std::all_of(block + kBlock - padding, block + kBlock,
+                     [padding](unsigned char byte) { return byte == padding; }))
+        return 0;
+    return length - padding;
 }
 
 } // namespace DesCipher

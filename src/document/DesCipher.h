@@ -28,4 +28,15 @@ bool encrypt(QByteArray &buffer, const Key &key);
 // that is not a multiple of 8, bad padding, or a plain text of no bytes.
 bool decrypt(QByteArray &buffer, const Key &key);
 
+// Decrypts `length` bytes, a multiple of 8, in place and looks at no padding.
+// ECB blocks are independent: any run of a ciphertext's blocks decrypts on
+// its own to the same bytes as in a pass over the whole.
+void decryptBlocks(char *data, size_t length, const Key &key);
+
+// The plain length of a ciphertext of `length` bytes (a multiple of 8, at
+// least 8) whose last block decrypts to `lastBlock`: `length` less its
+// PKCS#5 padding. 0 when the padding is bad or no plain byte is left, which
+// decrypt() refuses.
+size_t plainLength(const char *lastBlock, size_t length);
+
 } // namespace DesCipher

@@ -10,11 +10,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -38,16 +43,35 @@ QString systemErrorText(int error)
     return text;
 }
 
+const QString kFolder = u"it is a folder"_s;
+const QString kNotRegularFile = u"it is not a regular file"_s;
+const QString kNotOpened = u"wrong passphrase, or not a document envelope"_s;
+const QString kDamaged = u"not a document envelope (damaged or truncated)"_s;
+
 // Why the file at `path` could not be read whole; `error` is errno right
 // after the attempt.
 bool failToRead(const QString &path, int error)
 {
     const QFileInfo info(path);
     if (info.isDir())
-        return fail(u"it is a folder"_s);
+        return fail(kFolder);
     if (info.exists() && !info.isFile())
-        return fail(u"it is not a regular file"_s);
+        return fail(kNotRegularFile);
+    if (error == ENODATA)
+        return fail(u"it became shorter while it was read"_s);
     return fail(systemErrorText(error));
+}
+
+bool failNoRecord()
+{
+    return fail(u"the document envelope has no metadata record"_s);
+}
+
+// As failToRead(), but an envelope that ends before its size (it shrank
+// while it was read) is a truncated one.
+bool failToReadEnvelope(const QString &path, int error)
+{
+    return error == ENODATA ? fail(kDamaged) : failToRead(path, error);
 }
 
 // The cipher's key for `passphrase`; none, with the reason, when it cannot
@@ -64,12 +88,11 @@ std::optional<DesCipher::Key> cipherKey(const QString &passphrase)
     return key;
 }
 
-const QString kNotOpened = u"wrong passphrase, or not a document envelope"_s;
-
 constexpr char kMagic[] = {'Q', 'V', 'D', 'H', 'E', 'A', 'D', 'E', 'R'};
 constexpr qsizetype kMagicLength = sizeof(kMagic);
 constexpr qsizetype kHeaderLength = kMagicLength + 4;
-constexpr qsizetype kPaddingRoom = 8;
+constexpr qsizetype kBlock = 8;
+constexpr qsizetype kPaddingRoom = kBlock;
 
 QByteArray encodedPath(const QString &path)
 {
@@ -111,25 +134,174 @@ struct OpenedEnvelope
     }
 };
 
-// Reads, decrypts and checks an envelope. Too short for its header, a wrong
-// magic, or a payload length that runs past the end are all rejected.
+// The cipher works on whole blocks: any other size is a damaged envelope.
+bool checkCipherSize(qint64 size)
+{
+    return (size > 0 && size % kBlock == 0) || fail(kDamaged);
+}
+
+// The payload length of a decrypted envelope of `plainLength` bytes, whose
+// first 13 bytes (when it has them) are at `head`. None when it is too short
+// for its header, has the wrong magic, or its payload runs past its end.
+std::optional<qsizetype> payloadLengthOf(const char *head, qint64 plainLength)
+{
+    if (plainLength < kHeaderLength || std::memcmp(head, kMagic, kMagicLength) != 0) {
+        fail(kNotOpened);
+        return std::nullopt;
+    }
+    const quint32 length = qFromLittleEndian<quint32>(head + kMagicLength);
+    if (quint64(length) > quint64(plainLength - kHeaderLength)) {
+        fail(u"the document envelope is damaged: its document runs past its end"_s);
+        return std::nullopt;
+    }
+    return qsizetype(length);
+}
+
+// Reads, decrypts and checks an envelope.
 bool openEnvelope(const QString &source, const QString &passphrase, OpenedEnvelope &opened)
 {
     if (!WholeFile::read(encodedPath(source).constData(), opened.plain))
-        return failToRead(source, errno);
-    if (opened.plain.isEmpty() || opened.plain.size() % 8 != 0)
-        return fail(u"not a document envelope (damaged or truncated)"_s);
+        return failToReadEnvelope(source, errno);
+    if (!checkCipherSize(opened.plain.size()))
+        return false;
     if (!Translator::light_dtranslate(opened.plain, passphrase)) {
         // The reason is the passphrase's own when it could not be used.
         return DesCipher::keyForPassphrase(passphrase) ? fail(kNotOpened) : false;
     }
-    if (opened.plain.size() < kHeaderLength ||
-        std::memcmp(opened.plain.constData(), kMagic, kMagicLength) != 0)
+    const std::optional<qsizetype> length =
+        payloadLengthOf(opened.plain.constData(), opened.plain.size());
+    if (!length)
+        return false;
+    opened.payloadLength = *length;
+    return true;
+}
+
+// An envelope opened block by block, for the reads that need nothing of the
+// payload. ECB blocks decrypt one by one, so the magic and the payload length
+// are in the first two blocks, the padding in the last one, and the record,
+// when there is one, in the blocks from recordOffset to the end.
+struct EnvelopeOutline
+{
+    int fd = -1;
+    qint64 size = 0;
+    DesCipher::Key key{};
+    std::array<char, kBlock> lastBlock{}; // decrypted
+    qint64 plainLength = 0;
+    qint64 recordOffset = 0;
+
+    bool hasRecord() const { return recordOffset < plainLength; }
+};
+
+// Reads `length` bytes at `offset`. A file that ends before them shrank since
+// its size was taken: it is a truncated envelope.
+bool readAt(int fd, char *to, qint64 length, qint64 offset)
+{
+    if (WholeFile::readFullyAt(fd, to, size_t(length), offset))
+        return true;
+    return fail(errno == ENODATA ? kDamaged : systemErrorText(errno));
+}
+
+// Opens the envelope of `size` bytes open on `fd` as openEnvelope() does, with
+// the same result and reason for every content, reading and decrypting only
+// its first two blocks and its last one.
+bool outlineEnvelope(int fd, qint64 size, const QString &passphrase, EnvelopeOutline &outline)
+{
+    if (!checkCipherSize(size))
+        return false;
+    outline.fd = fd;
+    outline.size = size;
+    // Read before the passphrase is looked at, as the whole file is.
+    std::array<char, 2 * kBlock> head{};
+    const qint64 headLength = std::min<qint64>(size, head.size());
+    if (!readAt(fd, head.data(), headLength, 0) ||
+        !readAt(fd, outline.lastBlock.data(), kBlock, size - kBlock))
+        return false;
+    const std::optional<DesCipher::Key> key = cipherKey(passphrase);
+    if (!key)
+        return false;
+    outline.key = *key;
+    DesCipher::decryptBlocks(head.data(), size_t(headLength), outline.key);
+    DesCipher::decryptBlocks(outline.lastBlock.data(), kBlock, outline.key);
+
+    outline.plainLength = qint64(DesCipher::plainLength(outline.lastBlock.data(), size_t(size)));
+    if (outline.plainLength == 0)
         return fail(kNotOpened);
-    const quint32 length = qFromLittleEndian<quint32>(opened.plain.constData() + kMagicLength);
-    if (quint64(length) > quint64(opened.plain.size() - kHeaderLength))
-        return fail(u"the document envelope is damaged: its document runs past its end"_s);
-    opened.payloadLength = qsizetype(length);
+    const std::optional<qsizetype> payloadLength =
+        payloadLengthOf(head.data(), outline.plainLength);
+    if (!payloadLength)
+        return false;
+    outline.recordOffset = kHeaderLength + *payloadLength;
+    return true;
+}
+
+// The record of an outlined envelope that has one. Only the blocks that hold
+// it are read and decrypted; the last one already was.
+QByteArray readRecordBlocks(const EnvelopeOutline &outline)
+{
+    const qint64 firstBlock = outline.recordOffset / kBlock * kBlock;
+    const qint64 beforeLastBlock = outline.size - kBlock - firstBlock;
+    QByteArray blocks(qsizetype(outline.size - firstBlock), Qt::Uninitialized);
+    if (beforeLastBlock > 0) {
+        if (!readAt(outline.fd, blocks.data(), beforeLastBlock, firstBlock))
+            return QByteArray();
+        DesCipher::decryptBlocks(blocks.data(), size_t(beforeLastBlock), outline.key);
+    }
+    std::memcpy(blocks.data() + beforeLastBlock, outline.lastBlock.data(), kBlock);
+    // Moved to the front rather than copied out: a large record is held once.
+    const qint64 length = outline.plainLength - outline.recordOffset;
+    std::memmove(blocks.data(), blocks.constData() + (outline.recordOffset - firstBlock),
+                 size_t(length));
+    blocks.truncate(qsizetype(length));
+    return blocks;
+}
+
+// Opens `source` as the whole-file reads do (a regular file only, without
+// waiting on a FIFO) and gives its size; -1, with the reason, on failure.
+int openEnvelopeFile(const QString &source, qint64 &size)
+{
+    size_t fileSize = 0;
+    const int fd = WholeFile::openForReading(encodedPath(source).constData(), &fileSize);
+    if (fd < 0)
+        failToRead(source, errno);
+    size = qint64(fileSize);
+    return fd;
+}
+
+// The record of the envelope open on `fd`; empty when it has none, null on
+// failure.
+QByteArray recordOf(int fd, qint64 size, const QString &passphrase)
+{
+    EnvelopeOutline outline;
+    if (!outlineEnvelope(fd, size, passphrase, outline))
+        return QByteArray();
+    if (!outline.hasRecord())
+        return QByteArray("");
+    return readRecordBlocks(outline);
+}
+
+// dtranslate() without a destination: nothing of the payload is needed, only
+// the record, or nothing past the header when the passphrase is only checked.
+bool checkOrReadRecord(const QString &source, const QString &passphrase, QVContainer **container)
+{
+    qint64 size = 0;
+    const int fd = openEnvelopeFile(source, size);
+    if (fd < 0)
+        return false;
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    EnvelopeOutline outline;
+    if (!outlineEnvelope(fd, size, passphrase, outline))
+        return false;
+    if (container == nullptr)
+        return true;
+    if (!outline.hasRecord())
+        return failNoRecord();
+    if (*container == nullptr)
+        return true;
+    const QByteArray record = readRecordBlocks(outline);
+    if (record.isNull())
+        return false;
+    // As after a whole decryption, the outcome of the load is not looked at.
+    (*container)->loadFromData(record);
     return true;
 }
 
@@ -171,17 +343,18 @@ bool Translator::etranslateData(const QByteArray &payload, const QString &destin
 bool Translator::dtranslate(const QString &source, const QString &destination,
                             const QString &passphrase, QVContainer **container)
 {
+    if (destination.isNull())
+        return checkOrReadRecord(source, passphrase, container);
     OpenedEnvelope opened;
     if (!openEnvelope(source, passphrase, opened))
         return false;
-    if (!destination.isNull() &&
-        !WholeFile::write(encodedPath(destination).constData(),
+    if (!WholeFile::write(encodedPath(destination).constData(),
                           opened.plain.constData() + kHeaderLength, size_t(opened.payloadLength)))
         return fail(u"the document cannot be written: %1"_s.arg(systemErrorText(errno)));
     if (container == nullptr)
         return true;
     if (!opened.hasRecord())
-        return fail(u"the document envelope has no metadata record"_s);
+        return failNoRecord();
     loadRecordInto(opened, *container);
     return true;
 }
@@ -208,11 +381,37 @@ QByteArray Translator::dtranslateData(const QString &source, const QString &pass
     return payload;
 }
 
+QByteArray Translator::readRecord(const QString &source, const QString &passphrase)
+{
+    qint64 size = 0;
+    const int fd = openEnvelopeFile(source, size);
+    if (fd < 0)
+        return QByteArray();
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    return recordOf(fd, size, passphrase);
+}
+
+QByteArray Translator::readRecord(int fd, const QString &passphrase)
+{
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) != 0)
+        fail(systemErrorText(errno));
+    else if (S_ISDIR(status.st_mode))
+        fail(kFolder);
+    else if (!S_ISREG(status.st_mode))
+        fail(kNotRegularFile);
+    else
+        return recordOf(fd, qint64(status.st_size), passphrase);
+    return QByteArray();
+}
+
 QByteArray Translator::dtranslate(const QString &source, const QString &passphrase)
 {
     QByteArray plain;
     if (!WholeFile::read(encodedPath(source).constData(), plain)) {
-        failToRead(source, errno);
+        failToReadEnvelope(source, errno);
         return QByteArray();
     }
     if (!light_dtranslate(plain, passphrase))

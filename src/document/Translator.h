@@ -50,8 +50,28 @@ public:
     /// loaded into *container, and the result is false when the envelope has no
     /// record (the payload file is written all the same). With neither, it only
     /// checks that the passphrase opens the envelope.
+    ///
+    /// Without a destination the payload is neither read nor decrypted: only
+    /// the envelope's first two blocks, its last block and, when a container
+    /// is to be filled, the blocks of its record. The result and
+    /// errorString() are those of opening the whole file.
     static bool dtranslate(const QString &source, const QString &destination,
                            const QString &passphrase, QVContainer **container);
+
+    /// The metadata record of the envelope at `source`, as
+    /// QVContainer::loadFromData() takes it, read and decrypted without the
+    /// payload (see dtranslate()): its cost follows the record, not the file.
+    /// Empty but not null when the envelope opens and has no record; null when
+    /// it does not open, with the errorString() that dtranslate() would give.
+    static QByteArray readRecord(const QString &source, const QString &passphrase);
+
+    /// readRecord() of the file open for reading on `fd`, for callers that
+    /// open files themselves (with openat() and O_NOFOLLOW | O_NONBLOCK, say,
+    /// so that a link or a FIFO put in a file's place cannot redirect or stop
+    /// them). Only a regular file is read, with positioned reads: the
+    /// descriptor's offset is left as it was, and it is not closed. A file
+    /// that shrinks while it is read fails as a truncated envelope.
+    static QByteArray readRecord(int fd, const QString &passphrase);
 
     /// Opens the envelope at `source` and returns its payload. With a container
     /// reference, the record is loaded into *container, or *container is set to

@@ -32,20 +32,39 @@ void adviseHugePages(char *data, size_t length)
     if (end > begin)
         ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
 }
+
+// Calls readSome(to, count, done) until `length` bytes have arrived; false
+// with errno set, ENODATA when the file ends before them.
+template <typename ReadSome> bool readUntilFull(char *buffer, size_t length, ReadSome readSome)
+{
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t got = readSome(buffer + done, std::min(length - done, kMaxTransfer), done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0) {
+            errno = ENODATA;
+            return false;
+        }
+        done += size_t(got);
+    }
+    return true;
+}
 } // namespace
 
 bool readFully(int fd, char *buffer, size_t length)
 {
-    while (length > 0) {
-        const ssize_t got = ::read(fd, buffer, std::min(length, kMaxTransfer));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        buffer += got;
-        length -= size_t(got);
-    }
-    return true;
+    return readUntilFull(buffer, length,
+                         [fd](char *to, size_t count, size_t) { return ::read(fd, to, count); });
+}
+
+bool readFullyAt(int fd, char *buffer, size_t length, qint64 offset)
+{
+    return readUntilFull(buffer, length, [fd, offset](char *to, size_t count, size_t done) {
+        return ::pread(fd, to, count, off_t(offset + qint64(done)));
+    });
 }
 
 bool writeFully(int fd, const char *buffer, size_t length)

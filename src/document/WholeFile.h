@@ -12,8 +12,12 @@
 // so short transfers are continued until everything has moved.
 namespace WholeFile {
 
-// Reads the rest of `fd` into `buffer`; false when fewer bytes were available.
+// Reads the rest of `fd` into `buffer`; false with errno set, ENODATA when
+// the file ended before `length` bytes (it shrank since its size was taken).
 bool readFully(int fd, char *buffer, size_t length);
+// Reads `length` bytes at `offset` of `fd` without moving its file offset;
+// false with errno set, ENODATA when the file ends before them.
+bool readFullyAt(int fd, char *buffer, size_t length, qint64 offset);
 bool writeFully(int fd, const char *buffer, size_t length);
 
 // Opens a regular file for reading and gives its size; -1 on failure.

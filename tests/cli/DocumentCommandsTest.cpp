@@ -6,6 +6,7 @@
 #include <Quarvel/Translator.h>
 
 #include "CliFixture.h"
+#include "EnvelopeReadings.h"
 #include "PythonSupport.h"
 
 #include <QJsonDocument>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <thread>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -206,6 +208,40 @@ TEST_F(Tool, InfoWithoutARecord)
     EXPECT_EQ(info.exitCode, 1);
     EXPECT_TRUE(info.out.isEmpty());
     EXPECT_TRUE(info.err.contains("no metadata record"));
+}
+
+// info and check read the record and a few blocks, never the payload: an
+// envelope of 4 GiB, read whole, would not fit in the 1 GiB of address
+// space the tool is given here.
+TEST_F(Tool, InfoAndCheckDoNotReadThePayload)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+    QVContainer container;
+    container.setDocumentFileName(u"Annual report.odt"_s);
+    const QString envelope = path(u"large.qvd"_s);
+    if (!EnvelopeReadings::writeSparseEnvelope(envelope, kPassphrase, 0xfffffff3,
+                                               container.saveToData()))
+        GTEST_SKIP() << "the file system here cannot hold a sparse file of 4 GiB";
+    const auto limitAddressSpace = [] {
+        const rlimit limit{1u << 30, 1u << 30};
+        ::setrlimit(RLIMIT_AS, &limit);
+    };
+    const auto quarvelLimited = [&](const QStringList &arguments) {
+        return TestSupport::run(QStringLiteral(QUARVEL_TOOL), arguments, QByteArray(),
+                                environment(CliRun{kPassphrase}), limitAddressSpace);
+    };
+
+    const ProcessResult info = quarvelLimited({u"info"_s, envelope, u"--json"_s});
+    ASSERT_EQ(info.exitCode, 0) << info.err.constData();
+    EXPECT_EQ(QJsonDocument::fromJson(info.out).object().value(u"documentFileName"_s),
+              u"Annual report.odt"_s);
+    const ProcessResult check = quarvelLimited({u"check"_s, envelope});
+    EXPECT_EQ(check.exitCode, 0) << check.err.constData();
+    // The limit is one the whole file does not fit in.
+    const ProcessResult open = quarvelLimited({u"open"_s, envelope, path(u"out"_s)});
+    EXPECT_NE(open.exitCode, 0);
 }
 
 TEST_F(Tool, WhatCanBeCheckedIsCheckedBeforeAskingForThePassphrase)

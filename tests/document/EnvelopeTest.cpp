@@ -5,12 +5,12 @@
 #include <Quarvel/QVContainer.h>
 #include <Quarvel/Translator.h>
 
+#include "EnvelopeReadings.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 using namespace Qt::StringLiterals;
 
 using namespace TestSupport;
+using EnvelopeReadings::plainEnvelope;
 
 namespace {
 
@@ -47,17 +48,6 @@ void expectSameRecord(const QVContainer &actual, const QVContainer &expected, qi
     EXPECT_EQ(actual.documentFileName(), expected.documentFileName());
     EXPECT_EQ(actual.keyWords(), expected.keyWords());
     EXPECT_EQ(actual.documentCategory(), expected.documentCategory());
-}
-
-// An envelope's plain bytes, built by hand.
-QByteArray plainEnvelope(quint32 declaredLength, const QByteArray &payload,
-                         const QByteArray &record = QByteArray())
-{
-    QByteArray plain("QVDHEADER");
-    char length[4];
-    qToLittleEndian(declaredLength, length);
-    plain.append(length, 4);
-    return plain + payload + record;
 }
 
 class Envelope : public ::testing::Test

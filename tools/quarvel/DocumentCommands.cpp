@@ -20,9 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// "QVDHEADER" and the payload length in front of the payload (Translator.h).
-constexpr qsizetype kEnvelopeHeaderLength = 13;
-
 // One field of a record: its flag, its JSON key, its label and its value.
 struct RecordRow
 {
@@ -65,7 +62,7 @@ struct RecordReading
 // Loading stops at the first field that is missing or cut short, and the
 // fields it did not reach keep what the container held before. Loading into
 // two containers that hold different values tells those fields apart.
-RecordReading readRecord(const QByteArray &record)
+RecordReading loadRecord(const QByteArray &record)
 {
     RecordReading reading;
     QVContainer other;
@@ -279,22 +276,19 @@ int runInfo(const QStringList &arguments)
     if (!passphrase.passphrase)
         return passphrase.exitCode;
 
-    QVContainer container;
-    QVContainer *reference = &container;
-    const QByteArray payload =
-        Translator::dtranslateData(source, *passphrase.passphrase, &reference);
-    if (payload.isNull()) {
+    // Only the record is read and decrypted, whatever the document's size.
+    const QByteArray record = Translator::readRecord(source, *passphrase.passphrase);
+    if (record.isNull()) {
         printError(describeOpenFailure(envelope));
         return Failure;
     }
-    if (reference == nullptr) {
+    if (record.isEmpty()) {
         printError(u"%1: the envelope carries no metadata record"_s.arg(envelope));
         return Failure;
     }
     // The record's own bytes tell a sound record from a damaged one, which
     // loads only in part.
-    const QByteArray plain = Translator::dtranslate(source, *passphrase.passphrase);
-    const RecordReading reading = readRecord(plain.mid(kEnvelopeHeaderLength + payload.size()));
+    const RecordReading reading = loadRecord(record);
     if (parser.isSet(json)) {
         print(QString::fromUtf8(QJsonDocument(containerToJson(reading.container, reading.fields))
                                     .toJson(QJsonDocument::Compact)) +
