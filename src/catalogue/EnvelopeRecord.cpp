@@ -12,11 +12,20 @@ namespace EnvelopeRecord {
 
 bool read(int fd, const QString &passphrase, QVCatalogue::Entry &entry, QString *reason)
 {
-    QVContainer container;
-    QVContainer *reference = &container;
-    // The descriptor's own file, whatever is at its path by now.
-    if (!Translator::dtranslate(u"/proc/self/fd/%1"_s.arg(fd), QString(), passphrase, &reference)) {
+    // Only the envelope's first and last blocks and its record's are read
+    // and decrypted, from the descriptor's own file.
+    const QByteArray record = Translator::readRecord(fd, passphrase);
+    if (record.isNull()) {
         *reason = Translator::errorString();
+        return false;
+    }
+    if (record.isEmpty()) {
+        *reason = u"the envelope carries no record"_s;
+        return false;
+    }
+    QVContainer container;
+    if (!container.loadFromData(record)) {
+        *reason = u"the envelope's record is damaged"_s;
         return false;
     }
     entry.documentType = container.type();

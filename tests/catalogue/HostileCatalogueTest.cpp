@@ -77,13 +77,15 @@ TEST_F(HostileCatalogue, DamagedEnvelopesAreListedWithAReason)
     const QMap<QString, QString> reasons = unreadable(report);
     for (const QString &name :
          {u"truncated.env"_s, u"odd-length.env"_s, u"empty.env"_s, u"bad-padding.env"_s,
-          u"length-past-end.env"_s, u"header-only.env"_s, u"wrong-magic.env"_s}) {
+          u"length-past-end.env"_s, u"header-only.env"_s, u"wrong-magic.env"_s,
+          u"record-past-end.env"_s}) {
         SCOPED_TRACE(qPrintable(name));
         EXPECT_TRUE(reasons.contains(name));
         EXPECT_FALSE(reasons.value(name).isEmpty());
     }
-    EXPECT_TRUE(indexedNames(*catalogue).contains(u"good.env"_s));
-    EXPECT_FALSE(indexedNames(*catalogue).contains(u"truncated.env"_s));
+    EXPECT_EQ(reasons.value(u"header-only.env"_s), u"the envelope carries no record"_s);
+    EXPECT_EQ(reasons.value(u"record-past-end.env"_s), u"the envelope's record is damaged"_s);
+    EXPECT_EQ(indexedNames(*catalogue), QStringList{u"good.env"_s});
 }
 
 // FIFOs, sockets and devices are never opened: a reader that opened a FIFO
