@@ -10,11 +10,19 @@ using namespace Qt::StringLiterals;
 
 namespace EnvelopeRecord {
 
+namespace {
+
+// A record is a few short texts; one larger than this is no template's, and
+// reading it would hold the whole of a hostile file in memory.
+constexpr qint64 kMaxRecordLength = 1024 * 1024;
+
+} // namespace
+
 bool read(int fd, const QString &passphrase, QVCatalogue::Entry &entry, QString *reason)
 {
     // Only the envelope's first and last blocks and its record's are read
     // and decrypted, from the descriptor's own file.
-    const QByteArray record = Translator::readRecord(fd, passphrase);
+    const QByteArray record = Translator::readRecord(fd, passphrase, kMaxRecordLength);
     if (record.isNull()) {
         *reason = Translator::errorString();
         return false;

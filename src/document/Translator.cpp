@@ -17,6 +17,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -268,14 +269,20 @@ int openEnvelopeFile(const QString &source, qint64 &size)
 }
 
 // The record of the envelope open on `fd`; empty when it has none, null on
-// failure.
-QByteArray recordOf(int fd, qint64 size, const QString &passphrase)
+// failure, or when it is longer than `maxLength`.
+QByteArray recordOf(int fd, qint64 size, const QString &passphrase,
+                    qint64 maxLength = std::numeric_limits<qint64>::max())
 {
     EnvelopeOutline outline;
     if (!outlineEnvelope(fd, size, passphrase, outline))
         return QByteArray();
     if (!outline.hasRecord())
         return QByteArray("");
+    if (outline.plainLength - outline.recordOffset > maxLength) {
+        fail(u"the envelope's record is too large (%1 bytes)"_s.arg(outline.plainLength -
+                                                                    outline.recordOffset));
+        return QByteArray();
+    }
     return readRecordBlocks(outline);
 }
 
@@ -391,7 +398,7 @@ QByteArray Translator::readRecord(const QString &source, const QString &passphra
     return recordOf(fd, size, passphrase);
 }
 
-QByteArray Translator::readRecord(int fd, const QString &passphrase)
+QByteArray Translator::readRecord(int fd, const QString &passphrase, qint64 maxLength)
 {
     struct stat status
     {
@@ -403,7 +410,7 @@ QByteArray Translator::readRecord(int fd, const QString &passphrase)
     else if (!S_ISREG(status.st_mode))
         fail(kNotRegularFile);
     else
-        return recordOf(fd, qint64(status.st_size), passphrase);
+        return recordOf(fd, qint64(status.st_size), passphrase, maxLength);
     return QByteArray();
 }
 

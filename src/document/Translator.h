@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <limits>
+
 class QVContainer;
 
 /// Builds and opens document envelopes: "QVDHEADER", the payload length L as
@@ -70,8 +72,12 @@ public:
     /// so that a link or a FIFO put in a file's place cannot redirect or stop
     /// them). Only a regular file is read, with positioned reads: the
     /// descriptor's offset is left as it was, and it is not closed. A file
-    /// that shrinks while it is read fails as a truncated envelope.
-    static QByteArray readRecord(int fd, const QString &passphrase);
+    /// that shrinks while it is read fails as a truncated envelope. A record
+    /// longer than `maxLength` bytes is not read: the result is null, and
+    /// errorString() says it is too large (a folder of files that others
+    /// wrote may hold one the size of the file).
+    static QByteArray readRecord(int fd, const QString &passphrase,
+                                 qint64 maxLength = std::numeric_limits<qint64>::max());
 
     /// Opens the envelope at `source` and returns its payload. With a container
     /// reference, the record is loaded into *container, or *container is set to

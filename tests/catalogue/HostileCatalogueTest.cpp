@@ -70,6 +70,8 @@ TEST_F(HostileCatalogue, DamagedEnvelopesAreListedWithAReason)
     // A record that claims more bytes than there are: the fields read so far.
     writeSealed(u"record-past-end.env"_s,
                 header(1) + "x" + QByteArray::fromHex("0200000001000000ff000000"));
+    // A "record" of 2 MiB is not read into memory: no template has one.
+    writeSealed(u"huge-record.env"_s, header(0) + QByteArray(2 * 1024 * 1024, 'r'));
 
     const auto catalogue = this->catalogue();
     const QVCatalogue::RefreshReport report = catalogue->refresh();
@@ -85,6 +87,8 @@ TEST_F(HostileCatalogue, DamagedEnvelopesAreListedWithAReason)
     }
     EXPECT_EQ(reasons.value(u"header-only.env"_s), u"the envelope carries no record"_s);
     EXPECT_EQ(reasons.value(u"record-past-end.env"_s), u"the envelope's record is damaged"_s);
+    EXPECT_TRUE(reasons.value(u"huge-record.env"_s).contains(u"too large"_s))
+        << qPrintable(reasons.value(u"huge-record.env"_s));
     EXPECT_EQ(indexedNames(*catalogue), QStringList{u"good.env"_s});
 }
 
