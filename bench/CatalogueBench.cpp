@@ -33,7 +33,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
+
+#include <time.h>
 
 #include <sys/wait.h>
 
@@ -68,7 +71,7 @@ QString words(std::mt19937 &random, int count)
 }
 
 // The folder of envelopes, made once: sizes from 20 KB to 180 KB.
-const QString &envelopeFolder()
+QString envelopeFolder()
 {
     static QTemporaryDir folder;
     static bool made = false;
@@ -182,22 +185,38 @@ void Search(benchmark::State &state)
             queries.append(word.left(length));
     queries += {u"合同"_s, u"报价"_s, u"quote letter"_s, u"template 4242"_s, u"zzz"_s};
     QVCatalogue catalogue(indexPath);
+    // Wall time, and this thread's processor time, which other work on a
+    // busy machine does not inflate.
+    const auto threadMs = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    };
     QList<double> times;
+    QList<double> cpuTimes;
     for (auto _ : state) {
         times.clear();
+        cpuTimes.clear();
         for (const QString &text : std::as_const(queries)) {
             QVCatalogue::Query query;
             query.text = text;
             query.limit = 200;
             QElapsedTimer clock;
             clock.start();
+            const double cpuStart = threadMs();
             benchmark::DoNotOptimize(catalogue.search(query));
+            cpuTimes.append(threadMs() - cpuStart);
             times.append(double(clock.nsecsElapsed()) / 1e6);
+            if (qEnvironmentVariableIsSet("QUARVEL_BENCH_VERBOSE"))
+                std::fprintf(stderr, "%8.2f ms  %s\n", times.last(), qPrintable(text));
         }
     }
     std::sort(times.begin(), times.end());
+    std::sort(cpuTimes.begin(), cpuTimes.end());
     state.counters["median_ms"] = times.at(times.size() / 2);
     state.counters["worst_ms"] = times.last();
+    state.counters["cpu_median_ms"] = cpuTimes.at(cpuTimes.size() / 2);
+    state.counters["cpu_worst_ms"] = cpuTimes.last();
 }
 
 void IndexingPeak(benchmark::State &state)

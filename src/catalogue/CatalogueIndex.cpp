@@ -48,7 +48,7 @@ CREATE INDEX IF NOT EXISTS entries_folder ON entries(folder);
 CREATE INDEX IF NOT EXISTS entries_root ON entries(root);
 CREATE VIRTUAL TABLE IF NOT EXISTS entries_text USING fts5(
     keywords, file_name, category,
-    tokenize = 'unicode61 remove_diacritics 2', prefix = '1 2 3');
+    tokenize = 'unicode61 remove_diacritics 2', prefix = '1 2 3 4 5 6');
 )sql";
 
 // The columns that make an Entry, in Entry's order.
@@ -491,59 +491,89 @@ std::optional<QList<QVCatalogue::Match>> CatalogueIndex::search(const QVCatalogu
                                                                 const QStringList &roots)
 {
     const QString fts = CatalogueText::ftsQuery(query.text);
-    QByteArray sql;
-    if (fts.isEmpty()) {
-        sql = "SELECT " + kEntryColumns + ", 0 FROM entries e WHERE 1";
-    } else {
-        // Keywords weigh most, then the file name, then the category.
-        sql = "SELECT " + kEntryColumns +
-              ", bm25(entries_text, 3.0, 2.0, 1.0) AS score FROM entries_text "
-              "JOIN entries e ON e.id = entries_text.rowid WHERE entries_text MATCH ?";
-    }
-    if (query.documentType >= 0)
-        sql += " AND e.document_type = ?";
-    if (!query.category.isEmpty())
-        sql += " AND e.category_key = ?";
-    if (!roots.isEmpty())
-        sql += " AND e.root IN (" + placeholders(roots.size()) + ")";
-    sql += fts.isEmpty() ? " ORDER BY e.file_name, e.path" : " ORDER BY score, e.path";
-    sql += " LIMIT ?";
-
-    sqlite3_stmt *statement = prepare(sql);
-    if (!statement)
-        return std::nullopt;
-    int index = 1;
-    if (!fts.isEmpty())
-        bindText(statement, index++, fts);
-    if (query.documentType >= 0)
-        sqlite3_bind_int(statement, index++, query.documentType);
-    if (!query.category.isEmpty())
-        bindText(statement, index++, CatalogueText::fold(query.category));
-    for (const QString &root : roots)
-        bindText(statement, index++, root);
-    sqlite3_bind_int64(statement, index, query.limit < 0 ? -1 : qint64(query.limit));
+    const QByteArray filters =
+        QByteArray(query.documentType >= 0 ? " AND e.document_type = ?" : "") +
+        (query.category.isEmpty() ? "" : " AND e.category_key = ?") +
+        (roots.isEmpty() ? QByteArray() : " AND e.root IN (" + placeholders(roots.size()) + ")");
+    const auto bindFilters = [&](sqlite3_stmt *statement, int index) {
+        if (query.documentType >= 0)
+            sqlite3_bind_int(statement, index++, query.documentType);
+        if (!query.category.isEmpty())
+            bindText(statement, index++, CatalogueText::fold(query.category));
+        for (const QString &root : roots)
+            bindText(statement, index++, root);
+        return index;
+    };
+    const qint64 limit = query.limit < 0 ? -1 : qint64(query.limit);
 
     QList<QVCatalogue::Match> matches;
     bool row = false;
-    while (step(statement, &row)) {
+    if (fts.isEmpty()) {
+        sqlite3_stmt *statement = prepare("SELECT " + kEntryColumns + " FROM entries e WHERE 1" +
+                                          filters + " ORDER BY e.file_name, e.path LIMIT ?");
+        if (!statement)
+            return std::nullopt;
+        sqlite3_bind_int64(statement, bindFilters(statement, 1), limit);
+        while (step(statement, &row)) {
+            if (!row)
+                return matches;
+            matches.append({entryAt(statement)});
+        }
+        return std::nullopt;
+    }
+
+    // The candidates with their bm25 scores (keywords weigh most, then the
+    // file name, then the category). A query that matches many thousands (a
+    // letter or two typed) is ranked among the first candidates found, in
+    // the index's order: ranking every one would take longer than a
+    // keystroke, and none of them is a better match than another by much.
+    const qint64 candidates = limit < 0 ? -1 : std::max<qint64>(limit * 5, 1000);
+    // Without filters the entries table is not needed to rank.
+    sqlite3_stmt *ranking =
+        filters.isEmpty()
+            ? prepare("SELECT rowid, bm25(entries_text, 3.0, 2.0, 1.0) FROM entries_text "
+                      "WHERE entries_text MATCH ? LIMIT ?")
+            : prepare("SELECT e.id, bm25(entries_text, 3.0, 2.0, 1.0) FROM entries_text "
+                      "JOIN entries e ON e.id = entries_text.rowid WHERE entries_text MATCH ?" +
+                      filters + " LIMIT ?");
+    if (!ranking)
+        return std::nullopt;
+    bindText(ranking, 1, fts);
+    sqlite3_bind_int64(ranking, bindFilters(ranking, 2), candidates);
+    QList<std::pair<double, qint64>> scored;
+    while (step(ranking, &row) && row)
+        scored.append({sqlite3_column_double(ranking, 1), sqlite3_column_int64(ranking, 0)});
+    if (row)
+        return std::nullopt;
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    if (limit >= 0 && scored.size() > limit)
+        scored.resize(limit);
+
+    sqlite3_stmt *entry = prepare("SELECT " + kEntryColumns + " FROM entries e WHERE e.id = ?");
+    if (!entry)
+        return std::nullopt;
+    for (const auto &[score, id] : std::as_const(scored)) {
+        sqlite3_bind_int64(entry, 1, id);
+        if (!step(entry, &row))
+            return std::nullopt;
         if (!row)
-            return matches;
+            continue;
         QVCatalogue::Match match;
-        match.entry = entryAt(statement);
-        match.score = sqlite3_column_double(statement, 9);
-        if (!fts.isEmpty()) {
-            const std::pair<QVCatalogue::Field, const QString *> fields[] = {
-                {QVCatalogue::Keywords, &match.entry.keywords},
-                {QVCatalogue::FileName, &match.entry.fileName},
-                {QVCatalogue::Category, &match.entry.category}};
-            for (const auto &[field, text] : fields) {
-                for (const auto &[start, length] : CatalogueText::matches(*text, query.text)) {
-                    match.fields |= field;
-                    match.highlights.append({field, start, length});
-                }
+        match.entry = entryAt(entry);
+        match.score = score;
+        sqlite3_reset(entry);
+        const std::pair<QVCatalogue::Field, const QString *> fields[] = {
+            {QVCatalogue::Keywords, &match.entry.keywords},
+            {QVCatalogue::FileName, &match.entry.fileName},
+            {QVCatalogue::Category, &match.entry.category}};
+        for (const auto &[field, text] : fields) {
+            for (const auto &[start, length] : CatalogueText::matches(*text, query.text)) {
+                match.fields |= field;
+                match.highlights.append({field, start, length});
             }
         }
         matches.append(match);
     }
-    return std::nullopt;
+    return matches;
 }
