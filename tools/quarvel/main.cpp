@@ -39,6 +39,8 @@ const QList<Command> &commands()
         {u"profile"_s, u"Show or change the user profile and settings"_s, runProfile},
         {u"fill"_s, u"Fill a template's placeholders from the user profile"_s,
          moduleCommand("fill", "quarvelRunFill")},
+        {u"merge"_s, u"Fill a template once for each record of a table"_s,
+         moduleCommand("fill", "quarvelRunMerge")},
         {u"demo"_s, u"Seal, open and fill the sample business letter"_s, runDemo},
         {u"download"_s, u"Download a URL into a file"_s,
          moduleCommand("network", "quarvelRunDownload")},
