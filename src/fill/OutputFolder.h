@@ -35,9 +35,26 @@ public:
     // Writes `bytes` as the file `name` (one name, no "/"); thread-safe.
     Result write(const QString &name, const QByteArray &bytes, bool replace,
                  QString *errorString) const;
+    // Moves the file `from` of the folder `fromFolder` (a descriptor on the
+    // same file system) to `name` here, as write() places its files.
+    Result adopt(int fromFolder, const QByteArray &from, const QString &name, bool replace,
+                 QString *errorString) const;
+
+    // Removes the file `name`, if it is there.
+    void remove(const QByteArray &name) const;
+
+    // A new folder of this process's own inside this one (mode 0700,
+    // ".quarvel-merge-*"), opened into `staging`; false with the reason.
+    bool makeStaging(OutputFolder *staging, QString *errorString) const;
+    // Removes the staging folder made by makeStaging() with its files.
+    void removeStaging(OutputFolder *staging) const;
+    // A path that reaches this folder through its descriptor, for another
+    // process of the same user: the folder's path may lead elsewhere now.
+    QString descriptorPath() const;
 
     int descriptor() const { return m_fd; }
 
 private:
     int m_fd = -1;
+    QByteArray m_name; // a staging folder's name in its parent
 };

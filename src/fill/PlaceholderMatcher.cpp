@@ -70,8 +70,16 @@ QList<PlaceholderMatcher::Match> PlaceholderMatcher::findAll(QStringView text) c
     if (m_collector)
         m_collector->collect(text);
     QList<Match> matches;
+    if (m_replacements.isEmpty())
+        return matches;
     qsizetype position = 0;
     while (position < text.size()) {
+        // Placeholders that all start alike (with "[") let the search jump.
+        if (m_byFirstCharacter.size() == 1) {
+            position = text.indexOf(QChar(m_byFirstCharacter.cbegin().key()), position);
+            if (position < 0)
+                break;
+        }
         const auto candidates = m_byFirstCharacter.constFind(text.at(position).unicode());
         qsizetype matched = -1;
         if (candidates != m_byFirstCharacter.cend()) {

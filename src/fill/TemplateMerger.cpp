@@ -3,6 +3,7 @@
 
 #include "TemplateMerger.h"
 
+#include "MergeConversion.h"
 #include "OutputFolder.h"
 #include "OutputName.h"
 #include "PreparedTemplate.h"
@@ -32,6 +33,15 @@ struct Job
 {
     qint64 record = 0;
     TemplateFiller::Replacements replacements;
+    QString name;
+};
+
+// A filled document waiting for its conversion: its name in the staging
+// folder, and the one it takes.
+struct Staged
+{
+    qint64 record = 0;
+    QByteArray staged;
     QString name;
 };
 
@@ -79,6 +89,7 @@ public:
     bool overwrite = false;
     qint64 shardIndex = 1;
     qint64 shardCount = 1;
+    MergeConversion *conversion = nullptr;
     std::atomic<bool> cancelled{false};
 
     // The last run.
@@ -97,6 +108,12 @@ public:
     bool noMoreJobs = false;
     QList<Failure> pendingFailures; // not yet emitted
 
+    // With a conversion: the filled documents not yet converted.
+    OutputFolder staging;
+    std::mutex batchMutex;
+    std::mutex conversionMutex;
+    QList<Staged> batch;
+
     void addFailure(qint64 record, const QString &reason)
     {
         std::lock_guard lock(mutex);
@@ -105,7 +122,68 @@ public:
     }
 
     void work(const OutputFolder &output);
+    // Places the filled `document` of `job` in the output folder, directly
+    // or through the conversion.
+    void deliver(const OutputFolder &output, const Job &job, const QByteArray &document);
+    void convert(const OutputFolder &output, const QList<Staged> &documents);
 };
+
+void TemplateMerger::Private::deliver(const OutputFolder &output, const Job &job,
+                                      const QByteArray &document)
+{
+    QString reason;
+    if (!conversion) {
+        if (output.write(job.name, document, overwrite, &reason) == OutputFolder::Written)
+            ++written;
+        else
+            addFailure(job.record, reason);
+        return;
+    }
+    const QByteArray staged = QByteArray::number(job.record) + '.' + extension.toUtf8();
+    if (staging.write(QString::fromUtf8(staged), document, false, &reason) !=
+        OutputFolder::Written) {
+        addFailure(job.record, reason);
+        return;
+    }
+    QList<Staged> full;
+    {
+        std::lock_guard lock(batchMutex);
+        batch.append({job.record, staged, job.name});
+        if (batch.size() >= std::max(1, conversion->batchSize()))
+            full.swap(batch);
+    }
+    if (!full.isEmpty())
+        convert(output, full);
+}
+
+void TemplateMerger::Private::convert(const OutputFolder &output, const QList<Staged> &documents)
+{
+    std::lock_guard lock(conversionMutex);
+    const QString folder = staging.descriptorPath();
+    QStringList inputs;
+    for (const Staged &document : documents)
+        inputs.append(folder + u'/' + QString::fromUtf8(document.staged));
+    const QStringList errors = cancelled ? QStringList() : conversion->convert(inputs, folder);
+    const QByteArray converted = '.' + conversion->extension().toUtf8();
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        const Staged &document = documents.at(i);
+        staging.remove(document.staged);
+        const QByteArray result =
+            document.staged.left(document.staged.lastIndexOf('.')) + converted;
+        if (cancelled) {
+            staging.remove(result);
+            continue;
+        }
+        QString reason = errors.value(i, u"the conversion gave no answer"_s);
+        if (reason.isEmpty() && output.adopt(staging.descriptor(), result, document.name, overwrite,
+                                             &reason) == OutputFolder::Written) {
+            ++written;
+            continue;
+        }
+        staging.remove(result);
+        addFailure(document.record, reason);
+    }
+}
 
 void TemplateMerger::Private::work(const OutputFolder &output)
 {
@@ -129,11 +207,7 @@ void TemplateMerger::Private::work(const OutputFolder &output)
         }
         if (cancelled)
             return;
-        if (output.write(job.name, document, overwrite, &reason) != OutputFolder::Written) {
-            addFailure(job.record, reason);
-            continue;
-        }
-        ++written;
+        deliver(output, job, document);
     }
 }
 
@@ -202,6 +276,11 @@ void TemplateMerger::setOverwrite(bool overwrite)
     d->overwrite = overwrite;
 }
 
+void TemplateMerger::setConversion(MergeConversion *conversion)
+{
+    d->conversion = conversion;
+}
+
 void TemplateMerger::setShard(qint64 index, qint64 count)
 {
     d->shardCount = std::max<qint64>(1, count);
@@ -226,6 +305,9 @@ bool TemplateMerger::run(RecordSource *source)
     }
     OutputFolder output;
     if (!output.open(d->folder, &d->errorString))
+        return false;
+    d->batch.clear();
+    if (d->conversion && !output.makeStaging(&d->staging, &d->errorString))
         return false;
 
     const int threadCount = d->threads > 0 ? d->threads : std::max(1, QThread::idealThreadCount());
@@ -258,7 +340,8 @@ bool TemplateMerger::run(RecordSource *source)
 
     const QStringList placeholders = d->prepared.placeholders();
     QSet<QString> unfilled;
-    OutputName names(d->pattern, d->templateName, d->extension);
+    OutputName names(d->pattern, d->templateName,
+                     d->conversion ? d->conversion->extension() : d->extension);
     bool readToTheEnd = false;
     RecordSource::Record record;
     while (!d->cancelled) {
@@ -331,6 +414,11 @@ bool TemplateMerger::run(RecordSource *source)
     for (std::thread &worker : workers)
         worker.join();
     d->jobs.clear();
+    if (d->conversion) {
+        if (!d->batch.isEmpty())
+            d->convert(output, std::exchange(d->batch, {}));
+        output.removeStaging(&d->staging);
+    }
     report(true);
     std::sort(d->failures.begin(), d->failures.end(),
               [](const Failure &a, const Failure &b) { return a.record < b.record; });

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class MergeConversion;
 class RecordSource;
 
 /// Fills one template with each record of a RecordSource and writes one
@@ -102,6 +103,10 @@ public:
     /// as the whole run would give them. The default, 1 of 1, is every
     /// record.
     void setShard(qint64 index, qint64 count);
+    /// Converts the filled documents with `conversion` (not owned; null:
+    /// none) before they take their names, which then end with its
+    /// extension. A document that does not convert fails its record.
+    void setConversion(MergeConversion *conversion);
 
     /// Merges every record of `source` (not owned), blocking until done or
     /// cancelled; progress() and recordFailed() are emitted on the calling

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
+#include <Quarvel/MergeConversion.h>
 #include <Quarvel/private/ZipPackage.h>
 #include <Quarvel/RecordSource.h>
 #include <Quarvel/TemplateMerger.h>
@@ -304,6 +305,60 @@ TEST_F(TemplateMergerTest, FillsWordLettersWithLargeValues)
     ZipPackage zip;
     ASSERT_TRUE(zip.open(first));
     EXPECT_EQ(zip.read(zip.indexOf("word/media/image1.png")), "picture bytes");
+}
+
+namespace {
+
+// Upper-cases text documents into ".up" files, three at a time, and fails
+// on documents that say "fail"; records each batch.
+class UpperCase : public MergeConversion
+{
+public:
+    QString extension() const override { return u"up"_s; }
+    int batchSize() const override { return 3; }
+    QStringList convert(const QStringList &inputs, const QString &outputFolder) override
+    {
+        batches.append(inputs.size());
+        QStringList errors;
+        for (const QString &input : inputs) {
+            const QByteArray text = readAll(input);
+            const QString name = input.section(u'/', -1).section(u'.', 0, 0) + u".up"_s;
+            if (text.contains("fail"))
+                errors.append(u"it says fail"_s);
+            else
+                errors.append(writeAll(outputFolder + u'/' + name, text.toUpper())
+                                  ? QString()
+                                  : u"cannot write"_s);
+        }
+        return errors;
+    }
+    QList<qsizetype> batches;
+};
+
+} // namespace
+
+TEST_F(TemplateMergerTest, ConvertsTheFilledDocumentsByBatches)
+{
+    TemplateMerger merger;
+    setUp(merger);
+    UpperCase conversion;
+    merger.setConversion(&conversion);
+    QList<RecordSource::Record> records;
+    for (const QString &name : {u"a"_s, u"b"_s, u"fail"_s, u"d"_s, u"e"_s, u"f"_s, u"g"_s})
+        records.append(client(name));
+    ListSource source(records);
+    ASSERT_TRUE(merger.run(&source)) << qPrintable(merger.errorString());
+    EXPECT_EQ(failuresText(merger), u"3: it says fail"_s);
+    QStringList expected;
+    for (int record : {1, 2, 4, 5, 6, 7})
+        expected.append(u"letter-%1.up"_s.arg(record, 4, 10, QChar(u'0')));
+    // Converted documents only: the filled ones and their folder are gone.
+    EXPECT_EQ(QDir(output()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                       QDir::Name),
+              expected);
+    EXPECT_EQ(readAll(output() + u"/letter-0001.up"_s), "DEAR A OF PARIS,\nFROM ANN [UNKNOWN]\n");
+    std::sort(conversion.batches.begin(), conversion.batches.end());
+    EXPECT_EQ(conversion.batches, (QList<qsizetype>{1, 3, 3}));
 }
 
 TEST(TemplateMerger, RefusesWhatItCannotStart)
