@@ -11,6 +11,7 @@ class FillReport::Private : public QSharedData
 public:
     QList<Entry> entries;
     QHash<QString, qsizetype> indexOf;
+    QStringList unfilled;
 };
 
 FillReport::FillReport() : d(new Private) {}
@@ -56,6 +57,16 @@ QStringList FillReport::missingPlaceholders() const
             placeholders.append(entry.placeholder);
     }
     return placeholders;
+}
+
+QStringList FillReport::unfilledPlaceholders() const
+{
+    return d->unfilled;
+}
+
+void FillReport::setUnfilledPlaceholders(const QStringList &placeholders)
+{
+    d->unfilled = placeholders;
 }
 
 void FillReport::addPlaceholder(const QString &placeholder, bool emptyValue)

@@ -50,12 +50,21 @@ public:
     QStringList emptyValuePlaceholders() const;
     /// The placeholders of the list that the document does not contain.
     QStringList missingPlaceholders() const;
+    /// The bracketed placeholders ("[CLIENT NAME]") the document holds that
+    /// no replacement filled, in the order first found: the document would
+    /// go out with them. A bracketed placeholder is "[", then 1 to 100
+    /// characters with at least one letter and no bracket or control
+    /// character, then "]".
+    QStringList unfilledPlaceholders() const;
 
     /// Adds `placeholder` to the list (a filler does this once for each
     /// replacement, before filling); a placeholder already listed is kept.
     void addPlaceholder(const QString &placeholder, bool emptyValue);
     /// Counts one replacement of `placeholder` (which must be listed).
     void countReplacement(const QString &placeholder);
+    /// Sets what unfilledPlaceholders() gives (a filler does this after
+    /// filling).
+    void setUnfilledPlaceholders(const QStringList &placeholders);
 
 private:
     class Private;

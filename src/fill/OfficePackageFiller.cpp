@@ -169,10 +169,18 @@ bool OfficePackageFiller::fill(const QByteArray &document, TemplateFiller::Forma
                                FillReport *report, QString *errorString)
 {
     ZipPackage zip;
-    if (!zip.open(document))
-        return ::fail(errorString, zip.errorString());
+    QList<Part> parts;
+    return readParts(document, format, &zip, &parts, errorString) &&
+           fillParts(zip, parts, matcher, filled, report, errorString);
+}
+
+bool OfficePackageFiller::readParts(const QByteArray &document, TemplateFiller::Format format,
+                                    ZipPackage *zip, QList<Part> *parts, QString *errorString)
+{
+    if (!zip->open(document))
+        return ::fail(errorString, zip->errorString());
     Contents contents;
-    if (!inspect(zip, &contents, errorString))
+    if (!inspect(*zip, &contents, errorString))
         return false;
     if (contents.format == TemplateFiller::UnknownFormat)
         return ::fail(errorString, u"the package is not a document the filler knows"_s);
@@ -181,25 +189,35 @@ bool OfficePackageFiller::fill(const QByteArray &document, TemplateFiller::Forma
                                        TemplateFiller::formatName(contents.format),
                                        TemplateFiller::formatName(format)));
     }
+    parts->clear();
+    for (const auto &[index, dialect] : std::as_const(contents.parts)) {
+        const QByteArray xml = zip->read(index);
+        if (xml.isNull())
+            return ::fail(errorString, zip->errorString());
+        parts->append({index, dialect, xml});
+    }
+    return true;
+}
 
+bool OfficePackageFiller::fillParts(ZipPackage &zip, const QList<Part> &parts,
+                                    const PlaceholderMatcher &matcher, QByteArray *filled,
+                                    FillReport *report, QString *errorString)
+{
     FillReport counted = *report;
     QHash<qsizetype, QByteArray> replaced;
-    for (const auto &[index, dialect] : std::as_const(contents.parts)) {
-        const QByteArray part = zip.read(index);
-        if (part.isNull())
-            return ::fail(errorString, zip.errorString());
-        XmlPartFiller partFiller(dialect, matcher);
+    for (const Part &part : parts) {
+        XmlPartFiller partFiller(part.dialect, matcher);
         QByteArray filledPart;
-        if (!partFiller.fill(part, &filledPart, &counted)) {
+        if (!partFiller.fill(part.xml, &filledPart, &counted)) {
             return ::fail(errorString,
-                          u"%1: %2"_s.arg(QString::fromUtf8(zip.entries().at(index).name),
+                          u"%1: %2"_s.arg(QString::fromUtf8(zip.entries().at(part.index).name),
                                           partFiller.errorString()));
         }
         if (!filledPart.isNull())
-            replaced.insert(index, filledPart);
+            replaced.insert(part.index, filledPart);
     }
     if (replaced.isEmpty()) {
-        *filled = document;
+        *filled = zip.package();
     } else if (!zip.write(replaced, filled)) {
         return ::fail(errorString, zip.errorString());
     }

@@ -3,10 +3,14 @@
 
 #pragma once
 
+#include "XmlPartFiller.h"
+#include "ZipPackage.h"
+
 #include <Quarvel/FillReport.h>
 #include <Quarvel/TemplateFiller.h>
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 class PlaceholderMatcher;
@@ -27,4 +31,21 @@ public:
     static bool fill(const QByteArray &document, TemplateFiller::Format format,
                      const PlaceholderMatcher &matcher, QByteArray *filled, FillReport *report,
                      QString *errorString);
+
+    // One part of a package that holds the document's text, read.
+    struct Part
+    {
+        qsizetype index = 0; // in the package's entries
+        XmlPartFiller::Dialect dialect = XmlPartFiller::WordprocessingML;
+        QByteArray xml;
+    };
+
+    // The two halves of fill(), for a template filled many times: opens
+    // `document` in `zip` and reads its text parts, checking that it is in
+    // `format`; then fills those parts and writes the package again.
+    static bool readParts(const QByteArray &document, TemplateFiller::Format format,
+                          ZipPackage *zip, QList<Part> *parts, QString *errorString);
+    static bool fillParts(ZipPackage &zip, const QList<Part> &parts,
+                          const PlaceholderMatcher &matcher, QByteArray *filled, FillReport *report,
+                          QString *errorString);
 };

@@ -6,7 +6,38 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
-#include <QSet>
+
+void BracketedPlaceholders::collect(QStringView text)
+{
+    qsizetype open = text.indexOf(u'[');
+    while (open >= 0) {
+        qsizetype next = -1;
+        bool letter = false;
+        const qsizetype end = std::min(text.size(), open + kLongest + 2);
+        for (qsizetype at = open + 1; at < end; ++at) {
+            const QChar c = text.at(at);
+            if (c == u']') {
+                if (letter && at > open + 1) {
+                    const QString placeholder = text.sliced(open, at + 1 - open).toString();
+                    if (!m_seen.contains(placeholder)) {
+                        m_seen.insert(placeholder);
+                        m_found.append(placeholder);
+                    }
+                }
+                next = at + 1;
+                break;
+            }
+            if (c == u'[') {
+                next = at;
+                break;
+            }
+            if (c.unicode() < 0x20)
+                break;
+            letter = letter || c.isLetter();
+        }
+        open = text.indexOf(u'[', next < 0 ? open + 1 : next);
+    }
+}
 
 PlaceholderMatcher::PlaceholderMatcher(const TemplateFiller::Replacements &replacements)
 {
@@ -36,9 +67,19 @@ PlaceholderMatcher::PlaceholderMatcher(const TemplateFiller::Replacements &repla
 
 QList<PlaceholderMatcher::Match> PlaceholderMatcher::findAll(QStringView text) const
 {
+    if (m_collector)
+        m_collector->collect(text);
     QList<Match> matches;
+    if (m_replacements.isEmpty())
+        return matches;
     qsizetype position = 0;
     while (position < text.size()) {
+        // Placeholders that all start alike (with "[") let the search jump.
+        if (m_byFirstCharacter.size() == 1) {
+            position = text.indexOf(QChar(m_byFirstCharacter.cbegin().key()), position);
+            if (position < 0)
+                break;
+        }
         const auto candidates = m_byFirstCharacter.constFind(text.at(position).unicode());
         qsizetype matched = -1;
         if (candidates != m_byFirstCharacter.cend()) {

@@ -8,7 +8,27 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
+#include <QStringList>
 #include <QStringView>
+
+// The bracketed texts ("[CLIENT NAME]") a filler's texts hold, in the order
+// first seen, each once: what a document holds that looks like a placeholder.
+// A bracketed placeholder is "[", then 1 to 100 characters with at least one
+// letter and no bracket or control character, then "]".
+class BracketedPlaceholders
+{
+public:
+    static constexpr qsizetype kLongest = 100;
+
+    // Notes each bracketed placeholder of `text`.
+    void collect(QStringView text);
+    const QStringList &found() const { return m_found; }
+
+private:
+    QStringList m_found;
+    QSet<QString> m_seen;
+};
 
 // Finds the placeholders of a replacement list in a text. Every format's
 // filler turns its document into plain texts (a paragraph's runs joined, an
@@ -42,9 +62,15 @@ public:
     // A report that lists every placeholder, none found yet.
     FillReport emptyReport() const;
 
+    // From now on findAll() also notes, in `collector`, the bracketed
+    // placeholders of every text it searches (every filler searches all of
+    // its document's text), matched or not; null stops it.
+    void setCollector(BracketedPlaceholders *collector) { m_collector = collector; }
+
 private:
     TemplateFiller::Replacements m_replacements;
     // Candidates by first character, longest first.
     QHash<char16_t, QList<qsizetype>> m_byFirstCharacter;
     qsizetype m_longest = 0;
+    BracketedPlaceholders *m_collector = nullptr;
 };

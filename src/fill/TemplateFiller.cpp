@@ -132,7 +132,9 @@ bool TemplateFiller::fill(const QByteArray &document, Format format)
 {
     d->errorString.clear();
     d->format = format == UnknownFormat ? detectFormat(document) : format;
-    const PlaceholderMatcher matcher(d->replacements);
+    PlaceholderMatcher matcher(d->replacements);
+    BracketedPlaceholders bracketed;
+    matcher.setCollector(&bracketed);
     d->report = matcher.emptyReport();
     const bool textFormat = d->format == PlainText || d->format == Html || d->format == Rtf;
     if (textFormat && document.size() > kLargestTextDocument)
@@ -166,7 +168,24 @@ bool TemplateFiller::fill(const QByteArray &document, Format format)
         d->report = matcher.emptyReport();
         return d->fail(reason);
     }
+    QStringList unfilled;
+    for (const QString &placeholder : bracketed.found()) {
+        if (d->report.count(placeholder) == 0)
+            unfilled.append(placeholder);
+    }
+    d->report.setUnfilledPlaceholders(unfilled);
     return true;
+}
+
+QStringList TemplateFiller::placeholders(const QByteArray &document, Format format)
+{
+    TemplateFiller lister;
+    if (!lister.fill(document, format)) {
+        d->errorString = lister.errorString();
+        return {};
+    }
+    d->errorString.clear();
+    return lister.report().unfilledPlaceholders();
 }
 
 QByteArray TemplateFiller::filledDocument() const

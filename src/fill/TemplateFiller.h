@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class PManager;
 
@@ -106,6 +107,14 @@ public:
     /// errorString(), when the document cannot be read or is refused; then
     /// filledDocument() is empty.
     bool fill(const QByteArray &document, Format format = UnknownFormat);
+
+    /// The bracketed placeholders ("[CLIENT NAME]", see
+    /// FillReport::unfilledPlaceholders()) that `document` holds, in the
+    /// order first found, each once, read as fill() reads the document (a
+    /// placeholder split over runs of text is found). An empty list, with
+    /// the reason in errorString(), when the document cannot be read. The
+    /// replacements and the last fill()'s results are kept.
+    QStringList placeholders(const QByteArray &document, Format format = UnknownFormat);
 
     /// The document the last successful fill() made.
     QByteArray filledDocument() const;

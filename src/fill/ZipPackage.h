@@ -44,6 +44,8 @@ public:
     // errorString(), when it is not a zip package or is refused.
     bool open(const QByteArray &package);
 
+    // The package open() read.
+    const QByteArray &package() const { return m_package; }
     const QList<Entry> &entries() const { return m_entries; }
     // The entry named `name` (ASCII letters in any case, as package part
     // names compare); -1 when there is none.

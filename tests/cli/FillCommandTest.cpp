@@ -57,16 +57,19 @@ TEST_F(FillCommand, FillsATextTemplateInEnglishOrFrench)
                                           "1 Main St, Montr\u00e9al, Quebec, H2X, Canada\n"
                                           "\u00c0 [VOTRE VILLE], Montr\u00e9al \n"));
     EXPECT_EQ(permissionBits(output), 0600);
-    // The output is what was asked for; the empty value is named.
+    // The output is what was asked for; the empty value and the placeholder
+    // left in the document are named.
     EXPECT_EQ(result.err, "quarvel: fill: warning: filled from empty profile values: "
-                          "[YOUR ADDRESS 2]\n");
+                          "[YOUR ADDRESS 2]\n"
+                          "quarvel: fill: warning: placeholders left unfilled: [VOTRE VILLE]\n");
 
     result = quarvel(
         QStringList{u"fill"_s, path(u"letter.txt"_s), output, u"--language"_s, u"french"_s} +
             stores(),
         u"fr"_s);
     ASSERT_EQ(result.exitCode, 0) << result.err.constData();
-    EXPECT_TRUE(result.err.isEmpty()) << result.err.constData();
+    EXPECT_EQ(result.err, "quarvel: fill: warning: placeholders left unfilled: [YOUR NAME], "
+                          "[YOUR COMPLETE ADDRESS], [YOUR CITY], [YOUR ADDRESS 2]\n");
     EXPECT_EQ(readAll(output), QByteArray("[YOUR NAME]\n[YOUR COMPLETE ADDRESS]\n"
                                           "\u00c0 Montr\u00e9al, [YOUR CITY] [YOUR ADDRESS 2]\n"));
 }

@@ -25,8 +25,8 @@ namespace {
 // descriptions stay in their column.
 QString plainValueNames(QString help)
 {
-    static const QRegularExpression padded(u"<([A-Z][A-Z0-9_-]*)>( +)"_s);
-    static const QRegularExpression lineEnd(u"<([A-Z][A-Z0-9_-]*)>$"_s,
+    static const QRegularExpression padded(u"<([A-Z][A-Z0-9_/-]*)>( +)"_s);
+    static const QRegularExpression lineEnd(u"<([A-Z][A-Z0-9_/-]*)>$"_s,
                                             QRegularExpression::MultilineOption);
     help.replace(padded, u"\\1\\2  "_s);
     help.replace(lineEnd, u"\\1"_s);

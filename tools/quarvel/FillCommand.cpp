@@ -7,10 +7,11 @@
 
 #include "AtomicOutput.h"
 #include "CommandLine.h"
-#include "MemoryFile.h"
+#include "FillValues.h"
 #include "ModuleCommands.h"
 #include "Passphrase.h"
 #include "StoreOptions.h"
+#include "TemplateInput.h"
 
 #include <Quarvel/FileIO.h>
 #include <Quarvel/PManager.h>
@@ -23,16 +24,10 @@
 #include <algorithm>
 #include <optional>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 using namespace CommandLine;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kFormats = u"DOCX, XLSX, ODT, ODS, RTF, HTML or text"_s;
 
 // A value made of nothing but separators (" " for a name whose parts are
 // empty, ", , , , " for an empty address) fills in nothing.
@@ -61,34 +56,14 @@ QString describeReport(const QString &output, const TemplateFiller &filler, bool
     return text;
 }
 
-// The bytes of the regular file at `path`. It is checked once open, and
-// opened without waiting: whoever owns the folder may swap the file for a
-// link to /dev/zero or to a FIFO after the user named it, and the tool would
-// then read without end or wait for a writer for ever.
-std::optional<QByteArray> readTemplate(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat status
-    {
-    };
-    QFile file;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    return file.readAll();
-}
-
 } // namespace
 
 int quarvelRunFill(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.addPositionalArgument(
-        u"TEMPLATE"_s, u"A template (%1), or a document envelope holding one."_s.arg(kFormats));
+        u"TEMPLATE"_s,
+        u"A template (%1), or a document envelope holding one."_s.arg(TemplateInput::formats()));
     parser.addPositionalArgument(u"OUTPUT"_s, u"The filled document (mode 0600), in the "
                                               "template's format: an envelope for an "
                                               "envelope."_s);
@@ -96,12 +71,15 @@ int quarvelRunFill(const QStringList &arguments)
                                       u"The template's language, English (default) or French."_s,
                                       u"LANGUAGE"_s, u"English"_s);
     parser.addOption(language);
+    FillValues::addOptions(parser, true);
     StoreOptions::addOptions(parser);
     Passphrase::addOptions(parser);
     const Parsed parsed = parse(
         parser, arguments, u"fill"_s,
         u"Replaces the template's auto-fill placeholders (\"[YOUR NAME]\", \"[VOTRE VILLE]\", "
-        "...) with the values of the user profile, and prints how many of each it replaced. "
+        "...) with the values of the user profile, and any bracketed placeholder with the values "
+        "given with --set and --values, which win over the profile's; prints how many of each it "
+        "replaced, and warns of the bracketed placeholders left unfilled. "
         "Templates are Word (DOCX, DOTX, DOCM), Excel (XLSX, XLTX) and OpenDocument (ODT, OTT, "
         "ODS, OTS) files, RTF, HTML, and text in UTF-8, UTF-16 or Latin-1; a placeholder that "
         "an editor split over differently formatted pieces is replaced whole, and everything "
@@ -121,61 +99,29 @@ int quarvelRunFill(const QStringList &arguments)
         return UsageError;
     }
 
-    const QString source = MemoryFile::inputPath(input);
-    if (source.isNull())
+    TemplateInput templateInput;
+    if (!templateInput.read(input))
         return Failure;
-    const std::optional<QByteArray> read = readTemplate(source);
-    if (!read) {
-        printError(describeReadFailure(input));
-        return Failure;
-    }
-    const QByteArray bytes = *read;
     if (const ExitCode outputCheck = checkOutput(u"fill"_s, output); outputCheck != Success)
         return outputCheck;
-    // A mistyped store would fill every placeholder with nothing.
-    if (const QString missing = StoreOptions::missingGivenStore(parser); !missing.isEmpty()) {
-        printError(u"fill: "_s + missing);
+    int exitCode = Failure;
+    const std::optional<TemplateFiller::Replacements> given =
+        FillValues::given(parser, u"fill"_s, &exitCode);
+    if (!given)
+        return exitCode;
+    bool profileReady = true;
+    const std::optional<TemplateFiller::Replacements> profile =
+        FillValues::profile(parser, u"fill"_s, languageName, &profileReady);
+    if (!profile)
         return Failure;
-    }
-    const PManager prefs(StoreOptions::userStore(parser), StoreOptions::systemStore(parser));
-    for (const QString &warning : StoreOptions::unreadableWarnings(prefs))
-        printError(u"fill: warning: "_s + warning);
+    if (!templateInput.openEnvelope(parser, &exitCode))
+        return exitCode;
+    const QByteArray &document = templateInput.document;
+    const TemplateFiller::Format format = templateInput.format;
+    const std::optional<QString> &passphrase = templateInput.passphrase;
+    QVContainer *recordReference = templateInput.recordReference;
 
-    QByteArray document = bytes;
-    TemplateFiller::Format format = TemplateFiller::detectFormat(bytes, input);
-    std::optional<QString> passphrase;
-    QVContainer record;
-    QVContainer *recordReference = &record;
-    if (format == TemplateFiller::UnknownFormat) {
-        // An envelope's bytes look like no format: the cipher leaves no text.
-        if (bytes.isEmpty() || bytes.size() % 8 != 0) {
-            printError(
-                u"%1: neither a template (%2) nor a document envelope"_s.arg(input, kFormats));
-            return Failure;
-        }
-        const Passphrase::Result obtained = Passphrase::obtain(parser, Passphrase::Purpose::Open);
-        if (!obtained.passphrase)
-            return obtained.exitCode;
-        passphrase = obtained.passphrase;
-        document = Translator::dtranslateData(source, *passphrase, &recordReference);
-        if (document.isNull()) {
-            printError(u"%1: %2"_s.arg(input, Translator::errorString()));
-            return Failure;
-        }
-        // The record names the document's file; its extension decides
-        // between HTML and text.
-        const QString name =
-            record.fileExtension().isEmpty() ? record.documentFileName() : record.fileExtension();
-        format = TemplateFiller::detectFormat(document, name);
-        if (format == TemplateFiller::UnknownFormat) {
-            printError(
-                u"%1: the document in the envelope is not a template (%2)"_s.arg(input, kFormats));
-            return Failure;
-        }
-    }
-
-    const TemplateFiller::Replacements replacements =
-        TemplateFiller::autoFillReplacements(prefs, languageName);
+    const TemplateFiller::Replacements replacements = FillValues::over(*given, *profile);
     TemplateFiller filler(replacements);
     if (!filler.fill(document, format)) {
         printError(u"%1: cannot fill this %2 template: %3"_s.arg(
@@ -204,14 +150,20 @@ int quarvelRunFill(const QStringList &arguments)
     // document with blanks.
     QStringList blank;
     for (const TemplateFiller::Replacement &replacement : replacements) {
-        if (filler.report().count(replacement.placeholder) > 0 && isBlank(replacement.value) &&
-            !blank.contains(replacement.placeholder))
+        const bool fromProfile = std::none_of(given->cbegin(), given->cend(), [&](const auto &r) {
+            return r.placeholder == replacement.placeholder;
+        });
+        if (fromProfile && filler.report().count(replacement.placeholder) > 0 &&
+            isBlank(replacement.value) && !blank.contains(replacement.placeholder))
             blank.append(replacement.placeholder);
     }
     if (!blank.isEmpty())
         printError(
             u"fill: warning: filled from empty profile values: %1"_s.arg(blank.join(u", "_s)));
+    // The document goes out with these brackets in it.
+    if (const QStringList unfilled = filler.report().unfilledPlaceholders(); !unfilled.isEmpty())
+        printError(u"fill: warning: placeholders left unfilled: %1"_s.arg(unfilled.join(u", "_s)));
     if (!AtomicOutput(output).isStandardOutput())
-        print(describeReport(output, filler, prefs.isReady(), blank));
+        print(describeReport(output, filler, profileReady, blank));
     return Success;
 }

@@ -15,6 +15,7 @@ Q_DECL_EXPORT int quarvelRunDownload(const QStringList &arguments);
 
 // quarvel-fill-commands.so
 Q_DECL_EXPORT int quarvelRunFill(const QStringList &arguments);
+Q_DECL_EXPORT int quarvelRunMerge(const QStringList &arguments);
 
 // quarvel-catalogue-commands.so
 Q_DECL_EXPORT int quarvelRunCatalogue(const QStringList &arguments);

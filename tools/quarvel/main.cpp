@@ -41,6 +41,8 @@ const QList<Command> &commands()
          moduleCommand("fill", "quarvelRunFill")},
         {u"catalogue"_s, u"Index folders of templates and search them"_s,
          moduleCommand("catalogue", "quarvelRunCatalogue")},
+        {u"merge"_s, u"Fill a template once for each record of a table"_s,
+         moduleCommand("fill", "quarvelRunMerge")},
         {u"demo"_s, u"Seal, open and fill the sample business letter"_s, runDemo},
         {u"download"_s, u"Download a URL into a file"_s,
          moduleCommand("network", "quarvelRunDownload")},
