@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QLocale>
 #include <QTextStream>
@@ -30,14 +31,74 @@ void fail(const QString &message)
     QTextStream(stderr) << "quarvel-gallery: " << message << '\n';
 }
 
+// The gallery's options, on a parser of their own.
+struct Options
+{
+    QCommandLineOption example{u"example"_s,
+                               u"Fill the form with a wrong entry, so the drawer shows."_s};
+    QCommandLineOption screenshot{u"screenshot"_s,
+                                  u"Write a picture of the window to FILE and quit."_s, u"FILE"_s};
+    QCommandLineOption screenshots{
+        u"screenshots"_s,
+        u"Write pictures of each control in its states (PNG files) into FOLDER and quit. "
+        "This unlocks the padlock, which asks for administrator rights."_s,
+        u"FOLDER"_s};
+};
+
+void setApplicationNames()
+{
+    QCoreApplication::setApplicationName(u"quarvel-gallery"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUARVEL_VERSION));
+}
+
+// Checks the command line and answers --help, --help-all and --version, with
+// only a QCoreApplication: those work without a display, which a
+// QApplication cannot be made without. 0 when the gallery is to start,
+// otherwise the exit status.
+int checkCommandLine(int argc, char **argv, QStringList *arguments)
+{
+    QCoreApplication application(argc, argv);
+    setApplicationNames();
+    // The help in the user's language.
+    QTranslator translator;
+    if (translator.load(QLocale(), u"gallery"_s, u"_"_s, u":/gallery/i18n"_s))
+        QCoreApplication::installTranslator(&translator);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Shows the controls of the Quarvel library."_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const Options options;
+    parser.addOptions({options.example, options.screenshot, options.screenshots});
+    if (!parser.parse(QCoreApplication::arguments())) {
+        fail(parser.errorText().toLower().remove(u'.'));
+        return 2;
+    }
+    // The arguments are good: this answers --help, --help-all and --version.
+    parser.process(QCoreApplication::arguments());
+    if (!parser.positionalArguments().isEmpty()) {
+        fail(u"unexpected argument: %1"_s.arg(parser.positionalArguments().first()));
+        return 2;
+    }
+    if (parser.isSet(options.screenshot) && parser.isSet(options.screenshots)) {
+        fail(u"--screenshot and --screenshots cannot be used together"_s);
+        return 2;
+    }
+    *arguments = QCoreApplication::arguments();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    QStringList arguments;
+    if (const int status = checkCommandLine(argc, argv, &arguments); status != 0)
+        return status;
+
     QApplication application(argc, argv);
-    QApplication::setApplicationName(u"quarvel-gallery"_s);
+    setApplicationNames();
     QApplication::setApplicationDisplayName(u"Quarvel Gallery"_s);
-    QApplication::setApplicationVersion(QStringLiteral(QUARVEL_VERSION));
     // The desktop entry names the icon, which Wayland compositors show.
     QApplication::setDesktopFileName(u"org.quarvel.Gallery"_s);
     QApplication::setWindowIcon(
@@ -49,41 +110,17 @@ int main(int argc, char **argv)
         QApplication::installTranslator(&translator);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(u"Shows the controls of the Quarvel library."_s);
+    const Options options;
+    parser.addOptions({options.example, options.screenshot, options.screenshots});
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption example(u"example"_s,
-                                     u"Fill the form with a wrong entry, so the drawer shows."_s);
-    const QCommandLineOption screenshot(
-        u"screenshot"_s, u"Write a picture of the window to FILE and quit."_s, u"FILE"_s);
-    const QCommandLineOption screenshots(
-        u"screenshots"_s,
-        u"Write pictures of each control in its states (PNG files) into FOLDER and quit. "
-        "This unlocks the padlock, which asks for administrator rights."_s,
-        u"FOLDER"_s);
-    parser.addOption(example);
-    parser.addOption(screenshot);
-    parser.addOption(screenshots);
-    if (!parser.parse(QApplication::arguments())) {
-        fail(parser.errorText().toLower().remove(u'.'));
-        return 2;
-    }
-    // The arguments are good: this answers --help, --help-all and --version.
-    parser.process(QApplication::arguments());
-    if (!parser.positionalArguments().isEmpty()) {
-        fail(u"unexpected argument: %1"_s.arg(parser.positionalArguments().first()));
-        return 2;
-    }
-    if (parser.isSet(screenshot) && parser.isSet(screenshots)) {
-        fail(u"--screenshot and --screenshots cannot be used together"_s);
-        return 2;
-    }
+    parser.parse(arguments);
 
     GalleryWindow window;
     window.show();
 
-    if (parser.isSet(screenshots)) {
-        const QString folder = parser.value(screenshots);
+    if (parser.isSet(options.screenshots)) {
+        const QString folder = parser.value(options.screenshots);
         QTimer::singleShot(0, &window, [&window, folder] {
             QString error;
             if (window.writeScreenshots(folder, &error)) {
@@ -96,10 +133,10 @@ int main(int argc, char **argv)
         return application.exec();
     }
 
-    if (parser.isSet(example))
+    if (parser.isSet(options.example))
         window.showExample();
-    if (parser.isSet(screenshot)) {
-        const QString path = parser.value(screenshot);
+    if (parser.isSet(options.screenshot)) {
+        const QString path = parser.value(options.screenshot);
         // Once the window is on screen and the drawer has slid out.
         QTimer::singleShot(600, &window, [&window, path] {
             if (window.grab().save(path)) {

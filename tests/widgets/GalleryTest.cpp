@@ -136,6 +136,25 @@ TEST(Gallery, AnswersItsCommandLineAsAToolShould)
     const GalleryRun help = runGallery({u"--help"_s});
     EXPECT_EQ(help.exitCode, 0);
 
+    // --help and --version with no display at all (no platform named, no X
+    // server, no Wayland): answered, not Qt's "could not connect" abort.
+    for (const QString &option : {u"--help"_s, u"--version"_s}) {
+        SCOPED_TRACE(option.toStdString());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+            environment.remove(name);
+        QProcess gallery;
+        gallery.setProcessEnvironment(environment);
+        gallery.start(QStringLiteral(QUARVEL_GALLERY), {option});
+        ASSERT_TRUE(gallery.waitForFinished(30000));
+        EXPECT_EQ(gallery.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(gallery.exitCode(), 0);
+        const QByteArray out = gallery.readAllStandardOutput();
+        EXPECT_TRUE(out.contains(option == u"--help"_s ? "--screenshots" : "quarvel-gallery "))
+            << out.constData();
+        EXPECT_TRUE(gallery.readAllStandardError().isEmpty());
+    }
+
     struct Case
     {
         const char *name;
