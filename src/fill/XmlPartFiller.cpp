@@ -34,6 +34,14 @@ bool isOdfTextNamespace(QByteArrayView uri)
     return uri == "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
 }
 
+// An OpenDocument comment (<office:annotation>, and the end of its range):
+// its text is the comment's, not the paragraph's.
+bool isOdfAnnotation(QByteArrayView uri, QByteArrayView name)
+{
+    return uri == "urn:oasis:names:tc:opendocument:xmlns:office:1.0" &&
+           (name == "annotation" || name == "annotation-end");
+}
+
 // Stands in a paragraph's text for something a placeholder cannot run
 // through (a footnote, a frame): a match that covers it is not replaced.
 constexpr char16_t Barrier = u'\xfffc';
@@ -69,6 +77,7 @@ struct Paragraph
     // Inside an element whose text is not the paragraph's own (OpenDocument).
     qsizetype opaqueDepth = 0;
     bool opaqueHasText = false;
+    bool opaqueIsAnnotation = false;
 
     void append(Piece finished)
     {
@@ -350,9 +359,11 @@ void PartFill::startElement(Paragraph &paragraph)
             piece.text = u"\n"_s;
         } else {
             // Bookmarks, change marks and the like hold no text and are
-            // passed over; a note or a field in the middle stops a match.
+            // passed over, as are comments, whatever they say; a note or a
+            // field in the middle stops a match.
             paragraph.opaqueDepth = 1;
             paragraph.opaqueHasText = false;
+            paragraph.opaqueIsAnnotation = isOdfAnnotation(uri, name);
             return;
         }
         break;
@@ -376,7 +387,8 @@ void PartFill::endElement(Paragraph &paragraph)
         paragraph.piece = Piece();
         return;
     }
-    if (paragraph.opaqueDepth > 0 && --paragraph.opaqueDepth == 0 && paragraph.opaqueHasText) {
+    if (paragraph.opaqueDepth > 0 && --paragraph.opaqueDepth == 0 && paragraph.opaqueHasText &&
+        !paragraph.opaqueIsAnnotation) {
         Piece piece;
         piece.kind = Piece::Opaque;
         piece.start = piece.end = m_scanner.tokenEnd();

@@ -290,6 +290,12 @@ TEST(OfficePackageFiller, FillsOpenDocumentParagraphs)
         {"a note in the middle stops a match; its own paragraph is filled",
          R"(<text:p>[YOUR<text:note><text:note-citation>1</text:note-citation><text:note-body><text:p>[YOUR NAME]</text:p></text:note-body></text:note> NAME]</text:p>)",
          R"(<text:p>[YOUR<text:note><text:note-citation>1</text:note-citation><text:note-body><text:p>Jane Doe</text:p></text:note-body></text:note> NAME]</text:p>)"},
+        {"a comment in the middle is passed over and kept; its own text is filled",
+         R"(<text:p>Dear [YOUR <office:annotation xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:creator>Ann</dc:creator><text:p>[YOUR NAME]?</text:p></office:annotation>NAME],</text:p>)",
+         R"(<text:p>Dear Jane Doe<office:annotation xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:creator>Ann</dc:creator><text:p>Jane Doe?</text:p></office:annotation>,</text:p>)"},
+        {"a comment on a range that starts and ends inside",
+         R"(<text:p>[YOUR <office:annotation office:name="c1"><text:p>here</text:p></office:annotation>NA<office:annotation-end office:name="c1"/>ME]!</text:p>)",
+         R"(<text:p>Jane Doe<office:annotation office:name="c1"><text:p>here</text:p></office:annotation><office:annotation-end office:name="c1"/>!</text:p>)"},
     };
     for (const PartCase &test : cases) {
         SCOPED_TRACE(test.what);

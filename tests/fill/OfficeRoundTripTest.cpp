@@ -95,6 +95,17 @@ QString textOf(const QJsonValue &paragraph)
     return paragraph["text"_L1].toString();
 }
 
+// The comment that the ODT letter has on part of "[YOUR NAME]", as odfpy
+// reads it from `letter`: still there, with the end of its range.
+void expectCommentKept(const QJsonObject &letter)
+{
+    const QJsonArray comments = letter["annotations"_L1].toArray();
+    ASSERT_EQ(comments.size(), 1);
+    EXPECT_EQ(comments[0]["name"_L1].toString(), u"check"_s);
+    EXPECT_EQ(comments[0]["text"_L1].toString(), u"Is this the right name?"_s);
+    EXPECT_EQ(letter["annotation_ends"_L1].toArray(), QJsonArray{u"check"_s});
+}
+
 } // namespace
 
 TEST_F(OfficeRoundTrip, Docx)
@@ -153,6 +164,9 @@ TEST_F(OfficeRoundTrip, OpenDocument)
         // mimetype stays first and stored (compression 0).
         expectOtherEntriesEqual(name, {u"content.xml"_s});
     }
+    // The letter's comment inside "[YOUR NAME]" did not hide it, and is kept.
+    const QJsonObject letter = filled(u"letter.odt"_s);
+    expectCommentKept(letter);
 }
 
 // LibreOffice opens each filled document and finds the values: one run for
@@ -173,6 +187,11 @@ TEST_F(OfficeRoundTrip, LibreOfficeOpensTheFilledDocuments)
         EXPECT_EQ(result.exitCode, 0) << result.err.constData();
     };
     convert(u"txt:Text (encoded):UTF8"_s, {u"letter.docx"_s, u"letter.odt"_s});
+    // The ODT letter saved again by LibreOffice keeps its comment.
+    convert(u"odt"_s, {u"letter.odt"_s});
+    const QJsonObject saved = readBack(output.filePath(filledName(u"letter.odt"_s)));
+    EXPECT_EQ(textOf(saved["paragraphs"_L1][0]), u"Dear Jane Doe,"_s);
+    expectCommentKept(saved);
     convert(u"csv:Text - txt - csv (StarCalc):44,34,76"_s, {u"sheet.xlsx"_s, u"sheet.ods"_s});
     for (const QString &name : {u"filled-letter-docx.txt"_s, u"filled-letter-odt.txt"_s,
                                 u"filled-sheet-xlsx.csv"_s, u"filled-sheet-ods.csv"_s}) {

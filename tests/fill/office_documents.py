@@ -74,6 +74,9 @@ def write_xlsx(path):
 
 
 def write_odf(path, spreadsheet):
+    from odf.dc import Creator
+    from odf.namespaces import OFFICENS
+    from odf.office import Annotation, AnnotationEnd
     from odf.opendocument import OpenDocumentSpreadsheet, OpenDocumentText
     from odf.style import Style, TextProperties
     from odf.table import Table, TableCell, TableRow
@@ -85,7 +88,22 @@ def write_odf(path, spreadsheet):
     document.automaticstyles.addElement(bold)
 
     def paragraphs():
-        yield P(text="Dear [YOUR NAME],")
+        if spreadsheet:
+            yield P(text="Dear [YOUR NAME],")
+        else:
+            # A comment on part of the placeholder, inside it.
+            dear = P(text="Dear [YOUR ")
+            # LibreOffice pairs a comment with its end by office:name, which
+            # odfpy's keyword would write as draw:name.
+            comment = Annotation()
+            comment.setAttrNS(OFFICENS, "name", "check")
+            comment.addElement(Creator(text="Reviewer"))
+            comment.addElement(P(text="Is this the right name?"))
+            dear.addElement(comment)
+            dear.addText("NA")
+            dear.addElement(AnnotationEnd(name="check"))
+            dear.addText("ME],")
+            yield dear
         split = P(text="Signed: [YOUR")
         split.addElement(S())
         span = Span(stylename=bold, text="NAM")
@@ -150,15 +168,28 @@ def read_xlsx(path):
 
 def read_odf(path):
     from odf import teletype
+    from odf.namespaces import OFFICENS
+    from odf.office import Annotation, AnnotationEnd
     from odf.opendocument import load
     from odf.text import P, Span
 
     document = load(path)
+    # Comments are read on their own, then taken out of the paragraphs,
+    # whose text they are not.
+    annotations = []
+    for element in document.getElementsByType(Annotation):
+        annotations.append({"name": element.getAttrNS(OFFICENS, "name"),
+                            "text": teletype.extractText(element.getElementsByType(P)[0])})
+    annotation_ends = [e.getAttrNS(OFFICENS, "name")
+                       for e in document.getElementsByType(AnnotationEnd)]
+    for element in document.getElementsByType(Annotation):
+        element.parentNode.removeChild(element)
     paragraphs = []
     for p in document.getElementsByType(P):
         spans = [teletype.extractText(s) for s in p.getElementsByType(Span)]
         paragraphs.append({"text": teletype.extractText(p), "spans": spans})
-    return {"paragraphs": paragraphs}
+    return {"paragraphs": paragraphs, "annotations": annotations,
+            "annotation_ends": annotation_ends}
 
 
 def read(path):
