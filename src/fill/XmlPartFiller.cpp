@@ -3,6 +3,7 @@
 
 #include "XmlPartFiller.h"
 
+#include "HeaderFooterText.h"
 #include "PlaceholderMatcher.h"
 #include "XmlScanner.h"
 
@@ -78,6 +79,11 @@ struct Paragraph
     qsizetype opaqueDepth = 0;
     bool opaqueHasText = false;
     bool opaqueIsAnnotation = false;
+    // A worksheet's print header or footer: its element, read whole, and
+    // whether it holds anything but text (then it is left alone).
+    bool headerFooter = false;
+    Piece element;
+    bool holdsElements = false;
 
     void append(Piece finished)
     {
@@ -193,6 +199,8 @@ public:
 
 private:
     bool isParagraph() const;
+    bool isHeaderFooter() const;
+    void finishHeaderFooter(const Paragraph &paragraph);
     void startElement(Paragraph &paragraph);
     void endElement(Paragraph &paragraph);
     void text(Paragraph &paragraph);
@@ -210,6 +218,7 @@ private:
     FillReport *m_report;
     QList<Paragraph> m_open;
     QList<Edit> m_edits;
+    QStringList m_headerFooterValues; // made at the first header that needs them
 };
 
 bool PartFill::isParagraph() const
@@ -227,6 +236,23 @@ bool PartFill::isParagraph() const
     return false;
 }
 
+// <oddHeader>, <evenFooter>, <firstHeader>, ... of a worksheet's <headerFooter>.
+bool PartFill::isHeaderFooter() const
+{
+    if (m_dialect != XmlPartFiller::SpreadsheetML || !isSheetNamespace(m_scanner.namespaceUri()))
+        return false;
+    const qsizetype depth = m_scanner.depth();
+    if (depth < 2 || m_scanner.localNameAt(depth - 2) != "headerFooter")
+        return false;
+    const QByteArrayView name = m_scanner.localName();
+    for (QByteArrayView page : {"odd", "even", "first"}) {
+        if (name.startsWith(page) &&
+            (name.sliced(page.size()) == "Header" || name.sliced(page.size()) == "Footer"))
+            return true;
+    }
+    return false;
+}
+
 bool PartFill::run(QByteArray *filled, QString *errorString)
 {
     for (;;) {
@@ -237,6 +263,16 @@ bool PartFill::run(QByteArray *filled, QString *errorString)
         }
         if (token == XmlScanner::EndOfDocument)
             break;
+        if (token == XmlScanner::StartElement && m_open.isEmpty() && isHeaderFooter()) {
+            Paragraph header;
+            header.depth = m_scanner.depth();
+            header.headerFooter = true;
+            header.element.kind = Piece::TextElement;
+            header.element.start = m_scanner.tokenStart();
+            header.element.startTagEnd = m_scanner.tokenEnd();
+            m_open.append(header);
+            continue;
+        }
         if (token == XmlScanner::StartElement && isParagraph()) {
             if (!m_open.isEmpty()) {
                 // The outer paragraph's text stops here; a piece that holds
@@ -263,7 +299,11 @@ bool PartFill::run(QByteArray *filled, QString *errorString)
         } else if (token == XmlScanner::Text) {
             text(paragraph);
         } else if (m_scanner.depth() == paragraph.depth) {
-            finish(paragraph);
+            paragraph.element.end = m_scanner.tokenEnd();
+            if (paragraph.headerFooter)
+                finishHeaderFooter(paragraph);
+            else
+                finish(paragraph);
             m_open.removeLast();
         } else {
             endElement(paragraph);
@@ -291,6 +331,10 @@ bool PartFill::run(QByteArray *filled, QString *errorString)
 
 void PartFill::startElement(Paragraph &paragraph)
 {
+    if (paragraph.headerFooter) {
+        paragraph.holdsElements = true;
+        return;
+    }
     if (paragraph.inPiece) {
         // Markup inside a <w:t> or a <text:s> is no format's: leave that
         // piece alone.
@@ -399,6 +443,10 @@ void PartFill::endElement(Paragraph &paragraph)
 
 void PartFill::text(Paragraph &paragraph)
 {
+    if (paragraph.headerFooter) {
+        paragraph.text += m_scanner.text();
+        return;
+    }
     if (paragraph.inPiece) {
         if (paragraph.piece.kind == Piece::TextElement)
             paragraph.piece.text += m_scanner.text();
@@ -519,6 +567,22 @@ void PartFill::finish(const Paragraph &paragraph)
             {piece.start, piece.end,
              piece.kind == Piece::Break ? QByteArray() : render(paragraph, piece, segments)});
     }
+}
+
+void PartFill::finishHeaderFooter(const Paragraph &paragraph)
+{
+    if (paragraph.holdsElements || paragraph.text.isEmpty())
+        return;
+    if (m_headerFooterValues.isEmpty()) {
+        for (const TemplateFiller::Replacement &replacement : m_matcher.replacements())
+            m_headerFooterValues.append(excelEscaped(replacement.value));
+    }
+    const QString filled =
+        HeaderFooterText::fill(paragraph.text, m_matcher, m_headerFooterValues, m_report);
+    if (filled == paragraph.text)
+        return;
+    m_edits.append({paragraph.element.start, paragraph.element.end,
+                    renderTextElement(paragraph.element, {{Segment::Original, filled}})});
 }
 
 QByteArray PartFill::render(const Paragraph &paragraph, const Piece &piece,

@@ -70,6 +70,17 @@ def write_xlsx(path):
     sheet["A3"] = "[YOUR ADDRESS]"
     sheet["B1"] = 42
     sheet["B2"] = "Untouched"
+    sheet["A90"] = "Second page"
+    # Print headers and footers: placeholders among "&" codes, one split by
+    # a font change.
+    sheet.oddHeader.left.text = "[YOUR NAME]"
+    sheet.oddHeader.left.font = "Arial,Bold"
+    sheet.oddHeader.left.size = 14
+    sheet.oddHeader.center.text = "Page &P of &N"
+    sheet.oddHeader.right.text = "[VOTRE VILLE]"
+    sheet.oddFooter.center.text = "[YOUR &ICOMPANY]"
+    sheet.HeaderFooter.differentFirst = True
+    sheet.firstHeader.center.text = "[YOUR ADDRESS]"
     workbook.save(path)
 
 
@@ -162,8 +173,16 @@ def read_xlsx(path):
     import openpyxl
 
     sheet = openpyxl.load_workbook(path)["Letter"]
+
+    def header(part):
+        return {"text": part.text, "font": part.font, "size": part.size}
+
+    headers = {name: {side: header(getattr(getattr(sheet, name), side))
+                      for side in ("left", "center", "right")}
+               for name in ("oddHeader", "oddFooter", "firstHeader")}
     return {"cells": {c.coordinate: {"value": c.value, "bold": bool(c.font.b)}
-                      for row in sheet.iter_rows() for c in row if c.value is not None}}
+                      for row in sheet.iter_rows() for c in row if c.value is not None},
+            "headers": headers}
 
 
 def read_odf(path):
