@@ -4,6 +4,7 @@
 #include "PlaceholderMatcher.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 #include <QSet>
@@ -24,6 +25,7 @@ PlaceholderMatcher::PlaceholderMatcher(const TemplateFiller::Replacements &repla
     for (qsizetype index = 0; index < m_replacements.size(); ++index) {
         const QString &placeholder = m_replacements.at(index).placeholder;
         m_byFirstCharacter[placeholder.front().unicode()].append(index);
+        m_firstCharacters.setBit(placeholder.front().unicode());
         m_longest = std::max(m_longest, placeholder.size());
     }
     for (QList<qsizetype> &candidates : m_byFirstCharacter) {
@@ -34,22 +36,29 @@ PlaceholderMatcher::PlaceholderMatcher(const TemplateFiller::Replacements &repla
     }
 }
 
+qsizetype PlaceholderMatcher::matchAt(QStringView text) const
+{
+    if (text.isEmpty() || !mayStartWith(text.front().unicode()))
+        return -1;
+    const auto candidates = m_byFirstCharacter.constFind(text.front().unicode());
+    for (qsizetype index : *candidates) {
+        // Compared as they are, code unit by code unit: the fillers ask at
+        // every character that may start a placeholder.
+        const QString &placeholder = m_replacements.at(index).placeholder;
+        if (placeholder.size() <= text.size() &&
+            std::memcmp(placeholder.constData(), text.data(),
+                        size_t(placeholder.size()) * sizeof(QChar)) == 0)
+            return index;
+    }
+    return -1;
+}
+
 QList<PlaceholderMatcher::Match> PlaceholderMatcher::findAll(QStringView text) const
 {
     QList<Match> matches;
     qsizetype position = 0;
     while (position < text.size()) {
-        const auto candidates = m_byFirstCharacter.constFind(text.at(position).unicode());
-        qsizetype matched = -1;
-        if (candidates != m_byFirstCharacter.cend()) {
-            for (qsizetype index : *candidates) {
-                const QString &placeholder = m_replacements.at(index).placeholder;
-                if (text.mid(position).startsWith(placeholder)) {
-                    matched = index;
-                    break;
-                }
-            }
-        }
+        const qsizetype matched = matchAt(text.sliced(position));
         if (matched < 0) {
             ++position;
             continue;

@@ -6,6 +6,7 @@
 #include <Quarvel/FillReport.h>
 #include <Quarvel/TemplateFiller.h>
 
+#include <QBitArray>
 #include <QHash>
 #include <QList>
 #include <QStringView>
@@ -39,6 +40,13 @@ public:
     // after it.
     QList<Match> findAll(QStringView text) const;
 
+    // Whether a placeholder starts with `character`: a filler that reads a
+    // text as it goes keeps only what follows such a character.
+    bool mayStartWith(char16_t character) const { return m_firstCharacters.testBit(character); }
+    // The index in replacements() of the longest placeholder that `text`
+    // starts with; -1 when none does.
+    qsizetype matchAt(QStringView text) const;
+
     // A report that lists every placeholder, none found yet.
     FillReport emptyReport() const;
 
@@ -46,5 +54,6 @@ private:
     TemplateFiller::Replacements m_replacements;
     // Candidates by first character, longest first.
     QHash<char16_t, QList<qsizetype>> m_byFirstCharacter;
+    QBitArray m_firstCharacters{0x10000};
     qsizetype m_longest = 0;
 };
