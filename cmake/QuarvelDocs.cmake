@@ -9,7 +9,9 @@ if(NOT QUARVEL_DOXYGEN)
     add_custom_target(docs
         COMMAND ${CMAKE_COMMAND} -E echo
                 "docs: doxygen is not installed (tools/install-dependencies --tests)"
-        COMMAND ${CMAKE_COMMAND} -E false)
+        COMMAND ${CMAKE_COMMAND} -E false
+        # Quoted for the shell, or its "(" cuts the message short.
+        VERBATIM)
     return()
 endif()
 

@@ -4,6 +4,7 @@
 #include "PlaceholderMatcher.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -17,13 +18,8 @@ void BracketedPlaceholders::collect(QStringView text)
         for (qsizetype at = open + 1; at < end; ++at) {
             const QChar c = text.at(at);
             if (c == u']') {
-                if (letter && at > open + 1) {
-                    const QString placeholder = text.sliced(open, at + 1 - open).toString();
-                    if (!m_seen.contains(placeholder)) {
-                        m_seen.insert(placeholder);
-                        m_found.append(placeholder);
-                    }
-                }
+                if (letter && at > open + 1)
+                    note(text.sliced(open, at + 1 - open).toString());
                 next = at + 1;
                 break;
             }
@@ -36,6 +32,28 @@ void BracketedPlaceholders::collect(QStringView text)
             letter = letter || c.isLetter();
         }
         open = text.indexOf(u'[', next < 0 ? open + 1 : next);
+    }
+}
+
+void BracketedPlaceholders::add(QChar character)
+{
+    if (character == u']') {
+        if (m_letter && m_open.size() > 1)
+            note(m_open + character);
+        m_open.clear();
+    } else if (character.unicode() < 0x20 || m_open.size() > kLongest) {
+        m_open.clear();
+    } else {
+        m_open.append(character);
+        m_letter = m_letter || character.isLetter();
+    }
+}
+
+void BracketedPlaceholders::note(const QString &placeholder)
+{
+    if (!m_seen.contains(placeholder)) {
+        m_seen.insert(placeholder);
+        m_found.append(placeholder);
     }
 }
 
@@ -55,6 +73,7 @@ PlaceholderMatcher::PlaceholderMatcher(const TemplateFiller::Replacements &repla
     for (qsizetype index = 0; index < m_replacements.size(); ++index) {
         const QString &placeholder = m_replacements.at(index).placeholder;
         m_byFirstCharacter[placeholder.front().unicode()].append(index);
+        m_firstCharacters.setBit(placeholder.front().unicode());
         m_longest = std::max(m_longest, placeholder.size());
     }
     for (QList<qsizetype> &candidates : m_byFirstCharacter) {
@@ -63,6 +82,23 @@ PlaceholderMatcher::PlaceholderMatcher(const TemplateFiller::Replacements &repla
                    m_replacements.at(b).placeholder.size();
         });
     }
+}
+
+qsizetype PlaceholderMatcher::matchAt(QStringView text) const
+{
+    if (text.isEmpty() || !mayStartWith(text.front().unicode()))
+        return -1;
+    const auto candidates = m_byFirstCharacter.constFind(text.front().unicode());
+    for (qsizetype index : *candidates) {
+        // Compared as they are, code unit by code unit: the fillers ask at
+        // every character that may start a placeholder.
+        const QString &placeholder = m_replacements.at(index).placeholder;
+        if (placeholder.size() <= text.size() &&
+            std::memcmp(placeholder.constData(), text.data(),
+                        size_t(placeholder.size()) * sizeof(QChar)) == 0)
+            return index;
+    }
+    return -1;
 }
 
 QList<PlaceholderMatcher::Match> PlaceholderMatcher::findAll(QStringView text) const
@@ -80,17 +116,7 @@ QList<PlaceholderMatcher::Match> PlaceholderMatcher::findAll(QStringView text) c
             if (position < 0)
                 break;
         }
-        const auto candidates = m_byFirstCharacter.constFind(text.at(position).unicode());
-        qsizetype matched = -1;
-        if (candidates != m_byFirstCharacter.cend()) {
-            for (qsizetype index : *candidates) {
-                const QString &placeholder = m_replacements.at(index).placeholder;
-                if (text.mid(position).startsWith(placeholder)) {
-                    matched = index;
-                    break;
-                }
-            }
-        }
+        const qsizetype matched = matchAt(text.sliced(position));
         if (matched < 0) {
             ++position;
             continue;

@@ -6,6 +6,7 @@
 #include <Quarvel/FillReport.h>
 #include <Quarvel/TemplateFiller.h>
 
+#include <QBitArray>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -23,11 +24,28 @@ public:
 
     // Notes each bracketed placeholder of `text`.
     void collect(QStringView text);
+    // Notes the bracketed placeholders of a text given a character at a time
+    // (by a filler that reads its document as it goes), as collect() would.
+    void add(char16_t character)
+    {
+        if (character == u'[') {
+            m_open = QString(QChar(u'['));
+            m_letter = false;
+        } else if (!m_open.isEmpty()) {
+            add(QChar(character));
+        }
+    }
     const QStringList &found() const { return m_found; }
 
 private:
+    void add(QChar character);
+    void note(const QString &placeholder);
+
     QStringList m_found;
     QSet<QString> m_seen;
+    // The text since the last "[" while it may still be a placeholder.
+    QString m_open;
+    bool m_letter = false;
 };
 
 // Finds the placeholders of a replacement list in a text. Every format's
@@ -59,6 +77,13 @@ public:
     // after it.
     QList<Match> findAll(QStringView text) const;
 
+    // Whether a placeholder starts with `character`: a filler that reads a
+    // text as it goes keeps only what follows such a character.
+    bool mayStartWith(char16_t character) const { return m_firstCharacters.testBit(character); }
+    // The index in replacements() of the longest placeholder that `text`
+    // starts with; -1 when none does.
+    qsizetype matchAt(QStringView text) const;
+
     // A report that lists every placeholder, none found yet.
     FillReport emptyReport() const;
 
@@ -66,11 +91,15 @@ public:
     // placeholders of every text it searches (every filler searches all of
     // its document's text), matched or not; null stops it.
     void setCollector(BracketedPlaceholders *collector) { m_collector = collector; }
+    // The collector, for a filler that reads its text a character at a time
+    // and never calls findAll(); null when there is none.
+    BracketedPlaceholders *collector() const { return m_collector; }
 
 private:
     TemplateFiller::Replacements m_replacements;
     // Candidates by first character, longest first.
     QHash<char16_t, QList<qsizetype>> m_byFirstCharacter;
+    QBitArray m_firstCharacters{0x10000};
     qsizetype m_longest = 0;
     BracketedPlaceholders *m_collector = nullptr;
 };

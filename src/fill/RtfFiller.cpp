@@ -3,7 +3,7 @@
 
 #include "RtfFiller.h"
 
-#include "MappedText.h"
+#include "MarkupReplacer.h"
 #include "PlaceholderMatcher.h"
 
 #include <QHash>
@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -25,49 +24,41 @@ constexpr qsizetype kDeepestGroup = 512;
 constexpr qsizetype kLongestControlWord = 32;
 constexpr qsizetype kLongestParameter = 10;
 
-// Destinations that hold no text of the document.
-bool isSkippedDestination(QStringView word)
+// What a control word is to a reader beyond formatting: a destination that
+// holds no text of the document (font and colour tables, style sheet,
+// document information, pictures, ...), or a character it stands for.
+struct WordMeaning
 {
-    static const QStringList words = {
-        u"fonttbl"_s,   u"colortbl"_s,     u"stylesheet"_s,
-        u"info"_s,      u"pict"_s,         u"object"_s,
-        u"objdata"_s,   u"listtable"_s,    u"listoverridetable"_s,
-        u"revtbl"_s,    u"rsidtbl"_s,      u"generator"_s,
-        u"xmlnstbl"_s,  u"themedata"_s,    u"colorschememapping"_s,
-        u"datastore"_s, u"latentstyles"_s, u"datafield"_s,
-        u"fldinst"_s,   u"filetbl"_s,      u"nonshppict"_s,
-        u"pgdsctbl"_s,  u"mmathPr"_s,      u"userprops"_s,
-    };
-    return words.contains(word);
-}
+    bool skippedDestination = false;
+    char16_t character = 0;
+};
 
-// The characters that control words stand for.
-std::optional<QChar> characterOfWord(QStringView word)
+const WordMeaning *meaningOf(QByteArrayView word)
 {
-    static const QHash<QString, QChar> characters = {
-        {u"par"_s, u'\n'},
-        {u"line"_s, u'\n'},
-        {u"sect"_s, u'\n'},
-        {u"page"_s, u'\n'},
-        {u"row"_s, u'\n'},
-        {u"cell"_s, u'\n'},
-        {u"nestcell"_s, u'\n'},
-        {u"tab"_s, u'\t'},
-        {u"emdash"_s, QChar(0x2014)},
-        {u"endash"_s, QChar(0x2013)},
-        {u"lquote"_s, QChar(0x2018)},
-        {u"rquote"_s, QChar(0x2019)},
-        {u"ldblquote"_s, QChar(0x201c)},
-        {u"rdblquote"_s, QChar(0x201d)},
-        {u"bullet"_s, QChar(0x2022)},
-        {u"emspace"_s, QChar(0x2003)},
-        {u"enspace"_s, QChar(0x2002)},
-        {u"qmspace"_s, QChar(0x2005)},
-    };
-    const auto found = characters.constFind(word.toString());
-    if (found == characters.cend())
-        return std::nullopt;
-    return *found;
+    static const QHash<QByteArrayView, WordMeaning> meanings = [] {
+        QHash<QByteArrayView, WordMeaning> table;
+        for (QByteArrayView destination : {"fonttbl",   "colortbl",     "stylesheet",
+                                           "info",      "pict",         "object",
+                                           "objdata",   "listtable",    "listoverridetable",
+                                           "revtbl",    "rsidtbl",      "generator",
+                                           "xmlnstbl",  "themedata",    "colorschememapping",
+                                           "datastore", "latentstyles", "datafield",
+                                           "fldinst",   "filetbl",      "nonshppict",
+                                           "pgdsctbl",  "mmathPr",      "userprops"})
+            table.insert(destination, {true, 0});
+        const std::pair<QByteArrayView, char16_t> characters[] = {
+            {"par", u'\n'},        {"line", u'\n'},       {"sect", u'\n'},     {"page", u'\n'},
+            {"row", u'\n'},        {"cell", u'\n'},       {"nestcell", u'\n'}, {"tab", u'\t'},
+            {"emdash", 0x2014},    {"endash", 0x2013},    {"lquote", 0x2018},  {"rquote", 0x2019},
+            {"ldblquote", 0x201c}, {"rdblquote", 0x201d}, {"bullet", 0x2022},  {"emspace", 0x2003},
+            {"enspace", 0x2002},   {"qmspace", 0x2005},
+        };
+        for (const auto &[word, character] : characters)
+            table.insert(word, {false, character});
+        return table;
+    }();
+    const auto found = meanings.constFind(word);
+    return found == meanings.cend() ? nullptr : &*found;
 }
 
 // The bytes 0x80 to 0xff of the document's ANSI code page, both ways.
@@ -122,31 +113,32 @@ private:
     QHash<char16_t, uchar> m_bytes;
 };
 
-bool isHexDigit(QChar character)
+bool isHexDigit(char character)
 {
-    return character.unicode() < 0x80 && std::isxdigit(character.unicode());
+    return (character >= '0' && character <= '9') || (character >= 'a' && character <= 'f') ||
+           (character >= 'A' && character <= 'F');
 }
 
-bool isLetter(QChar character)
+bool isLetter(char character)
 {
-    return (character >= u'a' && character <= u'z') || (character >= u'A' && character <= u'Z');
+    return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
 }
 
-bool isDigit(QChar character)
+bool isDigit(char character)
 {
-    return character >= u'0' && character <= u'9';
+    return character >= '0' && character <= '9';
 }
 
 struct ControlWord
 {
-    QStringView word;
+    QByteArrayView word;
     std::optional<qint64> parameter;
     qsizetype end = 0;      // after the word and its delimiting space
     bool delimited = false; // ended by a space (consumed) or the end of its parameter
 };
 
 // The control word at source[start] ('\' followed by a letter).
-ControlWord readControlWord(QStringView source, qsizetype start)
+ControlWord readControlWord(QByteArrayView source, qsizetype start)
 {
     ControlWord control;
     qsizetype position = start + 1;
@@ -155,46 +147,40 @@ ControlWord readControlWord(QStringView source, qsizetype start)
         ++position;
     control.word = source.sliced(start + 1, position - start - 1);
     const qsizetype parameterStart = position;
-    if (position < source.size() && source.at(position) == u'-')
+    if (position < source.size() && source.at(position) == '-')
         ++position;
     const qsizetype digitsStart = position;
     while (position < source.size() && isDigit(source.at(position)) &&
            position - digitsStart < kLongestParameter)
         ++position;
-    if (position > digitsStart)
-        control.parameter = source.sliced(parameterStart, position - parameterStart).toLongLong();
-    else
+    if (position > digitsStart) {
+        // At most ten digits: no overflow.
+        qint64 parameter = 0;
+        for (qsizetype digit = digitsStart; digit < position; ++digit)
+            parameter = parameter * 10 + (source.at(digit) - '0');
+        control.parameter = digitsStart > parameterStart ? -parameter : parameter;
+    } else
         position = parameterStart; // a lone '-' is not part of the word
-    control.delimited = position < source.size() && source.at(position) == u' ';
+    control.delimited = position < source.size() && source.at(position) == ' ';
     control.end = control.delimited ? position + 1 : position;
     return control;
 }
 
-// What an RTF reader makes of the document: its text, and per character the
-// \uc count in force (how many fallback characters a \u written there needs).
-struct RtfText
-{
-    MappedText text;
-    QList<quint8> fallbackCounts;
-    CodePage codePage;
-    QString error;
-};
-
 // After a \u at `position`, the `count` fallback characters to skip: a byte,
 // a \'hh escape or a control word or symbol each; a brace ends them.
-qsizetype skipFallback(QStringView source, qsizetype position, int count)
+qsizetype skipFallback(QByteArrayView source, qsizetype position, int count)
 {
     while (count > 0 && position < source.size()) {
-        const QChar character = source.at(position);
-        if (character == u'{' || character == u'}')
+        const char character = source.at(position);
+        if (character == '{' || character == '}')
             break;
-        if (character == u'\r' || character == u'\n') {
+        if (character == '\r' || character == '\n') {
             ++position;
             continue;
         }
-        if (character == u'\\' && position + 1 < source.size()) {
-            const QChar next = source.at(position + 1);
-            if (next == u'\'') {
+        if (character == '\\' && position + 1 < source.size()) {
+            const char next = source.at(position + 1);
+            if (next == '\'') {
                 // Up to two hex digits: a brace after "\'" is still a brace.
                 position += 2;
                 for (int digit = 0;
@@ -213,72 +199,84 @@ qsizetype skipFallback(QStringView source, qsizetype position, int count)
     return position;
 }
 
-RtfText readRtf(QStringView source)
+// Reads an RTF document as a reader does and gives its text, character by
+// character, to a MarkupReplacer. Tagged with each character: the \uc count
+// in force (how many fallback characters a \u written there needs).
+class RtfReader
 {
+public:
+    explicit RtfReader(MarkupReplacer &replacer) : m_replacer(replacer) {}
+
+    // Why the document cannot be read; "" when it was read whole.
+    QString read(QByteArrayView source);
+
+    // The document's ANSI code page, as far as it has been read.
+    const CodePage &codePage() const { return m_codePage; }
+    bool isCodePageSet() const { return m_codePageSet; }
+
+private:
     struct Group
     {
         int fallbackCount = 1;
         bool skipped = false;
     };
-    RtfText result;
+
+    void addText(QChar character, qsizetype begin, qsizetype end, bool separates = false)
+    {
+        if (!m_current.skipped)
+            m_replacer.append(character.unicode(), begin, end, separates,
+                              quint8(m_current.fallbackCount));
+    }
+
+    MarkupReplacer &m_replacer;
+    Group m_current;
+    CodePage m_codePage;
+    bool m_codePageSet = false;
+};
+
+QString RtfReader::read(QByteArrayView source)
+{
     QList<Group> groups;
-    Group current;
     bool groupStart = false;    // nothing read yet in the group just opened
     bool afterOpenWord = false; // a control word without its space was just read
-    bool codePageSet = false;
     qsizetype position = 0;
-    const auto addText = [&](QStringView characters, qsizetype begin, qsizetype end,
-                             bool separates = false) {
-        if (current.skipped)
-            return;
-        result.text.append(characters, begin, end, separates);
-        for (qsizetype index = 0; index < characters.size(); ++index)
-            result.fallbackCounts.append(quint8(current.fallbackCount));
-    };
-
     while (position < source.size()) {
-        const QChar character = source.at(position);
+        const char character = source.at(position);
         const bool separates = afterOpenWord;
         afterOpenWord = false;
-        if (character == u'{') {
-            if (groups.size() >= kDeepestGroup) {
-                result.error =
-                    u"the RTF document's groups nest more than %1 levels deep"_s.arg(kDeepestGroup);
-                return result;
-            }
-            groups.append(current);
+        if (character == '{') {
+            if (groups.size() >= kDeepestGroup)
+                return u"the RTF document's groups nest more than %1 levels deep"_s.arg(
+                    kDeepestGroup);
+            groups.append(m_current);
             groupStart = true;
             ++position;
             continue;
         }
-        if (character == u'}') {
-            if (groups.isEmpty()) {
-                result.error = u"the RTF document's braces do not balance"_s;
-                return result;
-            }
-            current = groups.takeLast();
+        if (character == '}') {
+            if (groups.isEmpty())
+                return u"the RTF document's braces do not balance"_s;
+            m_current = groups.takeLast();
             groupStart = false;
             ++position;
             if (groups.isEmpty()) {
                 // The document ends with its group; white space and NULs
                 // that some writers leave after it are kept as they are.
-                const QStringView rest = source.sliced(position);
-                if (!std::all_of(rest.begin(), rest.end(), [](QChar after) {
-                        return after.isNull() || (after.unicode() < 0x80 && after.isSpace());
+                const QByteArrayView rest = source.sliced(position);
+                if (!std::all_of(rest.begin(), rest.end(), [](char after) {
+                        return after == 0 || after == ' ' || (after >= '\t' && after <= '\r');
                     }))
-                    result.error = u"the RTF document goes on after its last brace"_s;
-                return result;
+                    return u"the RTF document goes on after its last brace"_s;
+                return QString();
             }
             continue;
         }
-        if (character == u'\r' || character == u'\n') {
+        if (character == '\r' || character == '\n') {
             ++position;
             continue;
         }
-        if (character != u'\\') {
-            const auto byte = character.unicode() < 0x100 ? uchar(character.unicode()) : uchar('?');
-            const QChar decoded = result.codePage.character(byte);
-            addText(QStringView(&decoded, 1), position, position + 1, separates);
+        if (character != '\\') {
+            addText(m_codePage.character(uchar(character)), position, position + 1, separates);
             groupStart = false;
             ++position;
             continue;
@@ -287,7 +285,7 @@ RtfText readRtf(QStringView source)
             ++position;
             continue;
         }
-        const QChar next = source.at(position + 1);
+        const char next = source.at(position + 1);
         if (isLetter(next)) {
             const ControlWord control = readControlWord(source, position);
             const qsizetype start = position;
@@ -295,67 +293,64 @@ RtfText readRtf(QStringView source)
             afterOpenWord = !control.delimited;
             const bool atGroupStart = groupStart;
             groupStart = false;
-            if (atGroupStart && isSkippedDestination(control.word)) {
-                current.skipped = true;
-            } else if (control.word == u"uc") {
-                current.fallbackCount =
+            const WordMeaning *meaning = meaningOf(control.word);
+            if (atGroupStart && meaning && meaning->skippedDestination) {
+                m_current.skipped = true;
+            } else if (control.word == "uc") {
+                m_current.fallbackCount =
                     int(std::clamp<qint64>(control.parameter.value_or(1), 0, 8));
-            } else if (control.word == u"u" && control.parameter) {
+            } else if (control.word == "u" && control.parameter) {
                 const auto unit = char16_t(quint16(qint16(*control.parameter)));
-                position = skipFallback(source, position, current.fallbackCount);
+                position = skipFallback(source, position, m_current.fallbackCount);
                 if (position != control.end)
                     afterOpenWord = false;
-                const QChar decoded(unit);
-                addText(QStringView(&decoded, 1), start, position);
-            } else if (control.word == u"ansicpg" && control.parameter && !codePageSet) {
+                addText(QChar(unit), start, position);
+            } else if (control.word == "ansicpg" && control.parameter && !m_codePageSet) {
                 // The header names the page once; a document that names it
                 // again and again does not rebuild the table each time.
-                result.codePage.setNumber(int(*control.parameter));
-                codePageSet = true;
-            } else if (control.word == u"bin" && control.parameter) {
+                m_codePage.setNumber(int(*control.parameter));
+                m_codePageSet = true;
+            } else if (control.word == "bin" && control.parameter) {
                 // Raw bytes, which may hold braces and backslashes.
                 position = qsizetype(
                     std::clamp<qint64>(position + *control.parameter, position, source.size()));
                 afterOpenWord = false;
-            } else if (const std::optional<QChar> stands = characterOfWord(control.word)) {
-                const QChar decoded = *stands;
-                addText(QStringView(&decoded, 1), start, control.end);
+            } else if (meaning && meaning->character) {
+                addText(QChar(meaning->character), start, control.end);
             }
             continue;
         }
         // A control symbol.
         const qsizetype start = position;
         position += 2;
-        if (next == u'*') {
+        if (next == '*') {
             if (groupStart)
-                current.skipped = true;
+                m_current.skipped = true;
             continue;
         }
         groupStart = false;
         QChar decoded;
-        if (next == u'\\' || next == u'{' || next == u'}') {
-            decoded = next;
-        } else if (next == u'\'') {
-            const QStringView digits =
+        if (next == '\\' || next == '{' || next == '}') {
+            decoded = QLatin1Char(next);
+        } else if (next == '\'') {
+            const QByteArrayView digits =
                 source.sliced(position, std::min<qsizetype>(2, source.size() - position));
             if (digits.size() != 2 || !std::all_of(digits.begin(), digits.end(), isHexDigit))
                 continue;
             position += 2;
-            decoded = result.codePage.character(uchar(digits.toUInt(nullptr, 16)));
-        } else if (next == u'~') {
+            decoded = m_codePage.character(uchar(digits.toUInt(nullptr, 16)));
+        } else if (next == '~') {
             decoded = QChar(0x00a0);
-        } else if (next == u'_') {
+        } else if (next == '_') {
             decoded = QChar(0x2011);
-        } else if (next == u'\r' || next == u'\n') {
+        } else if (next == '\r' || next == '\n') {
             decoded = u'\n'; // "\" at a line's end is a paragraph
         } else {
             continue;
         }
-        addText(QStringView(&decoded, 1), start, position);
+        addText(decoded, start, position);
     }
-    if (!groups.isEmpty())
-        result.error = u"the RTF document ends inside a group: its braces do not balance"_s;
-    return result;
+    return u"the RTF document ends inside a group: its braces do not balance"_s;
 }
 
 // `value` as RTF text, for a place where \uc is `fallbackCount`.
@@ -403,21 +398,47 @@ bool RtfFiller::fill(const QByteArray &document, const PlaceholderMatcher &match
         *errorString = u"the document is not RTF: it does not start with {\\rtf"_s;
         return false;
     }
-    // RTF is 7-bit text; any other byte is kept as it is.
-    const QString source = QString::fromLatin1(document);
-    const RtfText read = readRtf(source);
-    if (!read.error.isEmpty()) {
-        *errorString = read.error;
-        return false;
-    }
     const TemplateFiller::Replacements &replacements = matcher.replacements();
-    const QString result = read.text.replace(
-        source, matcher.findAll(read.text.text()), [&](const PlaceholderMatcher::Match &match) {
-            const auto &replacement = replacements.at(match.index);
-            report->countReplacement(replacement.placeholder);
-            return escapedValue(replacement.value, read.fallbackCounts.at(match.position),
-                                read.codePage);
-        });
-    *filled = result.toLatin1();
-    return true;
+    // Values get their fallback bytes in the code page the header names. A
+    // document that names it only after a value was written is read again,
+    // with that page for the values from the start.
+    std::optional<CodePage> valuePage;
+    for (;;) {
+        FillReport counted = *report;
+        const RtfReader *reader = nullptr;
+        bool writtenBeforeCodePage = false;
+        // Each value is escaped once for each \uc count it meets.
+        QHash<std::pair<qsizetype, quint8>, QString> escaped;
+        // RTF is 7-bit text: the document's other bytes are copied as they
+        // are, and values are written in ASCII.
+        MarkupReplacer replacer(
+            document, matcher,
+            [&](qsizetype index, quint8 fallbackCount) {
+                counted.countReplacement(replacements.at(index).placeholder);
+                writtenBeforeCodePage = writtenBeforeCodePage || !reader->isCodePageSet();
+                auto value = escaped.find({index, fallbackCount});
+                if (value == escaped.end()) {
+                    value =
+                        escaped.insert({index, fallbackCount},
+                                       escapedValue(replacements.at(index).value, fallbackCount,
+                                                    valuePage ? *valuePage : reader->codePage()));
+                }
+                return *value;
+            },
+            [](QStringView text, QByteArray *bytes) { bytes->append(text.toLatin1()); });
+        RtfReader rtf(replacer);
+        reader = &rtf;
+        if (const QString error = rtf.read(document); !error.isEmpty()) {
+            *errorString = error;
+            return false;
+        }
+        QByteArray result = replacer.finish();
+        if (writtenBeforeCodePage && rtf.isCodePageSet() && !valuePage) {
+            valuePage = rtf.codePage();
+            continue;
+        }
+        *filled = std::move(result);
+        *report = counted;
+        return true;
+    }
 }

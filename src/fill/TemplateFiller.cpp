@@ -66,9 +66,9 @@ namespace {
 
 // How much of a text document's start is looked at for HTML's markers.
 constexpr qsizetype kSniffBytes = 4096;
-// Text formats are read whole, with a map of where each character came from
-// (some ten bytes a character): far more than any letter or contract, and a
-// bound on the memory a hostile document can take.
+// Text formats are read whole, and filled into a copy (with a decoded copy
+// too for UTF-16): far more than any letter or contract, and a bound on the
+// memory a hostile document can take.
 constexpr qsizetype kLargestTextDocument = 64 * 1024 * 1024;
 
 // The extension of `fileName` ("letter.docx", ".docx" or "docx"), in lower case.

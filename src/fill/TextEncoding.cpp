@@ -20,10 +20,22 @@ const QByteArray kUtf16BigEndianMark("\xfe\xff");
 // (0x1a) some old editors leave.
 bool hasBinaryControl(QByteArrayView bytes)
 {
-    return std::any_of(bytes.begin(), bytes.end(), [](char byte) {
-        const auto value = static_cast<unsigned char>(byte);
-        return value < 0x20 && (value < 0x09 || value > 0x0d) && value != 0x1a;
-    });
+    // Block by block, each without a branch, so that the compiler tests many
+    // bytes at once: every document is read through here.
+    constexpr qsizetype kBlock = 256;
+    const char *data = bytes.data();
+    for (qsizetype start = 0; start < bytes.size(); start += kBlock) {
+        const qsizetype end = std::min(bytes.size(), start + kBlock);
+        unsigned found = 0;
+        for (qsizetype index = start; index < end; ++index) {
+            const unsigned value = static_cast<unsigned char>(data[index]);
+            // Below tab, or from 0x0e to 0x1f but 0x1a.
+            found |= unsigned(value < 0x09) | (unsigned(value - 0x0e < 0x12) & (value != 0x1a));
+        }
+        if (found != 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -91,22 +103,43 @@ QString TextEncoding::decode(const QByteArray &bytes) const
 
 std::optional<QByteArray> TextEncoding::encode(const QString &text, QChar *unencodable) const
 {
+    QByteArray bytes;
+    if (m_byteOrderMark) {
+        bytes = m_kind == Utf8                ? kUtf8Mark
+                : m_kind == Utf16LittleEndian ? kUtf16LittleEndianMark
+                                              : kUtf16BigEndianMark;
+    }
+    if (m_kind == Utf16LittleEndian || m_kind == Utf16BigEndian)
+        bytes.reserve(bytes.size() + 2 * text.size());
+    if (!append(text, &bytes, unencodable))
+        return std::nullopt;
+    return bytes;
+}
+
+bool TextEncoding::append(QStringView text, QByteArray *bytes, QChar *unencodable) const
+{
     switch (m_kind) {
     case Utf8:
-        return (m_byteOrderMark ? kUtf8Mark : QByteArray()) + text.toUtf8();
+        // A filler's values are mostly ASCII, the same in UTF-8 and Latin-1,
+        // which is written into `bytes` without a copy of its own.
+        if (std::all_of(text.begin(), text.end(),
+                        [](QChar character) { return character.unicode() < 0x80; }))
+            break;
+        bytes->append(text.toUtf8());
+        return true;
     case Utf16LittleEndian:
     case Utf16BigEndian: {
+        // No reserve() here: a filler appends many short values, and
+        // reserving each one's size exactly would copy the bytes each time.
         const bool little = m_kind == Utf16LittleEndian;
-        QByteArray bytes = little ? kUtf16LittleEndianMark : kUtf16BigEndianMark;
-        bytes.reserve(bytes.size() + 2 * text.size());
         for (const QChar character : text) {
             const char16_t unit = character.unicode();
             const char low = char(unit & 0xff);
             const char high = char(unit >> 8);
-            bytes.append(little ? low : high);
-            bytes.append(little ? high : low);
+            bytes->append(little ? low : high);
+            bytes->append(little ? high : low);
         }
-        return bytes;
+        return true;
     }
     case Latin1:
         break;
@@ -116,7 +149,11 @@ std::optional<QByteArray> TextEncoding::encode(const QString &text, QChar *unenc
     if (wide != text.cend()) {
         if (unencodable)
             *unencodable = *wide;
-        return std::nullopt;
+        return false;
     }
-    return text.toLatin1();
+    const qsizetype start = bytes->size();
+    bytes->resize(start + text.size());
+    std::transform(text.begin(), text.end(), bytes->data() + start,
+                   [](QChar character) { return char(character.unicode()); });
+    return true;
 }

@@ -44,6 +44,10 @@ public:
     // Latin-1 cannot carry characters past U+00FF: then nothing, and
     // `unencodable` (when given) holds the first such character.
     std::optional<QByteArray> encode(const QString &text, QChar *unencodable = nullptr) const;
+    // `text` in this encoding appended to `bytes`, without a byte-order mark:
+    // for a filler that copies the document's own bytes and writes only its
+    // values. False, and nothing appended, where encode() gives nothing.
+    bool append(QStringView text, QByteArray *bytes, QChar *unencodable = nullptr) const;
 
 private:
     TextEncoding(Kind kind, bool byteOrderMark) : m_kind(kind), m_byteOrderMark(byteOrderMark) {}

@@ -3,6 +3,7 @@
 
 #include "XmlPartFiller.h"
 
+#include "HeaderFooterText.h"
 #include "PlaceholderMatcher.h"
 #include "XmlScanner.h"
 
@@ -32,6 +33,14 @@ bool isSheetNamespace(QByteArrayView uri)
 bool isOdfTextNamespace(QByteArrayView uri)
 {
     return uri == "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+}
+
+// An OpenDocument comment (<office:annotation>, and the end of its range):
+// its text is the comment's, not the paragraph's.
+bool isOdfAnnotation(QByteArrayView uri, QByteArrayView name)
+{
+    return uri == "urn:oasis:names:tc:opendocument:xmlns:office:1.0" &&
+           (name == "annotation" || name == "annotation-end");
 }
 
 // Stands in a paragraph's text for something a placeholder cannot run
@@ -69,6 +78,12 @@ struct Paragraph
     // Inside an element whose text is not the paragraph's own (OpenDocument).
     qsizetype opaqueDepth = 0;
     bool opaqueHasText = false;
+    bool opaqueIsAnnotation = false;
+    // A worksheet's print header or footer: its element, read whole, and
+    // whether it holds anything but text (then it is left alone).
+    bool headerFooter = false;
+    Piece element;
+    bool holdsElements = false;
 
     void append(Piece finished)
     {
@@ -184,6 +199,8 @@ public:
 
 private:
     bool isParagraph() const;
+    bool isHeaderFooter() const;
+    void finishHeaderFooter(const Paragraph &paragraph);
     void startElement(Paragraph &paragraph);
     void endElement(Paragraph &paragraph);
     void text(Paragraph &paragraph);
@@ -201,6 +218,7 @@ private:
     FillReport *m_report;
     QList<Paragraph> m_open;
     QList<Edit> m_edits;
+    QStringList m_headerFooterValues; // made at the first header that needs them
 };
 
 bool PartFill::isParagraph() const
@@ -218,6 +236,23 @@ bool PartFill::isParagraph() const
     return false;
 }
 
+// <oddHeader>, <evenFooter>, <firstHeader>, ... of a worksheet's <headerFooter>.
+bool PartFill::isHeaderFooter() const
+{
+    if (m_dialect != XmlPartFiller::SpreadsheetML || !isSheetNamespace(m_scanner.namespaceUri()))
+        return false;
+    const qsizetype depth = m_scanner.depth();
+    if (depth < 2 || m_scanner.localNameAt(depth - 2) != "headerFooter")
+        return false;
+    const QByteArrayView name = m_scanner.localName();
+    for (QByteArrayView page : {"odd", "even", "first"}) {
+        if (name.startsWith(page) &&
+            (name.sliced(page.size()) == "Header" || name.sliced(page.size()) == "Footer"))
+            return true;
+    }
+    return false;
+}
+
 bool PartFill::run(QByteArray *filled, QString *errorString)
 {
     for (;;) {
@@ -228,6 +263,16 @@ bool PartFill::run(QByteArray *filled, QString *errorString)
         }
         if (token == XmlScanner::EndOfDocument)
             break;
+        if (token == XmlScanner::StartElement && m_open.isEmpty() && isHeaderFooter()) {
+            Paragraph header;
+            header.depth = m_scanner.depth();
+            header.headerFooter = true;
+            header.element.kind = Piece::TextElement;
+            header.element.start = m_scanner.tokenStart();
+            header.element.startTagEnd = m_scanner.tokenEnd();
+            m_open.append(header);
+            continue;
+        }
         if (token == XmlScanner::StartElement && isParagraph()) {
             if (!m_open.isEmpty()) {
                 // The outer paragraph's text stops here; a piece that holds
@@ -254,7 +299,11 @@ bool PartFill::run(QByteArray *filled, QString *errorString)
         } else if (token == XmlScanner::Text) {
             text(paragraph);
         } else if (m_scanner.depth() == paragraph.depth) {
-            finish(paragraph);
+            paragraph.element.end = m_scanner.tokenEnd();
+            if (paragraph.headerFooter)
+                finishHeaderFooter(paragraph);
+            else
+                finish(paragraph);
             m_open.removeLast();
         } else {
             endElement(paragraph);
@@ -282,6 +331,10 @@ bool PartFill::run(QByteArray *filled, QString *errorString)
 
 void PartFill::startElement(Paragraph &paragraph)
 {
+    if (paragraph.headerFooter) {
+        paragraph.holdsElements = true;
+        return;
+    }
     if (paragraph.inPiece) {
         // Markup inside a <w:t> or a <text:s> is no format's: leave that
         // piece alone.
@@ -350,9 +403,11 @@ void PartFill::startElement(Paragraph &paragraph)
             piece.text = u"\n"_s;
         } else {
             // Bookmarks, change marks and the like hold no text and are
-            // passed over; a note or a field in the middle stops a match.
+            // passed over, as are comments, whatever they say; a note or a
+            // field in the middle stops a match.
             paragraph.opaqueDepth = 1;
             paragraph.opaqueHasText = false;
+            paragraph.opaqueIsAnnotation = isOdfAnnotation(uri, name);
             return;
         }
         break;
@@ -376,7 +431,8 @@ void PartFill::endElement(Paragraph &paragraph)
         paragraph.piece = Piece();
         return;
     }
-    if (paragraph.opaqueDepth > 0 && --paragraph.opaqueDepth == 0 && paragraph.opaqueHasText) {
+    if (paragraph.opaqueDepth > 0 && --paragraph.opaqueDepth == 0 && paragraph.opaqueHasText &&
+        !paragraph.opaqueIsAnnotation) {
         Piece piece;
         piece.kind = Piece::Opaque;
         piece.start = piece.end = m_scanner.tokenEnd();
@@ -387,6 +443,10 @@ void PartFill::endElement(Paragraph &paragraph)
 
 void PartFill::text(Paragraph &paragraph)
 {
+    if (paragraph.headerFooter) {
+        paragraph.text += m_scanner.text();
+        return;
+    }
     if (paragraph.inPiece) {
         if (paragraph.piece.kind == Piece::TextElement)
             paragraph.piece.text += m_scanner.text();
@@ -507,6 +567,22 @@ void PartFill::finish(const Paragraph &paragraph)
             {piece.start, piece.end,
              piece.kind == Piece::Break ? QByteArray() : render(paragraph, piece, segments)});
     }
+}
+
+void PartFill::finishHeaderFooter(const Paragraph &paragraph)
+{
+    if (paragraph.holdsElements || paragraph.text.isEmpty())
+        return;
+    if (m_headerFooterValues.isEmpty()) {
+        for (const TemplateFiller::Replacement &replacement : m_matcher.replacements())
+            m_headerFooterValues.append(excelEscaped(replacement.value));
+    }
+    const QString filled =
+        HeaderFooterText::fill(paragraph.text, m_matcher, m_headerFooterValues, m_report);
+    if (filled == paragraph.text)
+        return;
+    m_edits.append({paragraph.element.start, paragraph.element.end,
+                    renderTextElement(paragraph.element, {{Segment::Original, filled}})});
 }
 
 QByteArray PartFill::render(const Paragraph &paragraph, const Piece &piece,

@@ -11,7 +11,8 @@ class PlaceholderMatcher;
 
 // Fills the placeholders of one XML part of an office package: a Word
 // document's body, headers, footers and notes; a workbook's shared strings or
-// a worksheet's inline strings; an OpenDocument's content or styles.
+// a worksheet's inline strings and print headers and footers (see
+// HeaderFooterText); an OpenDocument's content or styles.
 //
 // The text of each paragraph (a Word paragraph, a spreadsheet string, an
 // OpenDocument paragraph or heading) is read across its runs and spans, so

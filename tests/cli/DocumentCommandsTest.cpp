@@ -77,7 +77,6 @@ TEST_F(Tool, HelpAndUsageErrors)
         {{u"info"_s, u"--help"_s}, 0, "--json"},
         {{u"check"_s, u"--help"_s}, 0, "Usage: quarvel check"},
         {{u"demo"_s, u"--help"_s}, 0, "Usage: quarvel demo"},
-        {{}, 2, "no command"},
         {{u"frobnicate"_s}, 2, "unknown command"},
         {{u"seal"_s, u"only-one"_s}, 2, "expected INPUT OUTPUT"},
         {{u"seal"_s, u"a"_s, u"b"_s, u"--type"_s, u"twelve"_s}, 2, "--type"},

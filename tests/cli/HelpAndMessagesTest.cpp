@@ -69,6 +69,12 @@ TEST_F(Help, HelpCommandShowsTheCommandsHelp)
     EXPECT_TRUE(quarvel({u"help"_s, u"seal"_s}).out.startsWith("Usage: quarvel seal "));
     EXPECT_EQ(quarvel({u"help"_s}).out, usage.out);
 
+    // No command at all is a usage error that shows the usage, on stderr.
+    const ProcessResult none = quarvel({});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_EQ(none.err, usage.out);
+    EXPECT_TRUE(none.out.isEmpty()) << none.out.constData();
+
     const ProcessResult unknown = quarvel({u"help"_s, u"frobnicate"_s});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_EQ(unknown.err, "quarvel: unknown command \"frobnicate\" (see quarvel --help)\n");

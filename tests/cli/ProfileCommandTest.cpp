@@ -6,6 +6,7 @@
 
 #include "CliFixture.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -13,7 +14,19 @@ using namespace Qt::StringLiterals;
 
 using namespace TestSupport;
 
-using ProfileCommand = Cli;
+// A store given by path must exist, except one that profile set writes:
+// each test starts with both stores there and empty, as on a machine whose
+// user has not set anything yet.
+class ProfileCommand : public Cli
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(PropertyList::writeFile(userStore(), QVariantMap(),
+                                            QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        ASSERT_TRUE(PropertyList::writeFile(systemStore(), QVariantMap()));
+    }
+};
 
 TEST_F(ProfileCommand, SetThenGetGoesThroughTheAccessors)
 {
@@ -163,7 +176,8 @@ TEST_F(ProfileCommand, ShowListsEveryKeyAndJsonKeepsTypes)
     EXPECT_EQ(object.value(u"language"_s).toString(), u"English"_s);
     EXPECT_FALSE(object.value(u"ready"_s).toBool());
     // Showing writes nothing.
-    EXPECT_FALSE(QFileInfo::exists(userStore()));
+    for (const QString &store : {userStore(), systemStore()})
+        EXPECT_EQ(PropertyList::readFile(store), QVariant(QVariantMap())) << store.toStdString();
 }
 
 TEST_F(ProfileCommand, UsageErrorsAndFailures)
@@ -216,4 +230,58 @@ TEST_F(ProfileCommand, AnUnreadableStoreIsKeptAside)
                               "its values are not used\n");
     EXPECT_EQ(readAll(userStore() + u".unreadable"_s), QByteArray("not a property list"));
     EXPECT_EQ(PropertyList::readFile(userStore()).toMap().value(u"City"_s), QVariant(u"Oslo"_s));
+}
+
+// A mistyped --user-store or --system-store is an error for every subcommand
+// that reads it, rather than the defaults without a word; set makes the
+// stores it writes.
+TEST_F(ProfileCommand, AStoreGivenThatDoesNotExistIsAnError)
+{
+    const QString missing = path(u"mistyped/path.plist"_s);
+    const QStringList readers[] = {
+        {u"show"_s},
+        {u"show"_s, u"--json"_s},
+        {u"get"_s, u"City"_s},
+        {u"ready"_s},
+        {u"names"_s, u"Country"_s},
+        {u"set"_s, u"City"_s, u"Oslo"_s}, // it writes the user store only
+    };
+    for (const QStringList &subcommand : readers) {
+        for (const bool userMissing : {true, false}) {
+            if (subcommand.first() == u"set"_s && userMissing)
+                continue;
+            const QString option = userMissing ? u"user"_s : u"system"_s;
+            SCOPED_TRACE((subcommand.join(u' ') + u" with a missing "_s + option + u" store"_s)
+                             .toStdString());
+            const QStringList storeOptions{u"--user-store"_s, userMissing ? missing : userStore(),
+                                           u"--system-store"_s,
+                                           userMissing ? systemStore() : missing};
+            const ProcessResult result =
+                quarvel(QStringList{u"profile"_s} + subcommand + storeOptions);
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.err, "quarvel: profile " + subcommand.first().toUtf8() + ": " +
+                                      missing.toUtf8() + ": no such store (given with --" +
+                                      option.toUtf8() + "-store)\n");
+            EXPECT_TRUE(result.out.isEmpty()) << result.out.constData();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(PropertyList::readFile(userStore()), QVariant(QVariantMap()));
+
+    // Set makes the user store it writes, and for Cache the machine-wide one.
+    const QString newUser = path(u"new-user.plist"_s);
+    const QString newSystem = path(u"new-system.plist"_s);
+    ProcessResult result = quarvel({u"profile"_s, u"set"_s, u"City"_s, u"Oslo"_s, u"--user-store"_s,
+                                    newUser, u"--system-store"_s, systemStore()});
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_EQ(PropertyList::readFile(newUser).toMap().value(u"City"_s), QVariant(u"Oslo"_s));
+    EXPECT_EQ(permissionBits(newUser), 0600);
+    result = quarvel({u"profile"_s, u"set"_s, u"Cache"_s, u"x"_s, u"--user-store"_s, newUser,
+                      u"--system-store"_s, newSystem});
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_EQ(PropertyList::readFile(newSystem).toMap(), (QVariantMap{{u"Cache"_s, u"x"_s}}));
+    // The user store at its usual place need not exist: a new user has none.
+    result = quarvel({u"profile"_s, u"get"_s, u"City"_s, u"--system-store"_s, systemStore()});
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_EQ(result.out, "\n");
 }

@@ -290,6 +290,12 @@ TEST(OfficePackageFiller, FillsOpenDocumentParagraphs)
         {"a note in the middle stops a match; its own paragraph is filled",
          R"(<text:p>[YOUR<text:note><text:note-citation>1</text:note-citation><text:note-body><text:p>[YOUR NAME]</text:p></text:note-body></text:note> NAME]</text:p>)",
          R"(<text:p>[YOUR<text:note><text:note-citation>1</text:note-citation><text:note-body><text:p>Jane Doe</text:p></text:note-body></text:note> NAME]</text:p>)"},
+        {"a comment in the middle is passed over and kept; its own text is filled",
+         R"(<text:p>Dear [YOUR <office:annotation xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:creator>Ann</dc:creator><text:p>[YOUR NAME]?</text:p></office:annotation>NAME],</text:p>)",
+         R"(<text:p>Dear Jane Doe<office:annotation xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:creator>Ann</dc:creator><text:p>Jane Doe?</text:p></office:annotation>,</text:p>)"},
+        {"a comment on a range that starts and ends inside",
+         R"(<text:p>[YOUR <office:annotation office:name="c1"><text:p>here</text:p></office:annotation>NA<office:annotation-end office:name="c1"/>ME]!</text:p>)",
+         R"(<text:p>Jane Doe<office:annotation office:name="c1"><text:p>here</text:p></office:annotation><office:annotation-end office:name="c1"/>!</text:p>)"},
     };
     for (const PartCase &test : cases) {
         SCOPED_TRACE(test.what);
@@ -316,6 +322,79 @@ TEST(OfficePackageFiller, FillsOpenDocumentParagraphs)
     ASSERT_TRUE(spaced.fill(odt("<text:p>[X]</text:p>")));
     EXPECT_TRUE(entry(spaced.filledDocument(), "content.xml")
                     .contains(R"(<text:p>a <text:s text:c="2"/>b<text:tab/>c</text:p>)"));
+}
+
+TEST(OfficePackageFiller, FillsWorksheetHeadersAndFooters)
+{
+    // The text of each element as written, escaped for XML.
+    const QList<PartCase> cases{
+        {"codes around the placeholder kept, its value's & doubled",
+         R"(<oddHeader>&amp;L&amp;"Arial,Bold"&amp;12[VOTRE VILLE]&amp;R&amp;P of &amp;N</oddHeader>)",
+         R"(<oddHeader>&amp;L&amp;"Arial,Bold"&amp;12Lyon &amp;&amp; &lt;Villeurbanne&gt;&amp;R&amp;P of &amp;N</oddHeader>)"},
+        {"font changes inside the placeholder stay after the value",
+         R"(<evenHeader>&amp;C[YOUR &amp;B&amp;"-,Italic"&amp;KFF0000NA&amp;9ME]!</evenHeader>)",
+         R"(<evenHeader>&amp;CJane Doe&amp;B&amp;"-,Italic"&amp;KFF0000&amp;9!</evenHeader>)"},
+        {"a digit after a font size is set apart from it",
+         "<firstHeader>&amp;14[AMOUNT] and [YOUR &amp;10NAME]7 and &amp;8 [AMOUNT]</firstHeader>",
+         "<firstHeader>&amp;14 5 and Jane Doe&amp;10 7 and &amp;8 5</firstHeader>"},
+        {"a section or a field inside stops a match",
+         "<oddFooter>&amp;L[YOUR &amp;CNAME] [YOUR &amp;PNAME] [YOUR &amp;QNAME]</oddFooter>",
+         "<oddFooter>&amp;L[YOUR &amp;CNAME] [YOUR &amp;PNAME] [YOUR &amp;QNAME]</oddFooter>"},
+        {"an ampersand of the placeholder is written &&",
+         "<evenFooter>[R&amp;&amp;D] [R&amp;D]&amp;</evenFooter>",
+         "<evenFooter>x [R&amp;D]&amp;</evenFooter>"},
+        {"two lines; spaces at the ends kept",
+         "<firstFooter>[YOUR ADDRESS]</firstFooter><oddFooter>[YOUR COMPANY]</oddFooter>",
+         "<firstFooter>1 Main Street&#10;Springfield</firstFooter>"
+         R"(<oddFooter xml:space="preserve"> Acme </oddFooter>)"},
+        {"an element inside the text: left alone",
+         "<oddHeader>[YOUR NAME]<x/></oddHeader><oddFooter/>",
+         "<oddHeader>[YOUR NAME]<x/></oddHeader><oddFooter/>"},
+    };
+    const QByteArray worksheet =
+        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData/>)"
+        R"(<headerFooter differentOddEven="1" differentFirst="1">%1</headerFooter>)"
+        R"(<oddHeader>[YOUR NAME]</oddHeader></worksheet>)";
+    for (const PartCase &test : cases) {
+        SCOPED_TRACE(test.what);
+        const QByteArray workbook =
+            ZipBuilder()
+                .add("[Content_Types].xml", SheetContentTypes)
+                .add("xl/workbook.xml", "<workbook/>")
+                .add("xl/worksheets/sheet1.xml", QByteArray(worksheet).replace("%1", test.before))
+                .build();
+        TemplateFiller filler(OfficeReplacements + TemplateFiller::Replacements{
+                                                       {u"[AMOUNT]"_s, u"5"_s},
+                                                       {u"[R&D]"_s, u"x"_s},
+                                                   });
+        ASSERT_TRUE(filler.fill(workbook)) << filler.errorString().toStdString();
+        // Only the elements of <headerFooter> are a header's text.
+        EXPECT_EQ(entry(filler.filledDocument(), "xl/worksheets/sheet1.xml"),
+                  QByteArray(worksheet).replace("%1", test.after));
+        if (test.before == test.after)
+            EXPECT_EQ(filler.report().totalCount(), 0);
+    }
+}
+
+// A hostile worksheet's header of millions of characters and codes is read
+// in one pass, as any other text.
+TEST(OfficePackageFiller, AHugeWorksheetHeaderIsFilled)
+{
+    const QByteArray text = QByteArray("&amp;B[YOUR &amp;INAME] ").repeated(200000);
+    const QByteArray workbook =
+        ZipBuilder()
+            .add("[Content_Types].xml", SheetContentTypes)
+            .add("xl/workbook.xml", "<workbook/>")
+            .add("xl/worksheets/sheet1.xml",
+                 R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+                 "<headerFooter><oddHeader>" +
+                     text + "</oddHeader></headerFooter></worksheet>")
+            .build();
+    TemplateFiller filler(OfficeReplacements);
+    ASSERT_TRUE(filler.fill(workbook)) << filler.errorString().toStdString();
+    EXPECT_EQ(filler.report().count(u"[YOUR NAME]"_s), 200000);
+    EXPECT_TRUE(entry(filler.filledDocument(), "xl/worksheets/sheet1.xml")
+                    .contains(QByteArray("&amp;BJane Doe&amp;I ").repeated(3)));
 }
 
 TEST(OfficePackageFiller, FillsOpenDocumentHeadersInStyles)

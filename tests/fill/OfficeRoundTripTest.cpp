@@ -95,6 +95,17 @@ QString textOf(const QJsonValue &paragraph)
     return paragraph["text"_L1].toString();
 }
 
+// The comment that the ODT letter has on part of "[YOUR NAME]", as odfpy
+// reads it from `letter`: still there, with the end of its range.
+void expectCommentKept(const QJsonObject &letter)
+{
+    const QJsonArray comments = letter["annotations"_L1].toArray();
+    ASSERT_EQ(comments.size(), 1);
+    EXPECT_EQ(comments[0]["name"_L1].toString(), u"check"_s);
+    EXPECT_EQ(comments[0]["text"_L1].toString(), u"Is this the right name?"_s);
+    EXPECT_EQ(letter["annotation_ends"_L1].toArray(), QJsonArray{u"check"_s});
+}
+
 } // namespace
 
 TEST_F(OfficeRoundTrip, Docx)
@@ -127,13 +138,27 @@ TEST_F(OfficeRoundTrip, Docx)
 
 TEST_F(OfficeRoundTrip, Xlsx)
 {
-    const QJsonObject cells = filled(u"sheet.xlsx"_s)["cells"_L1].toObject();
+    const QJsonObject workbook = filled(u"sheet.xlsx"_s);
+    const QJsonObject cells = workbook["cells"_L1].toObject();
     EXPECT_EQ(cells["A1"_L1]["value"_L1].toString(), u"Jane Doe"_s);
     EXPECT_TRUE(cells["A1"_L1]["bold"_L1].toBool());
     EXPECT_EQ(cells["A2"_L1]["value"_L1].toString(), u"Lives in Lyon & <Villeurbanne>"_s);
     EXPECT_EQ(cells["A3"_L1]["value"_L1].toString(), u"1 Main Street\nSpringfield"_s);
     EXPECT_EQ(cells["B1"_L1]["value"_L1].toInt(), 42);
     EXPECT_EQ(cells["B2"_L1]["value"_L1].toString(), u"Untouched"_s);
+    // Print headers and footers, as openpyxl reads them: its own codes kept,
+    // "&" in a value written "&&" (which openpyxl leaves doubled).
+    const QJsonObject headers = workbook["headers"_L1].toObject();
+    const QJsonObject left = headers["oddHeader"_L1]["left"_L1].toObject();
+    EXPECT_EQ(left["text"_L1].toString(), u"Jane Doe"_s);
+    EXPECT_EQ(left["font"_L1].toString(), u"Arial,Bold"_s);
+    EXPECT_EQ(left["size"_L1].toInt(), 14);
+    EXPECT_EQ(headers["oddHeader"_L1]["center"_L1]["text"_L1].toString(), u"Page &P of &N"_s);
+    EXPECT_EQ(headers["oddHeader"_L1]["right"_L1]["text"_L1].toString(),
+              u"Lyon && <Villeurbanne>"_s);
+    EXPECT_EQ(headers["oddFooter"_L1]["center"_L1]["text"_L1].toString(), u" Acme &I"_s);
+    EXPECT_EQ(headers["firstHeader"_L1]["center"_L1]["text"_L1].toString(),
+              u"1 Main Street\nSpringfield"_s);
     // openpyxl writes its strings inline, in the worksheet.
     expectOtherEntriesEqual(u"sheet.xlsx"_s, {u"xl/worksheets/sheet1.xml"_s});
 }
@@ -153,6 +178,9 @@ TEST_F(OfficeRoundTrip, OpenDocument)
         // mimetype stays first and stored (compression 0).
         expectOtherEntriesEqual(name, {u"content.xml"_s});
     }
+    // The letter's comment inside "[YOUR NAME]" did not hide it, and is kept.
+    const QJsonObject letter = filled(u"letter.odt"_s);
+    expectCommentKept(letter);
 }
 
 // LibreOffice opens each filled document and finds the values: one run for
@@ -173,7 +201,14 @@ TEST_F(OfficeRoundTrip, LibreOfficeOpensTheFilledDocuments)
         EXPECT_EQ(result.exitCode, 0) << result.err.constData();
     };
     convert(u"txt:Text (encoded):UTF8"_s, {u"letter.docx"_s, u"letter.odt"_s});
+    // The ODT letter saved again by LibreOffice keeps its comment.
+    convert(u"odt"_s, {u"letter.odt"_s});
+    const QJsonObject saved = readBack(output.filePath(filledName(u"letter.odt"_s)));
+    EXPECT_EQ(textOf(saved["paragraphs"_L1][0]), u"Dear Jane Doe,"_s);
+    expectCommentKept(saved);
     convert(u"csv:Text - txt - csv (StarCalc):44,34,76"_s, {u"sheet.xlsx"_s, u"sheet.ods"_s});
+    // A spreadsheet's print headers and footers show in its PDF only.
+    convert(u"pdf"_s, {u"sheet.xlsx"_s});
     for (const QString &name : {u"filled-letter-docx.txt"_s, u"filled-letter-odt.txt"_s,
                                 u"filled-sheet-xlsx.csv"_s, u"filled-sheet-ods.csv"_s}) {
         SCOPED_TRACE(name.toStdString());
@@ -183,4 +218,18 @@ TEST_F(OfficeRoundTrip, LibreOfficeOpensTheFilledDocuments)
         EXPECT_TRUE(text.contains(u"Springfield"_s));
         EXPECT_FALSE(text.contains(u"[YOUR"_s));
     }
+    const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed (tools/install-dependencies --tests)";
+    const TestSupport::ProcessResult pdf =
+        TestSupport::run(pdftotext, {output.filePath(u"filled-sheet-xlsx.pdf"_s), u"-"_s});
+    ASSERT_EQ(pdf.exitCode, 0) << pdf.err.constData();
+    const QString printed = QString::fromUtf8(pdf.out);
+    // The first page has the first page's header, the second the odd pages'
+    // header and footer.
+    for (const QString &shown : {u"1 Main Street"_s, u"Springfield"_s, u"Lyon & <Villeurbanne>"_s,
+                                 u"Page 2 of 2"_s, u"Acme"_s})
+        EXPECT_TRUE(printed.contains(shown)) << shown.toStdString() << printed.toStdString();
+    EXPECT_FALSE(printed.contains(u"[YOUR"_s)) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(u"&&"_s)) << printed.toStdString();
 }

@@ -161,86 +161,108 @@ TEST(PlainTextFill, ADocumentWithoutPlaceholdersComesBackUnchanged)
 
 INSTANTIATE_TEST_SUITE_P(
     Html, FillTest,
-    testing::ValuesIn(
-        rows(TemplateFiller::Html,
-             {FillCase{"Plain", "<p>Dear [YOUR NAME],</p>", kName, "<p>Dear Ann,</p>"},
-              // References in the document read as their characters.
-              FillCase{"References",
-                       "<p>[R&amp;D] [CIT&Eacute;] [CIT&#201;] [CIT&#xc9;]</p>",
-                       {{u"[R&D]"_s, u"1"_s}, {u"[CIT\u00c9]"_s, u"2"_s}},
-                       "<p>1 2 2 2</p>",
-                       4},
-              // The last of the Latin-1 names, and two others.
-              FillCase{"NamedReferences",
-                       "<p>[&yuml;&nbsp;&euro;]</p>",
-                       {{u"[\u00ff\u00a0\u20ac]"_s, u"1"_s}},
-                       "<p>1</p>"},
-              FillCase{"UnknownReferenceIsText",
-                       "<p>&bogus; [A&bogus;]</p>",
-                       {{u"[A&bogus;]"_s, u"1"_s}},
-                       "<p>&bogus; 1</p>"},
-              // White space reads as one space: editors wrap lines anywhere.
-              FillCase{"WrappedLine", "<p>[YOUR\n    NAME]</p>", kName, "<p>Ann</p>"},
-              // Split by tags: the value goes where the placeholder starts, the
-              // tags stay.
-              FillCase{"SplitByTags", "<p>[YOUR <b>NAME</b>]</p>", kName, "<p>Ann<b></b></p>"},
-              FillCase{"NotInTagsCommentsScriptsOrStyles",
-                       "<a title=\"[YOUR NAME]\" data-x='>[YOUR NAME]'>[YOUR NAME]</a>"
-                       "<!-- [YOUR NAME] --><SCRIPT>s = \"<p>[YOUR NAME]\";</SCRIPT>"
-                       "<style>p::after { content: \"[YOUR NAME]\" }</style><?pi [YOUR NAME]?>",
-                       kName,
-                       "<a title=\"[YOUR NAME]\" data-x='>[YOUR NAME]'>Ann</a>"
-                       "<!-- [YOUR NAME] --><SCRIPT>s = \"<p>[YOUR NAME]\";</SCRIPT>"
-                       "<style>p::after { content: \"[YOUR NAME]\" }</style><?pi [YOUR NAME]?>"},
-              FillCase{"ValuesEscaped",
-                       "<td>[A]</td>",
-                       {{u"[A]"_s, u"R&D <\"x\">"_s}},
-                       "<td>R&amp;D &lt;&quot;x&quot;&gt;</td>"},
-              FillCase{"LineBreak", "<!DOCTYPE html><p>[ADDRESS]</p>", kAddress,
-                       "<!DOCTYPE html><p>1 Main St<br>Springfield</p>"},
-              FillCase{"XhtmlLineBreak",
-                       "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">"
-                       "<p>[ADDRESS]</p></html>",
-                       kAddress,
-                       "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">"
-                       "<p>1 Main St<br />Springfield</p></html>"},
-              // Characters past ASCII as they are where the page says UTF-8
-              // (or has a mark), as references where a browser would guess.
-              FillCase{"DeclaredUtf8",
-                       "<meta charset=\"UTF-8\"><p>\xc3\xa0 [YOUR NAME]</p>",
-                       {{u"[YOUR NAME]"_s, u"Zo\u00eb"_s}},
-                       "<meta charset=\"UTF-8\"><p>\xc3\xa0 Zo\xc3\xab</p>"},
-              FillCase{"DeclaredUtf8HttpEquiv",
-                       "<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">[A]",
-                       {{u"[A]"_s, u"\u00eb"_s}},
-                       "<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
-                       "\xc3\xab"},
-              FillCase{"Utf8WithMark",
-                       "\xef\xbb\xbf<p>[A]</p>",
-                       {{u"[A]"_s, u"\u00eb"_s}},
-                       "\xef\xbb\xbf<p>\xc3\xab</p>"},
-              FillCase{"XmlDefaultsToUtf8",
-                       "<?xml version=\"1.0\"?><p>[A]</p>",
-                       {{u"[A]"_s, u"\u00eb"_s}},
-                       "<?xml version=\"1.0\"?><p>\xc3\xab</p>"},
-              FillCase{"XmlInLatin1",
-                       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><p>[A]</p>",
-                       {{u"[A]"_s, u"\u00eb"_s}},
-                       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><p>&#235;</p>"},
-              FillCase{"Undeclared",
-                       "<p>\xc3\xa0 [A]</p>",
-                       {{u"[A]"_s, u"\u00eb"_s}},
-                       "<p>\xc3\xa0 &#235;</p>"},
-              FillCase{"DeclaredLatin1",
-                       "<meta charset=\"iso-8859-1\"><p>[A]</p>",
-                       {{u"[A]"_s, u"\u00eb"_s}},
-                       "<meta charset=\"iso-8859-1\"><p>&#235;</p>"},
-              // A Latin-1 page gets references for what it may not hold.
-              FillCase{"Latin1",
-                       "<p>caf\xe9 [YOUR NAME]</p>",
-                       {{u"[YOUR NAME]"_s, u"Zo\u00eb \u0141\U0001F600"_s}},
-                       "<p>caf\xe9 Zo&#235; &#321;&#128512;</p>"},
-              FillCase{"LessThanAsText", "<p>1 < 2 [YOUR NAME]</p>", kName, "<p>1 < 2 Ann</p>"}})),
+    testing::ValuesIn(rows(
+        TemplateFiller::Html,
+        {FillCase{"Plain", "<p>Dear [YOUR NAME],</p>", kName, "<p>Dear Ann,</p>"},
+         // References in the document read as their characters.
+         FillCase{"References",
+                  "<p>[R&amp;D] [CIT&Eacute;] [CIT&#201;] [CIT&#xc9;]</p>",
+                  {{u"[R&D]"_s, u"1"_s}, {u"[CIT\u00c9]"_s, u"2"_s}},
+                  "<p>1 2 2 2</p>",
+                  4},
+         // The last of the Latin-1 names, and two others.
+         FillCase{"NamedReferences",
+                  "<p>[&yuml;&nbsp;&euro;]</p>",
+                  {{u"[\u00ff\u00a0\u20ac]"_s, u"1"_s}},
+                  "<p>1</p>"},
+         FillCase{"UnknownReferenceIsText",
+                  "<p>&bogus; [A&bogus;]</p>",
+                  {{u"[A&bogus;]"_s, u"1"_s}},
+                  "<p>&bogus; 1</p>"},
+         // White space reads as one space: editors wrap lines anywhere.
+         FillCase{"WrappedLine", "<p>[YOUR\n    NAME]</p>", kName, "<p>Ann</p>"},
+         // Split by tags: the value goes where the placeholder starts, the
+         // tags stay.
+         FillCase{"SplitByTags", "<p>[YOUR <b>NAME</b>]</p>", kName, "<p>Ann<b></b></p>"},
+         FillCase{"NotInTagsCommentsScriptsOrStyles",
+                  "<a title=\"[YOUR NAME]\" data-x='>[YOUR NAME]'>[YOUR NAME]</a>"
+                  "<!-- [YOUR NAME] --><SCRIPT>s = \"<p>[YOUR NAME]\";</SCRIPT>"
+                  "<style>p::after { content: \"[YOUR NAME]\" }</style><?pi [YOUR NAME]?>",
+                  kName,
+                  "<a title=\"[YOUR NAME]\" data-x='>[YOUR NAME]'>Ann</a>"
+                  "<!-- [YOUR NAME] --><SCRIPT>s = \"<p>[YOUR NAME]\";</SCRIPT>"
+                  "<style>p::after { content: \"[YOUR NAME]\" }</style><?pi [YOUR NAME]?>"},
+         FillCase{"ValuesEscaped",
+                  "<td>[A]</td>",
+                  {{u"[A]"_s, u"R&D <\"x\">"_s}},
+                  "<td>R&amp;D &lt;&quot;x&quot;&gt;</td>"},
+         FillCase{"LineBreak", "<!DOCTYPE html><p>[ADDRESS]</p>", kAddress,
+                  "<!DOCTYPE html><p>1 Main St<br>Springfield</p>"},
+         FillCase{"XhtmlLineBreak",
+                  "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">"
+                  "<p>[ADDRESS]</p></html>",
+                  kAddress,
+                  "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">"
+                  "<p>1 Main St<br />Springfield</p></html>"},
+         // Characters past ASCII as they are where the page says UTF-8
+         // (or has a mark), as references where a browser would guess.
+         FillCase{"DeclaredUtf8",
+                  "<meta charset=\"UTF-8\"><p>\xc3\xa0 [YOUR NAME]</p>",
+                  {{u"[YOUR NAME]"_s, u"Zo\u00eb"_s}},
+                  "<meta charset=\"UTF-8\"><p>\xc3\xa0 Zo\xc3\xab</p>"},
+         FillCase{"DeclaredUtf8HttpEquiv",
+                  "<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">[A]",
+                  {{u"[A]"_s, u"\u00eb"_s}},
+                  "<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+                  "\xc3\xab"},
+         FillCase{"Utf8WithMark",
+                  "\xef\xbb\xbf<p>[A]</p>",
+                  {{u"[A]"_s, u"\u00eb"_s}},
+                  "\xef\xbb\xbf<p>\xc3\xab</p>"},
+         FillCase{"XmlDefaultsToUtf8",
+                  "<?xml version=\"1.0\"?><p>[A]</p>",
+                  {{u"[A]"_s, u"\u00eb"_s}},
+                  "<?xml version=\"1.0\"?><p>\xc3\xab</p>"},
+         FillCase{"XmlInLatin1",
+                  "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><p>[A]</p>",
+                  {{u"[A]"_s, u"\u00eb"_s}},
+                  "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><p>&#235;</p>"},
+         FillCase{"Undeclared",
+                  "<p>\xc3\xa0 [A]</p>",
+                  {{u"[A]"_s, u"\u00eb"_s}},
+                  "<p>\xc3\xa0 &#235;</p>"},
+         FillCase{"DeclaredLatin1",
+                  "<meta charset=\"iso-8859-1\"><p>[A]</p>",
+                  {{u"[A]"_s, u"\u00eb"_s}},
+                  "<meta charset=\"iso-8859-1\"><p>&#235;</p>"},
+         // A Latin-1 page gets references for what it may not hold.
+         FillCase{"Latin1",
+                  "<p>caf\xe9 [YOUR NAME]</p>",
+                  {{u"[YOUR NAME]"_s, u"Zo\u00eb \u0141\U0001F600"_s}},
+                  "<p>caf\xe9 Zo&#235; &#321;&#128512;</p>"},
+         FillCase{"LessThanAsText", "<p>1 < 2 [YOUR NAME]</p>", kName, "<p>1 < 2 Ann</p>"},
+         // The filler reads as it goes and keeps only what may start a
+         // placeholder: these read as the whole page always has.
+         // A run of white space longer than 65535 reads as two spaces.
+         FillCase{"AcrossAVeryLongRunOfWhiteSpace",
+                  "<p>[A" + QByteArray(70000, ' ') + "B]</p>",
+                  {{u"[A  B]"_s, u"1"_s}},
+                  "<p>1</p>"},
+         // The end tag is found as a case-insensitive search finds it:
+         // U+017F folds to "s".
+         FillCase{"ScriptEndsAtAFoldedEndTag",
+                  "<script>[A]</\xc5\xbf"
+                  "cript>[A]",
+                  {{u"[A]"_s, u"1"_s}},
+                  "<script>[A]</\xc5\xbf"
+                  "cript>1"},
+         FillCase{
+             "SpacesInANumericReference", "<p>[&# 65 ;]</p>", {{u"[A]"_s, u"1"_s}}, "<p>1</p>"},
+         FillCase{"Utf16SurrogatePairs",
+                  utf16(u"<p>[\U0001F600][\U0001F600]</p>"_s, true),
+                  {{u"[\U0001F600]"_s, u"\u00e9"_s}},
+                  utf16(u"<p>\u00e9\u00e9</p>"_s, true),
+                  2}})),
     caseName);
 
 const TemplateFiller::Replacements kCity = {{u"[CIT\u00c9]"_s, u"Lyon"_s}};
@@ -323,7 +345,19 @@ INSTANTIATE_TEST_SUITE_P(
          FillCase{"TrailingNulAndNewLine",
                   QByteArray("{\\rtf1 [A]}\r\n\0", 14),
                   {{u"[A]"_s, u"1"_s}},
-                  QByteArray("{\\rtf1 1}\r\n\0", 12)}})),
+                  QByteArray("{\\rtf1 1}\r\n\0", 12)},
+         // The filler reads as it goes: a value written before the header's
+         // code page is named still gets that page's fallback byte.
+         FillCase{"CodePageNamedAfterAValue",
+                  "{\\rtf1 [A]\\ansicpg1251 [A]}",
+                  {{u"[A]"_s, u"\u0414"_s}},
+                  "{\\rtf1 \\u1044\\'c4\\ansicpg1251 \\u1044\\'c4}",
+                  2},
+         FillCase{"BackToBackAfterFallbacks",
+                  "{\\rtf1 [A\\u233\\'e9][A\\u233\\'e9]}",
+                  {{u"[A\u00e9]"_s, u"1"_s}},
+                  "{\\rtf1 11}",
+                  2}})),
     caseName);
 
 TEST(RtfFillFailure, RefusesWhatIsNotWholeRtf)

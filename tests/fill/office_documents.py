@@ -70,10 +70,24 @@ def write_xlsx(path):
     sheet["A3"] = "[YOUR ADDRESS]"
     sheet["B1"] = 42
     sheet["B2"] = "Untouched"
+    sheet["A90"] = "Second page"
+    # Print headers and footers: placeholders among "&" codes, one split by
+    # a font change.
+    sheet.oddHeader.left.text = "[YOUR NAME]"
+    sheet.oddHeader.left.font = "Arial,Bold"
+    sheet.oddHeader.left.size = 14
+    sheet.oddHeader.center.text = "Page &P of &N"
+    sheet.oddHeader.right.text = "[VOTRE VILLE]"
+    sheet.oddFooter.center.text = "[YOUR &ICOMPANY]"
+    sheet.HeaderFooter.differentFirst = True
+    sheet.firstHeader.center.text = "[YOUR ADDRESS]"
     workbook.save(path)
 
 
 def write_odf(path, spreadsheet):
+    from odf.dc import Creator
+    from odf.namespaces import OFFICENS
+    from odf.office import Annotation, AnnotationEnd
     from odf.opendocument import OpenDocumentSpreadsheet, OpenDocumentText
     from odf.style import Style, TextProperties
     from odf.table import Table, TableCell, TableRow
@@ -85,7 +99,22 @@ def write_odf(path, spreadsheet):
     document.automaticstyles.addElement(bold)
 
     def paragraphs():
-        yield P(text="Dear [YOUR NAME],")
+        if spreadsheet:
+            yield P(text="Dear [YOUR NAME],")
+        else:
+            # A comment on part of the placeholder, inside it.
+            dear = P(text="Dear [YOUR ")
+            # LibreOffice pairs a comment with its end by office:name, which
+            # odfpy's keyword would write as draw:name.
+            comment = Annotation()
+            comment.setAttrNS(OFFICENS, "name", "check")
+            comment.addElement(Creator(text="Reviewer"))
+            comment.addElement(P(text="Is this the right name?"))
+            dear.addElement(comment)
+            dear.addText("NA")
+            dear.addElement(AnnotationEnd(name="check"))
+            dear.addText("ME],")
+            yield dear
         split = P(text="Signed: [YOUR")
         split.addElement(S())
         span = Span(stylename=bold, text="NAM")
@@ -144,21 +173,42 @@ def read_xlsx(path):
     import openpyxl
 
     sheet = openpyxl.load_workbook(path)["Letter"]
+
+    def header(part):
+        return {"text": part.text, "font": part.font, "size": part.size}
+
+    headers = {name: {side: header(getattr(getattr(sheet, name), side))
+                      for side in ("left", "center", "right")}
+               for name in ("oddHeader", "oddFooter", "firstHeader")}
     return {"cells": {c.coordinate: {"value": c.value, "bold": bool(c.font.b)}
-                      for row in sheet.iter_rows() for c in row if c.value is not None}}
+                      for row in sheet.iter_rows() for c in row if c.value is not None},
+            "headers": headers}
 
 
 def read_odf(path):
     from odf import teletype
+    from odf.namespaces import OFFICENS
+    from odf.office import Annotation, AnnotationEnd
     from odf.opendocument import load
     from odf.text import P, Span
 
     document = load(path)
+    # Comments are read on their own, then taken out of the paragraphs,
+    # whose text they are not.
+    annotations = []
+    for element in document.getElementsByType(Annotation):
+        annotations.append({"name": element.getAttrNS(OFFICENS, "name"),
+                            "text": teletype.extractText(element.getElementsByType(P)[0])})
+    annotation_ends = [e.getAttrNS(OFFICENS, "name")
+                       for e in document.getElementsByType(AnnotationEnd)]
+    for element in document.getElementsByType(Annotation):
+        element.parentNode.removeChild(element)
     paragraphs = []
     for p in document.getElementsByType(P):
         spans = [teletype.extractText(s) for s in p.getElementsByType(Span)]
         paragraphs.append({"text": teletype.extractText(p), "spans": spans})
-    return {"paragraphs": paragraphs}
+    return {"paragraphs": paragraphs, "annotations": annotations,
+            "annotation_ends": annotation_ends}
 
 
 def read(path):

@@ -207,8 +207,16 @@ Parsed parseSubcommand(QCommandLineParser &parser, const QStringList &arguments,
 
 // The stores the options name, after a warning for each file that exists
 // but cannot be read (set keeps such a file beside as "<file>.unreadable").
-std::unique_ptr<PManager> openStores(const QCommandLineParser &parser)
+// Null, after a message, when a store given by path does not exist and is not
+// one that `subcommand` creates.
+std::unique_ptr<PManager> openStores(const QCommandLineParser &parser, const QString &subcommand,
+                                     StoreOptions::Creates creates = StoreOptions::Creates::Nothing)
 {
+    if (const QString missing = StoreOptions::missingGivenStore(parser, creates);
+        !missing.isEmpty()) {
+        printError(u"profile %1: %2"_s.arg(subcommand, missing));
+        return nullptr;
+    }
     auto prefs = std::make_unique<PManager>(StoreOptions::userStore(parser),
                                             StoreOptions::systemStore(parser));
     for (const QString &warning : StoreOptions::unreadableWarnings(*prefs))
@@ -229,7 +237,9 @@ int runShow(const QStringList &arguments)
                         {});
     if (!parsed.ok)
         return parsed.exitCode;
-    const std::unique_ptr<PManager> stores = openStores(parser);
+    const std::unique_ptr<PManager> stores = openStores(parser, u"show"_s);
+    if (!stores)
+        return Failure;
     const PManager &prefs = *stores;
 
     if (parser.isSet(json)) {
@@ -275,9 +285,10 @@ int runGet(const QStringList &arguments)
         printError(u"profile get: unknown key \"%1\" (see quarvel profile get --help)"_s.arg(name));
         return UsageError;
     }
-    const std::unique_ptr<PManager> stores = openStores(parser);
-    const PManager &prefs = *stores;
-    print(displayValue(prefs, *key) + QLatin1Char('\n'));
+    const std::unique_ptr<PManager> stores = openStores(parser, u"get"_s);
+    if (!stores)
+        return Failure;
+    print(displayValue(*stores, *key) + QLatin1Char('\n'));
     return Success;
 }
 
@@ -320,9 +331,11 @@ int runNames(const QStringList &arguments)
         printError(u"profile names: takes Country or Province, not \"%1\""_s.arg(key));
         return UsageError;
     }
-    const PManager prefs(StoreOptions::userStore(parser), StoreOptions::systemStore(parser));
+    const std::unique_ptr<PManager> prefs = openStores(parser, u"names"_s);
+    if (!prefs)
+        return Failure;
     const QStringList &names =
-        key == QLatin1String("Country") ? prefs.countries() : prefs.provinces();
+        key == QLatin1String("Country") ? prefs->countries() : prefs->provinces();
     print(names.join(u'\n') + u'\n');
     return Success;
 }
@@ -350,7 +363,14 @@ int runSet(const QStringList &arguments)
         printError(u"profile set: unknown key \"%1\" (see quarvel profile set --help)"_s.arg(name));
         return UsageError;
     }
-    const std::unique_ptr<PManager> stores = openStores(parser);
+    // Set may make the stores it writes: the user's, and for Cache the
+    // machine-wide one too.
+    const std::unique_ptr<PManager> stores =
+        openStores(parser, u"set"_s,
+                   name == QLatin1String("Cache") ? StoreOptions::Creates::BothStores
+                                                  : StoreOptions::Creates::UserStore);
+    if (!stores)
+        return Failure;
     PManager &prefs = *stores;
 
     switch (key->kind) {
@@ -403,7 +423,9 @@ int runReady(const QStringList &arguments)
                         {});
     if (!parsed.ok)
         return parsed.exitCode;
-    const std::unique_ptr<PManager> stores = openStores(parser);
+    const std::unique_ptr<PManager> stores = openStores(parser, u"ready"_s);
+    if (!stores)
+        return Failure;
     const PManager &prefs = *stores;
     if (!prefs.isReady()) {
         printError(
@@ -442,6 +464,7 @@ QString profileUsage()
            "  names KEY        Print the names Country or Province takes\n\n"
            "Each takes --user-store PATH and --system-store PATH, by default\n"
            "  %1\n  %2\n"
+           "A store given by path must exist; set makes the stores it writes.\n"
            "Keys:\n%3\n"
            "Countries and provinces are shown and given in the display language, taken "
            "from\nthe LANGUAGE, LC_ALL, LC_MESSAGES or LANG environment variable.\n"_s.arg(

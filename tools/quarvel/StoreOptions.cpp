@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace StoreOptions {
@@ -57,10 +59,14 @@ QString systemStore(const QCommandLineParser &parser)
                                         : PManager::defaultSystemStorePath();
 }
 
-QString missingGivenStore(const QCommandLineParser &parser)
+QString missingGivenStore(const QCommandLineParser &parser, Creates creates)
 {
-    for (const QCommandLineOption &option : {userOption(), systemOption()}) {
-        if (!parser.isSet(option))
+    const std::pair<QCommandLineOption, bool> options[] = {
+        {userOption(), creates != Creates::Nothing},
+        {systemOption(), creates == Creates::BothStores},
+    };
+    for (const auto &[option, created] : options) {
+        if (!parser.isSet(option) || created)
             continue;
         const QString path = expandedPath(parser.value(option));
         if (!QFileInfo::exists(path))

@@ -17,9 +17,20 @@ void addOptions(QCommandLineParser &parser);
 QString userStore(const QCommandLineParser &parser);
 QString systemStore(const QCommandLineParser &parser);
 
+// The given stores a command may create because it writes them, rather
+// than read.
+enum class Creates
+{
+    Nothing,
+    UserStore,
+    BothStores,
+};
+
 // Why a store given with --user-store or --system-store cannot be used for
-// reading: the file does not exist. "" when every given store exists.
-QString missingGivenStore(const QCommandLineParser &parser);
+// reading: the file does not exist (a mistyped path would otherwise give the
+// defaults without a word). "" when every given store exists, or is one that
+// `creates` names.
+QString missingGivenStore(const QCommandLineParser &parser, Creates creates = Creates::Nothing);
 
 // A one-line warning that names the store files of `prefs` that exist but
 // did not read as property lists, and why; empty when both were read.

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+
 #include <functional>
 
 using namespace CommandLine;
@@ -87,7 +89,9 @@ int main(int argc, char *argv[])
 
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 2) {
-        printError(u"no command given (see quarvel --help)"_s);
+        // The usage, as --help shows it, but on stderr: no command is a
+        // usage error.
+        std::fputs(usage().toLocal8Bit().constData(), stderr);
         return UsageError;
     }
     QStringList commandArguments = arguments;
