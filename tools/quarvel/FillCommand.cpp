@@ -10,6 +10,7 @@
 #include "MemoryFile.h"
 #include "ModuleCommands.h"
 #include "Passphrase.h"
+#include "PdfOutput.h"
 #include "StoreOptions.h"
 
 #include <Quarvel/FileIO.h>
@@ -98,6 +99,12 @@ int quarvelRunFill(const QStringList &arguments)
     parser.addOption(language);
     StoreOptions::addOptions(parser);
     Passphrase::addOptions(parser);
+    const QCommandLineOption pdfFormat(
+        u"format"_s,
+        u"pdf: the filled document converted to PDF by LibreOffice, headless (also meant by an "
+        "OUTPUT ending in .pdf); without it, the template's own format."_s,
+        u"FORMAT"_s);
+    parser.addOption(pdfFormat);
     const Parsed parsed = parse(
         parser, arguments, u"fill"_s,
         u"Replaces the template's auto-fill placeholders (\"[YOUR NAME]\", \"[VOTRE VILLE]\", "
@@ -120,6 +127,13 @@ int quarvelRunFill(const QStringList &arguments)
         printError(u"fill: --language takes English or French, not \"%1\""_s.arg(languageName));
         return UsageError;
     }
+    if (parser.isSet(pdfFormat) &&
+        parser.value(pdfFormat).compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) {
+        printError(u"fill: --format takes pdf, not \"%1\" (without it, the template's own "
+                   "format)"_s.arg(parser.value(pdfFormat)));
+        return UsageError;
+    }
+    const bool pdf = parser.isSet(pdfFormat) || output.endsWith(u".pdf"_s, Qt::CaseInsensitive);
 
     const QString source = MemoryFile::inputPath(input);
     if (source.isNull())
@@ -185,6 +199,8 @@ int quarvelRunFill(const QStringList &arguments)
     const QByteArray result = filler.filledDocument();
 
     const bool written = writeOutput(output, [&](const QString &path) {
+        if (pdf)
+            return PdfOutput::write(u"fill"_s, result, filler.format(), output, path);
         if (passphrase) {
             if (Translator::etranslateData(result, path, *passphrase, recordReference))
                 return true;

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
+#pragma once
+
+#include <Quarvel/TemplateFiller.h>
+
+#include <QByteArray>
+#include <QString>
+
+// A filled document written as PDF, for the commands of the fill module:
+// LibreOffice converts it through the library's DocumentConverter.
+namespace PdfOutput {
+
+// The extension LibreOffice recognises a document of `format` by ("docx").
+QString extensionFor(TemplateFiller::Format format);
+
+// Converts `document`, in `format`, to PDF and writes the PDF at `path` (the
+// place writeOutput() gives for `output`). Ctrl-C (and SIGTERM, SIGHUP)
+// meanwhile cancels the conversion, which leaves nothing behind. Prints why it
+// failed as `command`'s error; true when the PDF is written.
+bool write(const QString &command, const QByteArray &document, TemplateFiller::Format format,
+           const QString &output, const QString &path);
+
+} // namespace PdfOutput
