@@ -101,8 +101,9 @@ int quarvelRunFill(const QStringList &arguments)
     Passphrase::addOptions(parser);
     const QCommandLineOption pdfFormat(
         u"format"_s,
-        u"pdf: the filled document converted to PDF by LibreOffice, headless (also meant by an "
-        "OUTPUT ending in .pdf); without it, the template's own format."_s,
+        u"pdf: the filled document as PDF, made by LibreOffice (headless) and never sealed, "
+        "even from an envelope; an OUTPUT ending in .pdf means it too. Without it, the "
+        "template's own format."_s,
         u"FORMAT"_s);
     parser.addOption(pdfFormat);
     const Parsed parsed = parse(
