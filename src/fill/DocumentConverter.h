@@ -32,7 +32,9 @@
 /// names of their own first: two documents of a batch may share a name.
 ///
 /// convert() blocks until the batch is done; run it in a worker thread to keep
-/// a user interface responsive, and call cancel() from any thread.
+/// a user interface responsive, and call cancel() from any thread. A converter
+/// converts one batch at a time; converters in different threads work side by
+/// side, each with a LibreOffice of its own.
 ///
 /// \code
 /// DocumentConverter converter;
