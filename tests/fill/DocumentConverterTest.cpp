@@ -25,6 +25,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -117,6 +118,9 @@ TEST_F(DocumentConverterStandIn, ABatchGoesThroughOneProcess)
     ASSERT_TRUE(QDir().mkpath(path(u"bin/fifo-folder"_s)));
     const QString fifo = path(u"letter.fifo"_s);
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A link where a PDF goes is replaced, never written through.
+    ASSERT_TRUE(writeAll(path(u"victim"_s), "keep me"));
+    ASSERT_TRUE(QFile::link(path(u"victim"_s), output(u"linked.pdf"_s)));
     const struct Row
     {
         const char *name;
@@ -128,6 +132,7 @@ TEST_F(DocumentConverterStandIn, ABatchGoesThroughOneProcess)
         {"second of two letters", input(u"b/letter.txt"_s, "second letter"),
          output(u"second.pdf"_s)},
         {"no extension", input(u"memo"_s, "a memo"), output(u"memo.pdf"_s)},
+        {"output is a link", input(u"linked.txt"_s, "linked"), output(u"linked.pdf"_s)},
         {"cannot be opened", input(u"broken.docx"_s, "BROKEN"), output(u"broken.pdf"_s),
          "LibreOffice could not open it"},
         {"same output", path(u"memo"_s), output(u"first.pdf"_s),
@@ -171,11 +176,14 @@ TEST_F(DocumentConverterStandIn, ABatchGoesThroughOneProcess)
     EXPECT_TRUE(readAll(output(u"first.pdf"_s)).contains("first letter"));
     EXPECT_TRUE(readAll(output(u"second.pdf"_s)).contains("second letter"));
     EXPECT_TRUE(readAll(output(u"memo.pdf"_s)).contains("a memo"));
+    EXPECT_FALSE(QFileInfo(output(u"linked.pdf"_s)).isSymLink());
+    EXPECT_TRUE(readAll(output(u"linked.pdf"_s)).contains("linked"));
+    EXPECT_EQ(readAll(path(u"victim"_s)), "keep me");
     EXPECT_EQ(filesIn(path(u"out"_s)),
-              (QStringList{u"first.pdf"_s, u"memo.pdf"_s, u"second.pdf"_s}));
+              (QStringList{u"first.pdf"_s, u"linked.pdf"_s, u"memo.pdf"_s, u"second.pdf"_s}));
     EXPECT_EQ(m_converter.errorString(),
-              u"7 of 10 documents were not converted; the first, %1: LibreOffice could not open "
-              "it"_s.arg(rows[3].input));
+              u"7 of 11 documents were not converted; the first, %1: LibreOffice could not open "
+              "it"_s.arg(rows[4].input));
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_TRUE(std::is_sorted(progress.cbegin(), progress.cend()));
     EXPECT_EQ(progress.last(), batch.size());
@@ -187,6 +195,30 @@ TEST_F(DocumentConverterStandIn, ABatchGoesThroughOneProcess)
     EXPECT_TRUE(m_converter.convert({path(u"memo"_s)}, path(u"out"_s)));
     EXPECT_EQ(m_converter.errorString(), QString());
     EXPECT_EQ(starts(), 2);
+}
+
+// LibreOffice's folder and the PDF's on different file systems: the PDF is
+// copied beside its destination, then renamed over it.
+TEST_F(DocumentConverterStandIn, PdfsCrossFileSystems)
+{
+    struct stat shared
+    {
+    };
+    struct stat here
+    {
+    };
+    if (::stat("/dev/shm", &shared) != 0 ||
+        ::stat(QFile::encodeName(m_folder.path()).constData(), &here) != 0 ||
+        shared.st_dev == here.st_dev || ::access("/dev/shm", W_OK) != 0)
+        GTEST_SKIP() << "/dev/shm is not another writable file system";
+    QTemporaryDir temporary(u"/dev/shm/quarvel-test-XXXXXX"_s);
+    ScopedEnvironment environment;
+    environment.set("TMPDIR", temporary.path());
+    ASSERT_TRUE(writeAll(output(u"letter.pdf"_s), "an older PDF"));
+    EXPECT_TRUE(m_converter.convert({input(u"letter.txt"_s, "the letter")}, path(u"out"_s)));
+    EXPECT_TRUE(readAll(output(u"letter.pdf"_s)).contains("the letter"));
+    EXPECT_EQ(permissionBits(output(u"letter.pdf"_s)), 0600);
+    EXPECT_EQ(filesIn(path(u"out"_s)), QStringList{u"letter.pdf"_s});
 }
 
 // LibreOffice stopped on a document (over its time limit, or ended): that
