@@ -24,6 +24,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -172,16 +173,36 @@ bool isCompletePdf(const QString &path)
     return file.seek(file.size() - tail) && file.read(tail).contains("%%EOF");
 }
 
+// Renames `from` to `to`; unless `replace`, only where nothing is there yet.
+bool moveInto(const QByteArray &from, const QByteArray &to, bool replace)
+{
+    if (replace)
+        return ::rename(from.constData(), to.constData()) == 0;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system without that kind of rename: a new link fails the same way.
+    if ((errno != EINVAL && errno != ENOSYS) || ::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
+}
+
+QString cannotPlace(int error)
+{
+    return error == EEXIST ? u"a file is already where its PDF would go"_s
+                           : u"cannot write its PDF: "_s + systemErrorText(error);
+}
+
 // Moves the finished `pdf` to `output` in one step: a rename, or, across file
 // systems, a copy into a temporary file beside `output` renamed over it.
-bool placeFile(const QString &pdf, const QString &output, QString *reason)
+bool placeFile(const QString &pdf, const QString &output, bool replace, QString *reason)
 {
     const QByteArray from = QFile::encodeName(pdf);
     const QByteArray to = QFile::encodeName(output);
-    if (::chmod(from.constData(), 0600) == 0 && ::rename(from.constData(), to.constData()) == 0)
+    if (::chmod(from.constData(), 0600) == 0 && moveInto(from, to, replace))
         return true;
     if (errno != EXDEV) {
-        *reason = u"cannot write its PDF: "_s + systemErrorText(errno);
+        *reason = cannotPlace(errno);
         return false;
     }
     QByteArray temporary =
@@ -189,14 +210,14 @@ bool placeFile(const QString &pdf, const QString &output, QString *reason)
     const int into = ::mkostemp(temporary.data(), O_CLOEXEC); // mode 0600
     const int source = into < 0 ? -1 : ::open(from.constData(), O_RDONLY | O_CLOEXEC);
     bool placed = source >= 0 && copyContents(source, into) && ::fsync(into) == 0;
-    const int error = errno;
+    int error = errno;
     if (source >= 0)
         ::close(source);
     if (into >= 0)
         placed = ::close(into) == 0 && placed;
-    if (placed && ::rename(temporary.constData(), to.constData()) == 0)
+    if (placed && moveInto(temporary, to, replace))
         return true;
-    *reason = u"cannot write its PDF: "_s + systemErrorText(placed ? errno : error);
+    *reason = cannotPlace(placed ? errno : error);
     if (into >= 0)
         ::unlink(temporary.constData());
     return false;
@@ -259,6 +280,7 @@ public:
 
     QString program;
     std::chrono::milliseconds timeout = kDefaultTimeout;
+    bool replaceExisting = true;
     ProgressCallback progress;
     std::atomic<bool> cancelled{false};
     // The converter's own folder: LibreOffice's profile, and each batch's
@@ -276,7 +298,9 @@ public:
     QString inFolder;
     QString outFolder;
 
-    QString resolveProgram(QString *reason) const;
+    // The program to run; none, with the reason naming the packages that
+    // bring what text documents or spreadsheets need, when it is missing.
+    QString resolveProgram(bool text, bool spreadsheets, QString *reason) const;
     void convertAll(const QString &executable, QList<Document> documents, bool html);
     Run runOnce(const QString &executable, const QList<Document> &documents, bool html);
     qsizetype advance(const QList<Document> &documents, qsizetype current,
@@ -323,6 +347,16 @@ std::chrono::milliseconds DocumentConverter::timeout() const
     return d->timeout;
 }
 
+void DocumentConverter::setReplaceExisting(bool replace)
+{
+    d->replaceExisting = replace;
+}
+
+bool DocumentConverter::replaceExisting() const
+{
+    return d->replaceExisting;
+}
+
 void DocumentConverter::setProgressCallback(ProgressCallback callback)
 {
     d->progress = std::move(callback);
@@ -337,6 +371,17 @@ QList<DocumentConverter::Conversion> DocumentConverter::conversionsInto(const QS
         batch.append(
             {input, QDir(outputFolder).filePath(QFileInfo(input).completeBaseName() + u".pdf"_s)});
     return batch;
+}
+
+QString DocumentConverter::unavailableReason(const QStringList &fileNames) const
+{
+    bool text = fileNames.isEmpty();
+    bool spreadsheets = fileNames.isEmpty();
+    for (const QString &name : fileNames)
+        (isSpreadsheet(extensionOf(name)) ? spreadsheets : text) = true;
+    QString reason;
+    d->resolveProgram(text, spreadsheets, &reason);
+    return reason;
 }
 
 void DocumentConverter::cancel()
@@ -389,6 +434,8 @@ bool DocumentConverter::convert(const QList<Conversion> &batch)
             d->fail(index, u"the folder of its PDF, %1, cannot be written"_s.arg(folder));
         } else if (output.isDir()) {
             d->fail(index, u"a folder is where its PDF would go"_s);
+        } else if (!d->replaceExisting && (output.exists() || output.isSymLink())) {
+            d->fail(index, u"a file is already where its PDF would go"_s);
         } else if (outputs.contains(QDir::cleanPath(output.absoluteFilePath()))) {
             d->fail(index, u"an earlier document of the batch is converted to the same PDF"_s);
         } else {
@@ -402,9 +449,9 @@ bool DocumentConverter::convert(const QList<Conversion> &batch)
     }
 
     QString reason;
-    const QString executable = documents.isEmpty() ? QString() : d->resolveProgram(&reason);
+    const QString executable =
+        documents.isEmpty() ? QString() : d->resolveProgram(text, spreadsheets, &reason);
     if (!documents.isEmpty() && executable.isEmpty()) {
-        reason += u": install "_s + packagesFor(text, spreadsheets);
         for (const Private::Document &document : std::as_const(documents))
             d->fail(document.index, reason);
         d->errorString = reason;
@@ -468,23 +515,25 @@ bool DocumentConverter::convert(const QList<Conversion> &batch)
     return converted;
 }
 
-QString DocumentConverter::Private::resolveProgram(QString *reason) const
+QString DocumentConverter::Private::resolveProgram(bool text, bool spreadsheets,
+                                                   QString *reason) const
 {
+    QString found;
     if (program.isEmpty()) {
-        const QString found = DocumentConverter::findProgram();
+        found = DocumentConverter::findProgram();
         if (found.isEmpty())
             *reason = u"LibreOffice is not installed (neither soffice nor libreoffice is on "
                       "PATH)"_s;
-        return found;
+    } else {
+        found = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
+        const QFileInfo info(found);
+        found = info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+        if (found.isEmpty())
+            *reason = u"LibreOffice is not installed (%1 is not a program)"_s.arg(program);
     }
-    const QString found =
-        program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
-    const QFileInfo info(found);
-    if (found.isEmpty() || !info.isFile() || !info.isExecutable()) {
-        *reason = u"LibreOffice is not installed (%1 is not a program)"_s.arg(program);
-        return QString();
-    }
-    return info.absoluteFilePath();
+    if (found.isEmpty())
+        *reason += u": install "_s + packagesFor(text, spreadsheets);
+    return found;
 }
 
 void DocumentConverter::Private::convertAll(const QString &executable, QList<Document> documents,
@@ -696,7 +745,7 @@ void DocumentConverter::Private::place(const Document &document)
 {
     Result &result = results[document.index];
     QString reason;
-    result.converted = placeFile(document.privatePdf, result.output, &reason);
+    result.converted = placeFile(document.privatePdf, result.output, replaceExisting, &reason);
     result.errorString = reason;
     anyConverted = anyConverted || result.converted;
     ++finished;

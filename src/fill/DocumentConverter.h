@@ -53,8 +53,9 @@ public:
         /// The document: a path to a regular file (a link to one is followed).
         QString input;
         /// The PDF: a path in an existing folder. A file already there is
-        /// replaced (a link there is replaced, not followed); the PDF is
-        /// readable by its owner only (mode 0600), as filled documents are.
+        /// replaced (a link there is replaced, not followed) unless
+        /// setReplaceExisting(false); the PDF is readable by its owner only
+        /// (mode 0600), as filled documents are.
         QString output;
     };
 
@@ -100,6 +101,13 @@ public:
     QString program() const;
     ///@}
 
+    /// Why no document like `fileNames` can be converted, because
+    /// LibreOffice's program is missing: the reason convert() would give,
+    /// naming the packages that bring what their extensions call for (all of
+    /// them when none is given); "" when the program is there. For saying so
+    /// before any other work.
+    QString unavailableReason(const QStringList &fileNames = QStringList()) const;
+
     ///@{
 
     /// How long LibreOffice may take over one document, counted from the
@@ -111,6 +119,16 @@ public:
     /// fail for the same reason). 60 seconds unless set; at least 1 ms.
     void setTimeout(std::chrono::milliseconds perDocument);
     std::chrono::milliseconds timeout() const;
+    ///@}
+
+    ///@{
+
+    /// Whether a PDF replaces a file already at its output (the default), or
+    /// fails and leaves that file as it is. Either way the PDF takes its
+    /// place in one step, so a file made there meanwhile is never
+    /// overwritten unless replacing is allowed.
+    void setReplaceExisting(bool replace);
+    bool replaceExisting() const;
     ///@}
 
     /// Called as the batch progresses; none by default.

@@ -309,25 +309,34 @@ TEST_F(FillCommand, PdfFailuresSayWhyAndLeaveNoOutput)
 {
     QProcessEnvironment withoutLibreOffice = environment();
     withoutLibreOffice.insert(u"PATH"_s, path(u"no-programs"_s));
+    // An envelope's template is of no known kind before the passphrase,
+    // which is not asked for.
+    ASSERT_TRUE(Translator::etranslateData(kTemplate, path(u"letter.qvd"_s), u"letter passphrase"_s,
+                                           nullptr));
     const struct
     {
         const char *name;
         QStringList arguments;
         int exitCode;
-        const char *message;
+        QByteArray message;
     } rows[] = {
         {"named .pdf",
-         {path(u"out.pdf"_s)},
+         {path(u"letter.txt"_s), path(u"out.pdf"_s)},
          1,
          "quarvel: fill: cannot make " + path(u"out.pdf"_s).toUtf8() +
              ": LibreOffice is not installed (neither soffice nor libreoffice is on PATH): "
              "install libreoffice-writer-nogui (or libreoffice-writer)\n"},
         {"--format pdf",
-         {path(u"out.txt"_s), u"--format"_s, u"PDF"_s},
+         {path(u"letter.txt"_s), path(u"out.txt"_s), u"--format"_s, u"PDF"_s},
          1,
-         "install libreoffice-writer-nogui"},
+         ": install libreoffice-writer-nogui (or libreoffice-writer)\n"},
+        {"envelope",
+         {path(u"letter.qvd"_s), path(u"out.pdf"_s)},
+         1,
+         ": install libreoffice-writer-nogui and libreoffice-calc-nogui (or libreoffice-writer "
+         "and libreoffice-calc)\n"},
         {"another format",
-         {path(u"out.txt"_s), u"--format"_s, u"docx"_s},
+         {path(u"letter.txt"_s), path(u"out.txt"_s), u"--format"_s, u"docx"_s},
          2,
          "quarvel: fill: --format takes pdf, not \"docx\" (without it, the template's own "
          "format)\n"},
@@ -335,12 +344,12 @@ TEST_F(FillCommand, PdfFailuresSayWhyAndLeaveNoOutput)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         const ProcessResult result =
-            run(QStringLiteral(QUARVEL_TOOL),
-                QStringList{u"fill"_s, path(u"letter.txt"_s)} + row.arguments + stores(), {},
+            run(QStringLiteral(QUARVEL_TOOL), QStringList{u"fill"_s} + row.arguments + stores(), {},
                 withoutLibreOffice);
         EXPECT_EQ(result.exitCode, row.exitCode);
-        EXPECT_TRUE(result.err.contains(row.message)) << result.err.constData();
-        EXPECT_FALSE(QFileInfo::exists(row.arguments.first()));
+        EXPECT_TRUE(result.err.endsWith(row.message)) << result.err.constData();
+        EXPECT_EQ(result.err.count('\n'), 1) << result.err.constData();
+        EXPECT_FALSE(QFileInfo::exists(row.arguments.at(1)));
     }
 }
 

@@ -55,7 +55,8 @@ QString reasonOf(const DocumentConverter &converter, qsizetype index)
 // inputs: one holding HANG leaves a partial PDF and waits for ever in a
 // child of its own (whose id it writes down), one holding STOP ends the
 // program with status 3, one holding BROKEN cannot be opened; any other
-// becomes a PDF holding its text.
+// becomes a PDF holding its text, and one starting with "MAKE <path>" makes
+// a file at that path too.
 const QByteArray kStandIn = R"(#!/bin/sh
 echo "$*" >> "$(dirname "$0")/starts.log"
 outdir=
@@ -78,6 +79,8 @@ for argument; do
     elif grep -q BROKEN "$argument"; then
         echo "Error: source file could not be loaded" >&2
     else
+        made=$(sed -n 's/^MAKE //p' "$argument")
+        [ -z "$made" ] || printf 'made meanwhile' > "$made"
         echo "convert $argument -> $pdf using filter : writer_pdf_Export"
         { printf '%%PDF-1.4\n'; cat "$argument"; printf '\n%%%%EOF\n'; } > "$pdf"
     fi
@@ -221,6 +224,24 @@ TEST_F(DocumentConverterStandIn, PdfsCrossFileSystems)
     EXPECT_EQ(filesIn(path(u"out"_s)), QStringList{u"letter.pdf"_s});
 }
 
+// Told not to replace, the converter leaves a file already there as it is,
+// found before LibreOffice starts or made while it works.
+TEST_F(DocumentConverterStandIn, AnExistingFileIsKeptWhenToldTo)
+{
+    m_converter.setReplaceExisting(false);
+    ASSERT_TRUE(writeAll(output(u"before.pdf"_s), "there before"));
+    const QStringList inputs{input(u"before.txt"_s, "before"),
+                             input(u"during.txt"_s, "MAKE " + output(u"during.pdf"_s).toUtf8()),
+                             input(u"new.txt"_s, "new")};
+    EXPECT_FALSE(m_converter.convert(inputs, path(u"out"_s)));
+    EXPECT_EQ(reasonOf(m_converter, 0), u"a file is already where its PDF would go"_s);
+    EXPECT_EQ(reasonOf(m_converter, 1), u"a file is already where its PDF would go"_s);
+    EXPECT_TRUE(m_converter.results().at(2).converted);
+    EXPECT_EQ(readAll(output(u"before.pdf"_s)), "there before");
+    EXPECT_EQ(readAll(output(u"during.pdf"_s)), "made meanwhile");
+    EXPECT_TRUE(readAll(output(u"new.pdf"_s)).contains("new"));
+}
+
 // LibreOffice stopped on a document (over its time limit, or ended): that
 // document fails, leaving no partial PDF, and the rest of the batch goes on
 // in a new process. For the time limit, the program hangs as a LibreOffice
@@ -334,12 +355,17 @@ TEST(DocumentConverter, WithoutLibreOfficeTheReasonNamesThePackage)
         QStringList inputs;
         for (const QString &name : row.inputs)
             inputs.append(folder.filePath(name));
+        // Known before any work, and given by convert().
+        EXPECT_EQ(converter.unavailableReason(inputs), QLatin1String(row.reason));
         EXPECT_FALSE(converter.convert(inputs, folder.path()));
         EXPECT_EQ(converter.errorString(), QLatin1String(row.reason));
         for (const DocumentConverter::Result &result : converter.results())
             EXPECT_EQ(result.errorString, QLatin1String(row.reason));
     }
     EXPECT_EQ(filesIn(folder.path()), (QStringList{u"letter.docx"_s, u"sheet.ods"_s}));
+    DocumentConverter present;
+    present.setProgram(u"/bin/sh"_s);
+    EXPECT_EQ(present.unavailableReason(), QString());
 }
 
 // LibreOffice itself on the filled office documents, two letters of one name,

@@ -158,6 +158,9 @@ int quarvelRunFill(const QStringList &arguments)
 
     QByteArray document = bytes;
     TemplateFiller::Format format = TemplateFiller::detectFormat(bytes, input);
+    // Without LibreOffice, no PDF: said before a passphrase is asked for.
+    if (pdf && !PdfOutput::checkLibreOffice(u"fill"_s, output, format))
+        return Failure;
     std::optional<QString> passphrase;
     QVContainer record;
     QVContainer *recordReference = &record;

@@ -85,6 +85,19 @@ QString PdfOutput::extensionFor(TemplateFiller::Format format)
     return u"txt"_s;
 }
 
+bool PdfOutput::checkLibreOffice(const QString &command, const QString &output,
+                                 TemplateFiller::Format format)
+{
+    const QString reason = DocumentConverter().unavailableReason(
+        format == TemplateFiller::UnknownFormat
+            ? QStringList()
+            : QStringList{u"document."_s + extensionFor(format)});
+    if (reason.isEmpty())
+        return true;
+    printError(u"%1: cannot make %2: %3"_s.arg(command, output, reason));
+    return false;
+}
+
 bool PdfOutput::write(const QString &command, const QByteArray &document,
                       TemplateFiller::Format format, const QString &output, const QString &path)
 {

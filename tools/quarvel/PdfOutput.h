@@ -15,6 +15,10 @@ namespace PdfOutput {
 // The extension LibreOffice recognises a document of `format` by ("docx").
 QString extensionFor(TemplateFiller::Format format);
 
+// Whether LibreOffice is there to make `output` from a document in `format`
+// (UnknownFormat: not known yet); prints why not as `command`'s error.
+bool checkLibreOffice(const QString &command, const QString &output, TemplateFiller::Format format);
+
 // Converts `document`, in `format`, to PDF and writes the PDF at `path` (the
 // place writeOutput() gives for `output`). Ctrl-C (and SIGTERM, SIGHUP)
 // meanwhile cancels the conversion, which leaves nothing behind. Prints why it
