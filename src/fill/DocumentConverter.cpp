@@ -41,7 +41,8 @@ constexpr int kPollMilliseconds = 50;
 // How far past the document LibreOffice is known to be on its PDFs are looked
 // for: documents it cannot open leave none.
 constexpr qsizetype kLookAhead = 8;
-// What is kept of LibreOffice's standard error, for reasons.
+// What is kept of LibreOffice's standard error, for reasons, and of a line of
+// its standard output.
 constexpr qsizetype kKeptStandardError = 16 * 1024;
 // How long the processes of a killed LibreOffice are given to go.
 constexpr std::chrono::milliseconds kKillGrace = 5s;
@@ -301,6 +302,13 @@ public:
     // The program to run; none, with the reason naming the packages that
     // bring what text documents or spreadsheets need, when it is missing.
     QString resolveProgram(bool text, bool spreadsheets, QString *reason) const;
+    // The documents of `batch` whose output can be written, the others
+    // failed; whether they hold text documents and spreadsheets.
+    QList<Document> admit(const QList<Conversion> &batch, bool *text, bool *spreadsheets);
+    // Copies the documents into the private folder for LibreOffice: the HTML
+    // pages into `pages`, the others returned.
+    QList<Document> stage(const QList<Conversion> &batch, QList<Document> documents,
+                          QList<Document> *pages);
     void convertAll(const QString &executable, QList<Document> documents, bool html);
     Run runOnce(const QString &executable, const QList<Document> &documents, bool html);
     qsizetype advance(const QList<Document> &documents, qsizetype current,
@@ -415,39 +423,9 @@ bool DocumentConverter::convert(const QList<Conversion> &batch)
     for (const Conversion &conversion : batch)
         d->results.append({conversion.input, conversion.output, false, QString()});
 
-    // What can be told before LibreOffice starts: each document's output.
-    QList<Private::Document> documents;
-    QSet<QString> outputs;
     bool text = false;
     bool spreadsheets = false;
-    for (qsizetype index = 0; index < batch.size(); ++index) {
-        const Conversion &conversion = batch.at(index);
-        const QFileInfo output(conversion.output);
-        const QString folder = output.absolutePath();
-        if (conversion.input.isEmpty()) {
-            d->fail(index, u"no document was given"_s);
-        } else if (conversion.output.isEmpty()) {
-            d->fail(index, u"no place for its PDF was given"_s);
-        } else if (!QFileInfo(folder).isDir()) {
-            d->fail(index, u"the folder of its PDF, %1, does not exist"_s.arg(folder));
-        } else if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
-            d->fail(index, u"the folder of its PDF, %1, cannot be written"_s.arg(folder));
-        } else if (output.isDir()) {
-            d->fail(index, u"a folder is where its PDF would go"_s);
-        } else if (!d->replaceExisting && (output.exists() || output.isSymLink())) {
-            d->fail(index, u"a file is already where its PDF would go"_s);
-        } else if (outputs.contains(QDir::cleanPath(output.absoluteFilePath()))) {
-            d->fail(index, u"an earlier document of the batch is converted to the same PDF"_s);
-        } else {
-            outputs.insert(QDir::cleanPath(output.absoluteFilePath()));
-            Private::Document document;
-            document.index = index;
-            document.extension = extensionOf(conversion.input);
-            (isSpreadsheet(document.extension) ? spreadsheets : text) = true;
-            documents.append(document);
-        }
-    }
-
+    QList<Private::Document> documents = d->admit(batch, &text, &spreadsheets);
     QString reason;
     const QString executable =
         documents.isEmpty() ? QString() : d->resolveProgram(text, spreadsheets, &reason);
@@ -458,52 +436,31 @@ bool DocumentConverter::convert(const QList<Conversion> &batch)
         d->cancelled = false;
         return false;
     }
-
     if (!documents.isEmpty() && !d->workspace) {
         d->workspace =
             std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/quarvel-convert-XXXXXX"_s);
         if (!d->workspace->isValid()) {
-            reason =
-                u"cannot make a temporary folder for LibreOffice: "_s + d->workspace->errorString();
             d->workspace.reset();
-            for (const Private::Document &document : std::as_const(documents))
-                d->fail(document.index, reason);
-            documents.clear();
-        }
-    }
-
-    if (!documents.isEmpty()) {
-        // Each batch in folders of its own, beside the profile; inputs under
-        // names of their own, so that two documents of one name do not meet.
-        QTemporaryDir batchFolder(d->workspace->filePath(u"batch-XXXXXX"_s));
-        d->inFolder = batchFolder.filePath(u"in"_s);
-        d->outFolder = batchFolder.filePath(u"out"_s);
-        if (!batchFolder.isValid() || !QDir().mkdir(d->inFolder) || !QDir().mkdir(d->outFolder)) {
             for (const Private::Document &document : std::as_const(documents))
                 d->fail(document.index, u"cannot make a temporary folder for LibreOffice"_s);
             documents.clear();
         }
+    }
+    if (!documents.isEmpty()) {
+        // Each batch in folders of its own, beside the profile.
+        const QTemporaryDir batchFolder(d->workspace->filePath(u"batch-XXXXXX"_s));
+        d->inFolder = batchFolder.filePath(u"in"_s);
+        d->outFolder = batchFolder.filePath(u"out"_s);
         d->programDirectory = QFileInfo(QFileInfo(executable).canonicalFilePath()).absolutePath();
-
-        QList<Private::Document> others;
-        QList<Private::Document> pages;
-        for (Private::Document &document : documents) {
-            if (d->cancelled) {
-                d->fail(document.index, u"the conversion was cancelled"_s);
-                continue;
-            }
-            const QString name = document.extension.isEmpty()
-                                     ? QString::number(document.index)
-                                     : u"%1.%2"_s.arg(document.index).arg(document.extension);
-            document.privateInput = QDir(d->inFolder).filePath(name);
-            document.privatePdf = QDir(d->outFolder).filePath(u"%1.pdf"_s.arg(document.index));
-            if (!copyRegularFile(batch.at(document.index).input, document.privateInput, &reason))
-                d->fail(document.index, reason);
-            else
-                (isHtml(document.extension) ? pages : others).append(document);
+        if (batchFolder.isValid() && QDir().mkdir(d->inFolder) && QDir().mkdir(d->outFolder)) {
+            QList<Private::Document> pages;
+            const QList<Private::Document> others = d->stage(batch, documents, &pages);
+            d->convertAll(executable, others, false);
+            d->convertAll(executable, pages, true);
+        } else {
+            for (const Private::Document &document : std::as_const(documents))
+                d->fail(document.index, u"cannot make a temporary folder for LibreOffice"_s);
         }
-        d->convertAll(executable, others, false);
-        d->convertAll(executable, pages, true);
     }
 
     const bool wasCancelled = d->cancelled.exchange(false);
@@ -513,6 +470,68 @@ bool DocumentConverter::convert(const QList<Conversion> &batch)
     if (!converted)
         d->errorString = wasCancelled ? u"the conversion was cancelled"_s : d->summary();
     return converted;
+}
+
+QList<DocumentConverter::Private::Document>
+DocumentConverter::Private::admit(const QList<Conversion> &batch, bool *text, bool *spreadsheets)
+{
+    QList<Document> documents;
+    QSet<QString> outputs;
+    for (qsizetype index = 0; index < batch.size(); ++index) {
+        const Conversion &conversion = batch.at(index);
+        const QFileInfo output(conversion.output);
+        const QString folder = output.absolutePath();
+        const QString target = QDir::cleanPath(output.absoluteFilePath());
+        if (conversion.input.isEmpty()) {
+            fail(index, u"no document was given"_s);
+        } else if (conversion.output.isEmpty()) {
+            fail(index, u"no place for its PDF was given"_s);
+        } else if (!QFileInfo(folder).isDir()) {
+            fail(index, u"the folder of its PDF, %1, does not exist"_s.arg(folder));
+        } else if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
+            fail(index, u"the folder of its PDF, %1, cannot be written"_s.arg(folder));
+        } else if (output.isDir()) {
+            fail(index, u"a folder is where its PDF would go"_s);
+        } else if (!replaceExisting && (output.exists() || output.isSymLink())) {
+            fail(index, u"a file is already where its PDF would go"_s);
+        } else if (outputs.contains(target)) {
+            fail(index, u"an earlier document of the batch is converted to the same PDF"_s);
+        } else {
+            outputs.insert(target);
+            Document document;
+            document.index = index;
+            document.extension = extensionOf(conversion.input);
+            (isSpreadsheet(document.extension) ? *spreadsheets : *text) = true;
+            documents.append(document);
+        }
+    }
+    return documents;
+}
+
+QList<DocumentConverter::Private::Document>
+DocumentConverter::Private::stage(const QList<Conversion> &batch, QList<Document> documents,
+                                  QList<Document> *pages)
+{
+    QList<Document> others;
+    for (Document &document : documents) {
+        if (cancelled) {
+            fail(document.index, u"the conversion was cancelled"_s);
+            continue;
+        }
+        // Named by its place in the batch, so that two documents of one
+        // name do not meet; the extension tells LibreOffice what it is.
+        const QString name = document.extension.isEmpty()
+                                 ? QString::number(document.index)
+                                 : u"%1.%2"_s.arg(document.index).arg(document.extension);
+        document.privateInput = QDir(inFolder).filePath(name);
+        document.privatePdf = QDir(outFolder).filePath(u"%1.pdf"_s.arg(document.index));
+        QString reason;
+        if (!copyRegularFile(batch.at(document.index).input, document.privateInput, &reason))
+            fail(document.index, reason);
+        else
+            (isHtml(document.extension) ? *pages : others).append(document);
+    }
+    return others;
 }
 
 QString DocumentConverter::Private::resolveProgram(bool text, bool spreadsheets,
@@ -605,6 +624,8 @@ DocumentConverter::Private::runOnce(const QString &executable, const QList<Docum
         const qsizetype current = advance(documents, run.current,
                                           lineEnd < 0 ? QByteArray() : pendingOutput.left(lineEnd));
         pendingOutput.remove(0, lineEnd + 1);
+        if (pendingOutput.size() > kKeptStandardError)
+            pendingOutput.clear(); // no line of LibreOffice's is that long
         if (current != run.current) {
             run.current = current;
             deadline.setRemainingTime(timeout);
@@ -645,9 +666,12 @@ qsizetype DocumentConverter::Private::advance(const QList<Document> &documents, 
         while (digits < line.size() && line.at(digits) >= '0' && line.at(digits) <= '9')
             index = index * 10 + (line.at(digits++) - '0');
         // LibreOffice opened the document of that index: those before are done.
-        for (qsizetype position = current; position < documents.size(); ++position)
-            if (documents.at(position).index == index)
+        for (qsizetype position = current; position < documents.size(); ++position) {
+            if (documents.at(position).index == index) {
                 current = position;
+                break;
+            }
+        }
     }
     const qsizetype end = std::min(documents.size(), current + kLookAhead);
     for (qsizetype position = end - 1; position >= current; --position)
