@@ -4,16 +4,18 @@
 // 100 filled letters to PDF: through DocumentConverter, against LibreOffice
 // converting the same 100 files in one call of its own
 // (soffice --headless --convert-to pdf --outdir X f1 ... f100), in the same
-// run.
+// iterations.
 //
 //   build/bench/bin/quarvel_pdf_bench
 //
 // The letter (about 50 KB, 10 placeholders, three split) is written by
 // python-docx and filled 100 times with different values once, before the
-// timing. Each side gets a new LibreOffice profile for every batch ("fresh":
-// a first conversion on a machine), or keeps one across batches ("warm": a
+// timing. Converter/warm:0 gives each side a new LibreOffice profile for every
+// batch (a first conversion on a machine); warm:1 keeps one across batches (a
 // converter that lives on, and LibreOffice's own profile after its first
-// use). FillAndConvert also fills the 100 letters from the template in the
+// use). Each iteration runs LibreOffice's call too, untimed, just before the
+// converter: "libreoffice_s" is its mean time, "ratio" the converter's over
+// it. FillAndConvert also fills the 100 letters from the template in the
 // timed part. "pdfs" counts the PDFs made.
 
 #include <Quarvel/DocumentConverter.h>
@@ -31,6 +33,7 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -115,27 +118,74 @@ qsizetype pdfsIn(const QString &path)
     return QDir(path).entryList({u"*.pdf"_s}, QDir::Files).size();
 }
 
+// LibreOffice converting `letters` into `out` in one call of its own, with
+// its profile in the benchmark's folder so that the user's is never touched;
+// the seconds it took.
+double libreOffice(const QStringList &letters, const QString &profile, const QString &out)
+{
+    std::vector<std::string> command{
+        DocumentConverter::findProgram().toStdString(),
+        (u"-env:UserInstallation="_s + QUrl::fromLocalFile(profile).toString()).toStdString(),
+        "--headless",
+        "--convert-to",
+        "pdf",
+        "--outdir",
+        out.toStdString()};
+    for (const QString &letter : letters)
+        command.push_back(letter.toStdString());
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = spawnQuietly(command);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The converter, and in each iteration (untimed) LibreOffice's own call on
+// the same letters, so that both meet the machine in the same state:
+// "libreoffice_s" is the anchor's mean, "ratio" the converter's time over it.
 void Converter(benchmark::State &state)
 {
     const bool warm = state.range(0) != 0;
+    if (DocumentConverter::findProgram().isEmpty()) {
+        state.SkipWithError("LibreOffice is not installed");
+        return;
+    }
     const QStringList letters = filledLetters();
+    const QString profile = folder().filePath(u"profile"_s);
+    QDir(profile).removeRecursively();
     auto converter = std::make_unique<DocumentConverter>();
-    if (warm)
+    if (warm) {
         converter->convert(letters.mid(0, 1), outputFolder());
+        libreOffice(letters.mid(0, 1), profile, outputFolder());
+    }
     qsizetype pdfs = 0;
+    qsizetype anchorPdfs = 0;
+    double anchorSeconds = 0;
+    double converterSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        if (!warm)
+            QDir(profile).removeRecursively();
+        const QString anchorOut = outputFolder();
+        anchorSeconds += libreOffice(letters, profile, anchorOut);
+        anchorPdfs = pdfsIn(anchorOut);
         const QString out = outputFolder();
         if (!warm)
             converter = std::make_unique<DocumentConverter>();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         if (!converter->convert(letters, out))
             state.SkipWithError(converter->errorString().toStdString().c_str());
         if (!warm)
             converter.reset(); // removing the profile is part of the work
+        converterSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         pdfs = pdfsIn(out);
     }
     state.counters["pdfs"] = double(pdfs);
+    state.counters["libreoffice_pdfs"] = double(anchorPdfs);
+    state.counters["libreoffice_s"] = anchorSeconds / double(state.iterations());
+    state.counters["ratio"] = converterSeconds / anchorSeconds;
 }
 
 void FillAndConvert(benchmark::State &state)
@@ -155,76 +205,15 @@ void FillAndConvert(benchmark::State &state)
     state.counters["pdfs"] = double(pdfs);
 }
 
-// LibreOffice on the same files in one call of its own, with a profile in the
-// benchmark's folder so that the user's is never touched.
-void LibreOffice(benchmark::State &state)
-{
-    const bool warm = state.range(0) != 0;
-    const QStringList letters = filledLetters();
-    const QString program = DocumentConverter::findProgram();
-    if (program.isEmpty()) {
-        state.SkipWithError("LibreOffice is not installed");
-        return;
-    }
-    const QString profile = folder().filePath(u"profile"_s);
-    const auto convert = [&](const QStringList &files, const QString &out) {
-        std::vector<std::string> command{
-            program.toStdString(),
-            (u"-env:UserInstallation="_s + QUrl::fromLocalFile(profile).toString()).toStdString(),
-            "--headless",
-            "--convert-to",
-            "pdf",
-            "--outdir",
-            out.toStdString()};
-        for (const QString &file : files)
-            command.push_back(file.toStdString());
-        const pid_t pid = spawnQuietly(command);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    };
-    QDir(profile).removeRecursively();
-    if (warm)
-        convert(letters.mid(0, 1), outputFolder());
-    qsizetype pdfs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString out = outputFolder();
-        if (!warm)
-            QDir(profile).removeRecursively();
-        state.ResumeTiming();
-        convert(letters, out);
-        pdfs = pdfsIn(out);
-    }
-    state.counters["pdfs"] = double(pdfs);
-}
-
 } // namespace
 
-// Each side in turn, so that the machine's other work falls on both alike.
-BENCHMARK(LibreOffice)
-    ->ArgName("warm")
-    ->Arg(0)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime()
-    ->Iterations(3);
 BENCHMARK(Converter)
     ->ArgName("warm")
     ->Arg(0)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK(LibreOffice)
-    ->ArgName("warm")
     ->Arg(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(3);
-BENCHMARK(Converter)
-    ->ArgName("warm")
-    ->Arg(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK(FillAndConvert)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+BENCHMARK(FillAndConvert)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
 
 BENCHMARK_MAIN();
