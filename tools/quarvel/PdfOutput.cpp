@@ -30,38 +30,26 @@ extern "C" void cancelConversion(int)
         converter->cancel();
 }
 
-// While it lives, the signals that end the tool cancel `converter` instead,
-// so that LibreOffice is stopped and the temporary files removed.
-class CancelOnSignals
-{
-public:
-    explicit CancelOnSignals(DocumentConverter *converter)
-    {
-        g_converter = converter;
-        struct sigaction action
-        {
-        };
-        action.sa_handler = cancelConversion;
-        sigemptyset(&action.sa_mask);
-        for (int i = 0; i < kSignals; ++i)
-            ::sigaction(kHandled[i], &action, &m_previous[i]);
-    }
-    ~CancelOnSignals()
-    {
-        for (int i = 0; i < kSignals; ++i)
-            ::sigaction(kHandled[i], &m_previous[i], nullptr);
-        g_converter = nullptr;
-    }
-    CancelOnSignals(const CancelOnSignals &) = delete;
-    CancelOnSignals &operator=(const CancelOnSignals &) = delete;
-
-private:
-    static constexpr int kSignals = 3;
-    static constexpr int kHandled[kSignals] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction m_previous[kSignals];
-};
-
 } // namespace
+
+PdfOutput::CancelOnSignals::CancelOnSignals(DocumentConverter *converter)
+{
+    g_converter = converter;
+    struct sigaction action
+    {
+    };
+    action.sa_handler = cancelConversion;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < kSignals; ++i)
+        ::sigaction(kHandled[i], &action, &m_previous[i]);
+}
+
+PdfOutput::CancelOnSignals::~CancelOnSignals()
+{
+    for (int i = 0; i < kSignals; ++i)
+        ::sigaction(kHandled[i], &m_previous[i], nullptr);
+    g_converter = nullptr;
+}
 
 QString PdfOutput::extensionFor(TemplateFiller::Format format)
 {

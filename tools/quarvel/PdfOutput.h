@@ -8,9 +8,30 @@
 #include <QByteArray>
 #include <QString>
 
+#include <signal.h>
+
+class DocumentConverter;
+
 // A filled document written as PDF, for the commands of the fill module:
 // LibreOffice converts it through the library's DocumentConverter.
 namespace PdfOutput {
+
+// While it lives, the signals that end the tool (SIGINT, SIGTERM, SIGHUP)
+// cancel `converter` instead, so that LibreOffice is stopped and the
+// temporary files removed. One at a time.
+class CancelOnSignals
+{
+public:
+    explicit CancelOnSignals(DocumentConverter *converter);
+    ~CancelOnSignals();
+    CancelOnSignals(const CancelOnSignals &) = delete;
+    CancelOnSignals &operator=(const CancelOnSignals &) = delete;
+
+private:
+    static constexpr int kSignals = 3;
+    static constexpr int kHandled[kSignals] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction m_previous[kSignals];
+};
 
 // The extension LibreOffice recognises a document of `format` by ("docx").
 QString extensionFor(TemplateFiller::Format format);
