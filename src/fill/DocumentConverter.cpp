@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -44,6 +45,8 @@ constexpr qsizetype kLookAhead = 8;
 // What is kept of LibreOffice's standard error, for reasons, and of a line of
 // its standard output.
 constexpr qsizetype kKeptStandardError = 16 * 1024;
+// Text documents larger than this are handed to LibreOffice as they are.
+constexpr qint64 kLargestText = 64 * 1024 * 1024;
 // How long the processes of a killed LibreOffice are given to go.
 constexpr std::chrono::milliseconds kKillGrace = 5s;
 
@@ -161,6 +164,27 @@ bool copyRegularFile(const QString &source, const QString &target, QString *reas
         return false;
     }
     return true;
+}
+
+// LibreOffice reads a text file without a byte-order mark as UTF-8: one in
+// Latin-1 (a Latin-1 template comes out of the filler in Latin-1) is handed
+// to it in UTF-8, written over the private copy at `path`.
+bool handTextAsUtf8(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    if (file.size() > kLargestText)
+        return true; // left as it is: no template is that large
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"))
+        return true;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes); // decoded on being made a text
+    if (!utf8.hasError())
+        return true;
+    const QByteArray converted = QString::fromLatin1(bytes).toUtf8();
+    return file.seek(0) && file.write(converted) == converted.size();
 }
 
 // Whether LibreOffice finished writing the PDF at `path`: it starts as a PDF
@@ -528,6 +552,8 @@ DocumentConverter::Private::stage(const QList<Conversion> &batch, QList<Document
         QString reason;
         if (!copyRegularFile(batch.at(document.index).input, document.privateInput, &reason))
             fail(document.index, reason);
+        else if (document.extension == u"txt"_s && !handTextAsUtf8(document.privateInput))
+            fail(document.index, u"cannot copy it for LibreOffice"_s);
         else
             (isHtml(document.extension) ? *pages : others).append(document);
     }

@@ -368,10 +368,11 @@ TEST(DocumentConverter, WithoutLibreOfficeTheReasonNamesThePackage)
     EXPECT_EQ(present.unavailableReason(), QString());
 }
 
-// LibreOffice itself on the filled office documents, two letters of one name,
-// an HTML page and a document it cannot open, in one batch: the values are
-// in the PDFs, the placeholders are not. It runs with a profile of its own,
-// gone with the converter, and never looks at the user's.
+// LibreOffice itself on the filled office documents, two letters of one
+// name, an HTML page, a Latin-1 text and a document it cannot open, in one
+// batch: the values are in the PDFs, the placeholders are not. It runs with
+// a profile of its own, gone with the converter, and never looks at the
+// user's.
 TEST(DocumentConverterLibreOffice, ConvertsFilledDocuments)
 {
     if (DocumentConverter::findProgram().isEmpty())
@@ -391,6 +392,8 @@ TEST(DocumentConverterLibreOffice, ConvertsFilledDocuments)
                           "{\\rtf1\\ansi First notice to [YOUR NAME]}"));
     ASSERT_TRUE(writeFile(folder.filePath(u"b/notice.rtf"_s),
                           "{\\rtf1\\ansi Second notice, [VOTRE VILLE]}"));
+    // The filler keeps a Latin-1 text in Latin-1; LibreOffice reads UTF-8.
+    ASSERT_TRUE(writeAll(folder.filePath(u"latin1.txt"_s), "Caf\xe9 of [YOUR NAME]"));
     ASSERT_TRUE(writeAll(folder.filePath(u"page.html"_s),
                          "<html><body><p>Page of [YOUR NAME]</p></body></html>"));
 
@@ -407,6 +410,7 @@ TEST(DocumentConverterLibreOffice, ConvertsFilledDocuments)
         {"a/notice.rtf", "notice-a.pdf", {u"First notice to Jane Doe"_s}},
         {"b/notice.rtf", "notice-b.pdf", {u"Second notice, Lyon & <Villeurbanne>"_s}},
         {"page.html", "page.pdf", {u"Page of Jane Doe"_s}},
+        {"latin1.txt", "latin1.pdf", {u"Caf\u00e9 of Jane Doe"_s}},
     };
     QList<DocumentConverter::Conversion> batch;
     for (const auto &row : rows) {
