@@ -31,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -140,9 +141,23 @@ double libreOffice(const QStringList &letters, const QString &profile, const QSt
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The processor time of the children this process has waited for, and of
+// theirs: LibreOffice's launcher waits for the office it starts.
+double childrenSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // The converter, and in each iteration (untimed) LibreOffice's own call on
 // the same letters, so that both meet the machine in the same state:
 // "libreoffice_s" is the anchor's mean, "ratio" the converter's time over it.
+// On a machine shared with other work, the processor time LibreOffice spent
+// says more: "libreoffice_cpu_s" for the anchor, "converter_cpu_s" for
+// LibreOffice under the converter, and "cpu_ratio" the second over the first
+// (the converter's own time is the CPU column).
 void Converter(benchmark::State &state)
 {
     const bool warm = state.range(0) != 0;
@@ -162,30 +177,39 @@ void Converter(benchmark::State &state)
     qsizetype anchorPdfs = 0;
     double anchorSeconds = 0;
     double converterSeconds = 0;
+    double anchorCpu = 0;
+    double converterCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (!warm)
             QDir(profile).removeRecursively();
         const QString anchorOut = outputFolder();
+        const double anchorStart = childrenSeconds();
         anchorSeconds += libreOffice(letters, profile, anchorOut);
+        anchorCpu += childrenSeconds() - anchorStart;
         anchorPdfs = pdfsIn(anchorOut);
         const QString out = outputFolder();
         if (!warm)
             converter = std::make_unique<DocumentConverter>();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        const double converterStart = childrenSeconds();
         if (!converter->convert(letters, out))
             state.SkipWithError(converter->errorString().toStdString().c_str());
         if (!warm)
             converter.reset(); // removing the profile is part of the work
         converterSeconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        converterCpu += childrenSeconds() - converterStart;
         pdfs = pdfsIn(out);
     }
     state.counters["pdfs"] = double(pdfs);
     state.counters["libreoffice_pdfs"] = double(anchorPdfs);
     state.counters["libreoffice_s"] = anchorSeconds / double(state.iterations());
     state.counters["ratio"] = converterSeconds / anchorSeconds;
+    state.counters["libreoffice_cpu_s"] = anchorCpu / double(state.iterations());
+    state.counters["converter_cpu_s"] = converterCpu / double(state.iterations());
+    state.counters["cpu_ratio"] = converterCpu / anchorCpu;
 }
 
 void FillAndConvert(benchmark::State &state)
