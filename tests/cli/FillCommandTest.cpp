@@ -8,13 +8,16 @@
 #include "CliFixture.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 
+#include <csignal>
 #include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 using namespace TestSupport;
 
@@ -282,4 +285,105 @@ TEST(FillModule, TheToolLoadsTheFillerOnlyToFill)
     EXPECT_TRUE(tool.out.contains("libQuarvelCore")) << tool.out.constData();
     EXPECT_FALSE(tool.out.contains("libQuarvelTemplates")) << tool.out.constData();
     EXPECT_FALSE(tool.out.contains("libdeflate")) << tool.out.constData();
+}
+
+// --format pdf, or an OUTPUT ending in .pdf: LibreOffice converts the filled
+// document, and pdftotext finds the values in the PDF.
+TEST_F(FillCommand, WritesPdfThroughLibreOffice)
+{
+    if (QStandardPaths::findExecutable(u"soffice"_s).isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed (tools/install-dependencies --tests)";
+    const QString output = path(u"letter.pdf"_s);
+    const ProcessResult result =
+        quarvel(QStringList{u"fill"_s, path(u"letter.txt"_s), output} + stores());
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_TRUE(result.out.contains("4 placeholders filled")) << result.out.constData();
+    EXPECT_EQ(permissionBits(output), 0600);
+    const ProcessResult text = run(u"pdftotext"_s, {output, u"-"_s});
+    ASSERT_EQ(text.exitCode, 0) << text.err.constData();
+    EXPECT_TRUE(text.out.contains("Sample Person\n1 Main St, Montr\u00e9al, Quebec, H2X, Canada"))
+        << text.out.constData();
+    EXPECT_FALSE(text.out.contains("[YOUR")) << text.out.constData();
+    // LibreOffice ran with a profile of its own.
+    EXPECT_FALSE(QFileInfo::exists(home() + u"/.config/libreoffice"_s));
+}
+
+TEST_F(FillCommand, PdfFailuresSayWhyAndLeaveNoOutput)
+{
+    QProcessEnvironment withoutLibreOffice = environment();
+    withoutLibreOffice.insert(u"PATH"_s, path(u"no-programs"_s));
+    // An envelope's template is of no known kind before the passphrase,
+    // which is not asked for.
+    ASSERT_TRUE(Translator::etranslateData(kTemplate, path(u"letter.qvd"_s), u"letter passphrase"_s,
+                                           nullptr));
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+        int exitCode;
+        QByteArray message;
+    } rows[] = {
+        {"named .pdf",
+         {path(u"letter.txt"_s), path(u"out.pdf"_s)},
+         1,
+         "quarvel: fill: cannot make " + path(u"out.pdf"_s).toUtf8() +
+             ": LibreOffice is not installed (neither soffice nor libreoffice is on PATH): "
+             "install libreoffice-writer-nogui (or libreoffice-writer)\n"},
+        {"--format pdf",
+         {path(u"letter.txt"_s), path(u"out.txt"_s), u"--format"_s, u"PDF"_s},
+         1,
+         ": install libreoffice-writer-nogui (or libreoffice-writer)\n"},
+        {"envelope",
+         {path(u"letter.qvd"_s), path(u"out.pdf"_s)},
+         1,
+         ": install libreoffice-writer-nogui and libreoffice-calc-nogui (or libreoffice-writer "
+         "and libreoffice-calc)\n"},
+        {"another format",
+         {path(u"letter.txt"_s), path(u"out.txt"_s), u"--format"_s, u"docx"_s},
+         2,
+         "quarvel: fill: --format takes pdf, not \"docx\" (without it, the template's own "
+         "format)\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const ProcessResult result =
+            run(QStringLiteral(QUARVEL_TOOL), QStringList{u"fill"_s} + row.arguments + stores(), {},
+                withoutLibreOffice);
+        EXPECT_EQ(result.exitCode, row.exitCode);
+        EXPECT_TRUE(result.err.endsWith(row.message)) << result.err.constData();
+        EXPECT_EQ(result.err.count('\n'), 1) << result.err.constData();
+        EXPECT_FALSE(QFileInfo::exists(row.arguments.at(1)));
+    }
+}
+
+// Ctrl-C while LibreOffice converts stops it and leaves nothing behind: no
+// PDF, no temporary folder. The program on PATH stands in for a LibreOffice
+// that hangs on the document, in a child of its own.
+TEST_F(FillCommand, CtrlCDuringTheConversionLeavesNothing)
+{
+    ASSERT_TRUE(
+        writeFile(path(u"bin/soffice"_s),
+                  "#!/bin/sh\nsleep 600 &\necho $! > \"$(dirname \"$0\")/hung.pid\"\nwait\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path(u"bin/soffice"_s)).constData(), 0700), 0);
+    ASSERT_TRUE(QDir().mkpath(path(u"tmp"_s)));
+    QProcessEnvironment standIn = environment();
+    standIn.insert(u"PATH"_s, path(u"bin:"_s) + standIn.value(u"PATH"_s));
+    standIn.insert(u"TMPDIR"_s, path(u"tmp"_s));
+    QProcess tool;
+    tool.setProcessEnvironment(standIn);
+    tool.start(QStringLiteral(QUARVEL_TOOL),
+               QStringList{u"fill"_s, path(u"letter.txt"_s), path(u"out.pdf"_s)} + stores());
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(path(u"bin/hung.pid"_s)); }, 60s));
+    ::kill(pid_t(tool.processId()), SIGINT);
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tool.exitCode(), 1);
+    EXPECT_TRUE(tool.readAllStandardError().contains(": the conversion was cancelled"));
+    EXPECT_FALSE(QFileInfo::exists(path(u"out.pdf"_s)));
+    EXPECT_EQ(
+        QDir(path(u"tmp"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
+    const pid_t hung = readAll(path(u"bin/hung.pid"_s)).trimmed().toInt();
+    ASSERT_GT(hung, 0);
+    EXPECT_TRUE(waitUntil([&] { return ::kill(hung, 0) != 0; }, 10s));
 }

@@ -10,6 +10,7 @@
 #include "FillValues.h"
 #include "ModuleCommands.h"
 #include "Passphrase.h"
+#include "PdfOutput.h"
 #include "StoreOptions.h"
 #include "TemplateInput.h"
 
@@ -74,6 +75,13 @@ int quarvelRunFill(const QStringList &arguments)
     FillValues::addOptions(parser, true);
     StoreOptions::addOptions(parser);
     Passphrase::addOptions(parser);
+    const QCommandLineOption pdfFormat(
+        u"format"_s,
+        u"pdf: the filled document as PDF, made by LibreOffice (headless) and never sealed, "
+        "even from an envelope; an OUTPUT ending in .pdf means it too. Without it, the "
+        "template's own format."_s,
+        u"FORMAT"_s);
+    parser.addOption(pdfFormat);
     const Parsed parsed = parse(
         parser, arguments, u"fill"_s,
         u"Replaces the template's auto-fill placeholders (\"[YOUR NAME]\", \"[VOTRE VILLE]\", "
@@ -98,6 +106,13 @@ int quarvelRunFill(const QStringList &arguments)
         printError(u"fill: --language takes English or French, not \"%1\""_s.arg(languageName));
         return UsageError;
     }
+    if (parser.isSet(pdfFormat) &&
+        parser.value(pdfFormat).compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) {
+        printError(u"fill: --format takes pdf, not \"%1\" (without it, the template's own "
+                   "format)"_s.arg(parser.value(pdfFormat)));
+        return UsageError;
+    }
+    const bool pdf = parser.isSet(pdfFormat) || output.endsWith(u".pdf"_s, Qt::CaseInsensitive);
 
     TemplateInput templateInput;
     if (!templateInput.read(input))
@@ -113,6 +128,9 @@ int quarvelRunFill(const QStringList &arguments)
     const std::optional<TemplateFiller::Replacements> profile =
         FillValues::profile(parser, u"fill"_s, languageName, &profileReady);
     if (!profile)
+        return Failure;
+    // Without LibreOffice, no PDF: said before a passphrase is asked for.
+    if (pdf && !PdfOutput::checkLibreOffice(u"fill"_s, output, templateInput.format))
         return Failure;
     if (!templateInput.openEnvelope(parser, &exitCode))
         return exitCode;
@@ -131,6 +149,8 @@ int quarvelRunFill(const QStringList &arguments)
     const QByteArray result = filler.filledDocument();
 
     const bool written = writeOutput(output, [&](const QString &path) {
+        if (pdf)
+            return PdfOutput::write(u"fill"_s, result, filler.format(), output, path);
         if (passphrase) {
             if (Translator::etranslateData(result, path, *passphrase, recordReference))
                 return true;
