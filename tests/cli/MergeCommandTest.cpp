@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <csignal>
 
@@ -124,10 +125,6 @@ TEST_F(MergeCommand, RefusesWhatItCannotDo)
         QByteArray message;
     };
     const Case cases[] = {
-        {"pdf",
-         {letter, data, out(), u"--format"_s, u"pdf"_s},
-         1,
-         "quarvel: merge: PDF output is not available in this build\n"},
         {"another format",
          {letter, data, out(), u"--format"_s, u"docx"_s},
          2,
@@ -244,4 +241,38 @@ TEST_F(MergeCommand, FillTakesValuesFromTheCommandLineAndAFile)
         else
             EXPECT_TRUE(result.err.contains(test.filled)) << result.err.constData();
     }
+}
+
+// --format pdf: the filled documents go through one LibreOffice process and
+// come out as PDF, named as the others; pdftotext finds each record's values.
+TEST_F(MergeCommand, WritesPdfDocumentsThroughLibreOffice)
+{
+    if (QStandardPaths::findExecutable(u"soffice"_s).isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed (tools/install-dependencies --tests)";
+    ASSERT_TRUE(writeAll(path(u"clients.csv"_s), "CLIENT NAME,CITY\nAcme,Lyon\nZed Co,Oslo\n"));
+    const ProcessResult result =
+        quarvel(QStringList{u"merge"_s, path(u"letter.txt"_s), path(u"clients.csv"_s), out(),
+                            u"--format"_s, u"pdf"_s, u"--name"_s, u"to-[CLIENT NAME]"_s} +
+                stores());
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_EQ(files(), (QStringList{u"to-Acme.pdf"_s, u"to-Zed Co.pdf"_s}));
+    const ProcessResult text = run(u"pdftotext"_s, {out() + u"/to-Zed Co.pdf"_s, u"-"_s});
+    ASSERT_EQ(text.exitCode, 0) << text.err.constData();
+    EXPECT_TRUE(text.out.contains("Dear Zed Co of Oslo,\nSample Person")) << text.out.constData();
+    EXPECT_FALSE(text.out.contains("[")) << text.out.constData();
+    EXPECT_FALSE(QFileInfo::exists(home() + u"/.config/libreoffice"_s));
+
+    // Without LibreOffice, the error names the package, and nothing is made.
+    QProcessEnvironment withoutLibreOffice = environment();
+    withoutLibreOffice.insert(u"PATH"_s, path(u"no-programs"_s));
+    const ProcessResult missing =
+        run(QStringLiteral(QUARVEL_TOOL),
+            QStringList{u"merge"_s, path(u"letter.txt"_s), path(u"clients.csv"_s),
+                        path(u"elsewhere"_s), u"--format"_s, u"pdf"_s} +
+                stores(),
+            QByteArray(), withoutLibreOffice);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("install libreoffice-writer-nogui"))
+        << missing.err.constData();
+    EXPECT_FALSE(QFileInfo::exists(path(u"elsewhere"_s)));
 }

@@ -7,9 +7,12 @@
 #include "FillValues.h"
 #include "ModuleCommands.h"
 #include "Passphrase.h"
+#include "PdfOutput.h"
 #include "StoreOptions.h"
 #include "TemplateInput.h"
 
+#include <Quarvel/DocumentConverter.h>
+#include <Quarvel/MergeConversion.h>
 #include <Quarvel/RecordFile.h>
 #include <Quarvel/TemplateMerger.h>
 
@@ -19,6 +22,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 #include <unistd.h>
 
@@ -27,14 +31,46 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The merge that an interrupt cancels.
+// The merge that an interrupt cancels, and the PDF conversion it may be in.
 std::atomic<TemplateMerger *> g_running{nullptr};
+std::atomic<DocumentConverter *> g_converting{nullptr};
 
 extern "C" void cancelOnSignal(int)
 {
+    // Atomic stores: safe in a signal handler.
     if (TemplateMerger *merger = g_running.load())
-        merger->cancel(); // an atomic store: safe in a signal handler
+        merger->cancel();
+    if (DocumentConverter *converter = g_converting.load())
+        converter->cancel();
 }
+
+// The filled documents to PDF, a batch at a time, each batch through one
+// LibreOffice process (kept for the whole merge, with its own profile).
+class PdfConversion : public MergeConversion
+{
+public:
+    PdfConversion() { g_converting = &m_converter; }
+    ~PdfConversion() override { g_converting = nullptr; }
+
+    QString extension() const override { return u"pdf"_s; }
+    int batchSize() const override { return 100; }
+    QStringList convert(const QStringList &inputs, const QString &outputFolder) override
+    {
+        m_converter.convert(inputs, outputFolder);
+        const QList<DocumentConverter::Result> results = m_converter.results();
+        QStringList reasons;
+        for (qsizetype i = 0; i < inputs.size(); ++i) {
+            if (i >= results.size())
+                reasons.append(m_converter.errorString());
+            else
+                reasons.append(results.at(i).converted ? QString() : results.at(i).errorString);
+        }
+        return reasons;
+    }
+
+private:
+    DocumentConverter m_converter;
+};
 
 // Cancels the merge on SIGINT, SIGTERM and SIGHUP while it lives; the
 // handlers before it come back after.
@@ -170,7 +206,8 @@ int quarvelRunMerge(const QStringList &arguments)
                                   u"N"_s);
     const QCommandLineOption format(u"format"_s,
                                     u"The documents' format: the template's own (docx, xlsx, odt, "
-                                    "ods, rtf, html, txt)."_s,
+                                    "ods, rtf, html, txt), or pdf, made by LibreOffice "
+                                    "(headless), one process for the whole merge."_s,
                                     u"FORMAT"_s);
     const QCommandLineOption force(u"force"_s, u"Replaces documents that exist in OUTDIR."_s);
     const QCommandLineOption shard(u"shard"_s,
@@ -231,10 +268,7 @@ int quarvelRunMerge(const QStringList &arguments)
         return UsageError;
     }
     const QString requestedFormat = parser.value(format).toLower();
-    if (requestedFormat == u"pdf"_s) {
-        printError(u"merge: PDF output is not available in this build"_s);
-        return Failure;
-    }
+    const bool pdf = requestedFormat == u"pdf"_s;
 
     TemplateInput templateInput;
     if (!templateInput.read(positional.at(0)))
@@ -254,9 +288,12 @@ int quarvelRunMerge(const QStringList &arguments)
         printError(u"merge: "_s + records.errorString());
         return Failure;
     }
+    // Without LibreOffice, no PDF: said before a passphrase is asked for.
+    if (pdf && !PdfOutput::checkLibreOffice(u"merge"_s, outputFolder, templateInput.format))
+        return Failure;
     if (!templateInput.openEnvelope(parser, &exitCode))
         return exitCode;
-    if (!requestedFormat.isEmpty() &&
+    if (!pdf && !requestedFormat.isEmpty() &&
         !extensionsOf(templateInput.format).contains(requestedFormat)) {
         printError(u"merge: the template is %1, and documents are written in their template's "
                    "format (or pdf), not %2"_s.arg(TemplateFiller::formatName(templateInput.format),
@@ -278,6 +315,11 @@ int quarvelRunMerge(const QStringList &arguments)
     merger.setThreadCount(threads);
     merger.setOverwrite(parser.isSet(force));
     merger.setShard(shardIndex, shardCount);
+    std::optional<PdfConversion> conversion;
+    if (pdf) {
+        conversion.emplace();
+        merger.setConversion(&*conversion);
+    }
 
     MergeProgress progress(!parser.isSet(quiet) && isatty(STDERR_FILENO));
     QObject::connect(&merger, &TemplateMerger::progress,
