@@ -119,16 +119,25 @@ public:
     /// Whether the rows are being read.
     bool isLoading() const;
 
-    /// \name QAbstractTableModel
-    ///@{
+    /// The number of templates shown; 0 under a valid parent (a table).
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    /// ColumnCount; 0 under a valid parent.
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    /// The display text of a field (the size and date formatted for the
+    /// user's locale), its value for Qt::EditRole, the path as the tool tip,
+    /// and each field by its Role whatever the column.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    /// The columns' titles, translated.
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    /// Qt's roles and the model's, by the names "path", "folder", "size",
+    /// "modified", "documentType", "category", "keywords", "fileName",
+    /// "extension", "matchedFields" and "score", for QML.
     QHash<int, QByteArray> roleNames() const override;
+    /// Sorts by `column`: texts as a person reads them (case aside, numbers
+    /// by value), numbers and dates by value, the path where two are equal.
+    /// The order is kept for the rows that later searches and refreshes bring.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
-    ///@}
 
 Q_SIGNALS:
     /// The search text changed.
