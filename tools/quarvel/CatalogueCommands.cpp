@@ -299,7 +299,8 @@ QString usage()
            "  index DIR...     Index the envelopes in the folders\n"
            "  search WORDS...  Search the index, the best first\n"
            "  list             Print every indexed template\n\n"
-           "Each takes --index PATH, by default\n  %1\n"_s.arg(QVCatalogue::defaultIndexPath());
+           "Each takes --index PATH, by default $XDG_CACHE_HOME/quarvel/catalogue.sqlite\n"
+           "(~/.cache/quarvel/catalogue.sqlite when XDG_CACHE_HOME is not set).\n"_s;
 }
 
 } // namespace
