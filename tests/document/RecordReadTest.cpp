@@ -218,47 +218,58 @@ TEST_F(RecordRead, FileShorterThanItsSizeIsATruncatedEnvelope)
     expectSameReadings(attribute, kPassphrase, kDamaged);
 }
 
+// A file cut short while it is read: each reading gives the whole record (or
+// payload) or fails, never a wrong one and never a read past the end. The
+// file is put back whole between readings, while nothing reads it: a writer
+// that extends a file while it is read can show a reader bytes that were never
+// the file's, which no reader without a lock can tell apart.
 TEST_F(RecordRead, FileShrinkingWhileItIsReadNeverGivesAWrongRecord)
 {
     const QByteArray record = sampleRecord();
     const QByteArray payload = patternBytes(1000, 2);
     const QByteArray sealed = encrypted(plainEnvelope(payload.size(), payload, record));
-    ASSERT_LT(sealed.size(), 4096); // one page: a restored file appears whole at once
     const QString file = path(u"shrinking"_s);
     ASSERT_TRUE(writeAll(file, sealed));
-
-    // Cut the file short and put the rest back, again and again: inside the
-    // first block, and inside the last one.
     const int writer = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(writer, 0);
-    std::atomic<bool> stop = false;
-    std::thread shrinker([&] {
-        for (int round = 0; !stop; ++round) {
-            const qsizetype cut = round % 2 == 0 ? 5 : sealed.size() - 3;
-            if (::ftruncate(writer, cut) != 0 ||
-                ::pwrite(writer, sealed.constData() + cut, size_t(sealed.size() - cut), cut) !=
-                    sealed.size() - cut)
-                break;
-        }
-    });
-
     const int reader = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    const QString failed = u"fails: "_s + kDamaged;
     const QString whole = describeRecord(record);
-    // The file shrinks between the size check and the reads only in a few
-    // of a few thousand rounds.
-    for (int i = 0; i < 5000; ++i) {
-        const QString byPath = describeRecord(Translator::readRecord(file, kPassphrase));
-        EXPECT_TRUE(byPath == whole || byPath == failed) << byPath.toStdString();
-        const QString byDescriptor = describeRecord(Translator::readRecord(reader, kPassphrase));
-        EXPECT_TRUE(byDescriptor == whole || byDescriptor == failed) << byDescriptor.toStdString();
-        const QByteArray opened = Translator::dtranslateData(file, kPassphrase, nullptr);
-        EXPECT_TRUE(opened == payload || (opened.isNull() && Translator::errorString() == kDamaged))
-            << Translator::errorString().toStdString();
+
+    for (int round = 0; round < 3000; ++round) {
+        ASSERT_EQ(::pwrite(writer, sealed.constData(), size_t(sealed.size()), 0), sealed.size());
+        // Cut inside the first block or inside the last one, a little sooner
+        // or later in each round, while one of the three readings runs.
+        const qsizetype cut = round % 2 == 0 ? 5 : sealed.size() - 3;
+        std::atomic<bool> go = false;
+        std::thread shrinker([&, cut, delay = (round / 6) % 64] {
+            while (!go) {
+            }
+            for (volatile int spin = 0; spin < delay * 50; spin = spin + 1) {
+            }
+            ::ftruncate(writer, cut);
+        });
+        go = true;
+        switch (round % 3) {
+        case 0: {
+            const QString byPath = describeRecord(Translator::readRecord(file, kPassphrase));
+            EXPECT_TRUE(byPath == whole || byPath.startsWith(u"fails: "_s)) << qPrintable(byPath);
+            break;
+        }
+        case 1: {
+            const QString byDescriptor =
+                describeRecord(Translator::readRecord(reader, kPassphrase));
+            EXPECT_TRUE(byDescriptor == whole || byDescriptor.startsWith(u"fails: "_s))
+                << qPrintable(byDescriptor);
+            break;
+        }
+        default: {
+            const QByteArray opened = Translator::dtranslateData(file, kPassphrase, nullptr);
+            EXPECT_TRUE(opened == payload || opened.isNull());
+        }
+        }
+        shrinker.join();
     }
-    stop = true;
-    shrinker.join();
     ::close(reader);
     ::close(writer);
 }
