@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Copies of parts of the build tree in a folder that every user can go
 // through, for the tests that run a program of ours as another user.
@@ -22,8 +23,9 @@
 // test starts as another user are copied, with what they find beside
 // themselves, into a temporary folder of mode 0755 owned by the test's user.
 // The copies keep their places relative to the build tree's top (bin/,
-// libexec/quarvel/, share/quarvel/), as an installation does, so a program
-// finds its libraries ($ORIGIN) and the library's resources beside the copy.
+// lib/, libexec/quarvel/, share/quarvel/), as an installation does, so a
+// program finds its libraries ($ORIGIN) and the library's resources beside
+// the copy.
 class ReachableCopy
 {
 public:
@@ -50,13 +52,25 @@ public:
     QString filePath(const QString &relative) const { return m_folder.path() + u'/' + relative; }
 
 private:
-    // Copies a file with its permissions, or a folder with its content; every
-    // folder made on the way is 0755.
+    // Copies a file with its permissions, a symbolic link as the same link,
+    // or a folder with its content but for static libraries, which no
+    // program runs; every folder made on the way is 0755.
     bool copy(const QString &from, const QString &to)
     {
         if (!makeFolders(QFileInfo(to).path()))
             return fail(QStringLiteral("cannot make the folder of ") + to);
         const QFileInfo source(from);
+        if (source.isSymLink()) {
+            char target[4096];
+            const ssize_t length =
+                ::readlink(QFile::encodeName(from).constData(), target, sizeof target);
+            if (length < 0 || ::symlink(QByteArray(target, length).constData(),
+                                        QFile::encodeName(to).constData()) != 0)
+                return fail(QStringLiteral("cannot copy the link ") + from);
+            return true;
+        }
+        if (from.endsWith(QStringLiteral(".a")))
+            return true;
         if (!source.isDir()) {
             if (!QFile::copy(from, to))
                 return fail(QStringLiteral("cannot copy ") + from);

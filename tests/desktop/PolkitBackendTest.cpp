@@ -26,16 +26,18 @@ namespace {
 
 using Answer = StandInAuthority::Answer;
 
-// The probe, the privileged helper and the library's resources (through
-// which the probe finds the helper), copied where the user nobody can run
-// them wherever the build tree is.
+// The probe, the privileged helper, the library's resources (through which
+// the probe finds the helper) and the shared libraries (which some builds
+// link the probe with), copied where the user nobody can run them wherever
+// the build tree is.
 class ProbeForNobody : public ReachableCopy
 {
 public:
     ProbeForNobody()
         : ReachableCopy(QStringLiteral(QUARVEL_BUILD_ROOT),
                         {relative(QStringLiteral(QUARVEL_POLKIT_PROBE)),
-                         relative(PolkitBackend::privilegedHelperPath()), u"share/quarvel"_s})
+                         relative(PolkitBackend::privilegedHelperPath()), u"share/quarvel"_s,
+                         u"lib"_s})
     {}
     QString probe() const { return filePath(relative(QStringLiteral(QUARVEL_POLKIT_PROBE))); }
     QString helper() const { return filePath(relative(PolkitBackend::privilegedHelperPath())); }
