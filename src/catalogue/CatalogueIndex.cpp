@@ -524,10 +524,11 @@ std::optional<QList<QVCatalogue::Match>> CatalogueIndex::search(const QVCatalogu
 
     // The candidates with their bm25 scores (keywords weigh most, then the
     // file name, then the category). A query that matches many thousands (a
-    // letter or two typed) is ranked among the first candidates found, in
-    // the index's order: ranking every one would take longer than a
-    // keystroke, and none of them is a better match than another by much.
-    const qint64 candidates = limit < 0 ? -1 : std::max<qint64>(limit * 5, 1000);
+    // letter or two typed) is ranked among the first candidates found (three
+    // times the limit, 600 at least), in the index's order: ranking every
+    // one would take longer than a keystroke, and none of them is a better
+    // match than another by much.
+    const qint64 candidates = limit < 0 ? -1 : std::max<qint64>(limit * 3, 600);
     // Without filters the entries table is not needed to rank.
     sqlite3_stmt *ranking =
         filters.isEmpty()
