@@ -105,6 +105,28 @@ TemplateFiller::Format TemplateFiller::detectFormat(const QByteArray &document,
                : PlainText;
 }
 
+QString TemplateFiller::fileExtension(Format format)
+{
+    switch (format) {
+    case Docx:
+        return u"docx"_s;
+    case Xlsx:
+        return u"xlsx"_s;
+    case Odt:
+        return u"odt"_s;
+    case Ods:
+        return u"ods"_s;
+    case Rtf:
+        return u"rtf"_s;
+    case Html:
+        return u"html"_s;
+    case PlainText:
+    case UnknownFormat:
+        break;
+    }
+    return u"txt"_s;
+}
+
 QString TemplateFiller::formatName(Format format)
 {
     switch (format) {

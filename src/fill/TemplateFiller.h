@@ -101,6 +101,9 @@ public:
     static Format detectFormat(const QByteArray &document, const QString &fileName = QString());
     /// A short name of `format` for messages ("DOCX", "plain text").
     static QString formatName(Format format);
+    /// The usual file extension of `format`, without a dot ("docx"); "txt"
+    /// for plain text and UnknownFormat.
+    static QString fileExtension(Format format);
 
     /// Fills `document`, in `format` or, for UnknownFormat, in the format
     /// detectFormat(document) recognises. Returns false, with the reason in

@@ -51,28 +51,6 @@ QString extensionOf(const QString &fileName)
     return name.contains(u'.') ? name.section(u'.', -1) : QString();
 }
 
-QString defaultExtension(TemplateFiller::Format format)
-{
-    switch (format) {
-    case TemplateFiller::Docx:
-        return u"docx"_s;
-    case TemplateFiller::Xlsx:
-        return u"xlsx"_s;
-    case TemplateFiller::Odt:
-        return u"odt"_s;
-    case TemplateFiller::Ods:
-        return u"ods"_s;
-    case TemplateFiller::Rtf:
-        return u"rtf"_s;
-    case TemplateFiller::Html:
-        return u"html"_s;
-    case TemplateFiller::PlainText:
-    case TemplateFiller::UnknownFormat:
-        break;
-    }
-    return u"txt"_s;
-}
-
 } // namespace
 
 class TemplateMerger::Private
@@ -234,7 +212,7 @@ bool TemplateMerger::setTemplate(const QByteArray &document, const QString &file
     }
     const QString name = fileName.section(u'/', -1);
     const QString extension = extensionOf(name);
-    d->extension = extension.isEmpty() ? defaultExtension(format) : extension;
+    d->extension = extension.isEmpty() ? TemplateFiller::fileExtension(format) : extension;
     d->templateName = extension.isEmpty() ? name : name.chopped(extension.size() + 1);
     if (d->templateName.isEmpty())
         d->templateName = u"document"_s;

@@ -51,35 +51,13 @@ PdfOutput::CancelOnSignals::~CancelOnSignals()
     g_converter = nullptr;
 }
 
-QString PdfOutput::extensionFor(TemplateFiller::Format format)
-{
-    switch (format) {
-    case TemplateFiller::Docx:
-        return u"docx"_s;
-    case TemplateFiller::Xlsx:
-        return u"xlsx"_s;
-    case TemplateFiller::Odt:
-        return u"odt"_s;
-    case TemplateFiller::Ods:
-        return u"ods"_s;
-    case TemplateFiller::Rtf:
-        return u"rtf"_s;
-    case TemplateFiller::Html:
-        return u"html"_s;
-    case TemplateFiller::PlainText:
-    case TemplateFiller::UnknownFormat:
-        break;
-    }
-    return u"txt"_s;
-}
-
 bool PdfOutput::checkLibreOffice(const QString &command, const QString &output,
                                  TemplateFiller::Format format)
 {
     const QString reason = DocumentConverter().unavailableReason(
         format == TemplateFiller::UnknownFormat
             ? QStringList()
-            : QStringList{u"document."_s + extensionFor(format)});
+            : QStringList{u"document."_s + TemplateFiller::fileExtension(format)});
     if (reason.isEmpty())
         return true;
     printError(u"%1: cannot make %2: %3"_s.arg(command, output, reason));
@@ -92,7 +70,7 @@ bool PdfOutput::write(const QString &command, const QByteArray &document,
     // The filled document waits for LibreOffice in a folder only the user
     // can read.
     const QTemporaryDir folder(QDir::tempPath() + u"/quarvel-pdf-XXXXXX"_s);
-    const QString input = folder.filePath(u"document."_s + extensionFor(format));
+    const QString input = folder.filePath(u"document."_s + TemplateFiller::fileExtension(format));
     const QString pdf = folder.filePath(u"document.pdf"_s);
     if (!folder.isValid()) {
         printError(u"%1: cannot make %2: no temporary folder for LibreOffice: %3"_s.arg(

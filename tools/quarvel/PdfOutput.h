@@ -33,9 +33,6 @@ private:
     struct sigaction m_previous[kSignals];
 };
 
-// The extension LibreOffice recognises a document of `format` by ("docx").
-QString extensionFor(TemplateFiller::Format format);
-
 // Whether LibreOffice is there to make `output` from a document in `format`
 // (UnknownFormat: not known yet); prints why not as `command`'s error.
 bool checkLibreOffice(const QString &command, const QString &output, TemplateFiller::Format format);
