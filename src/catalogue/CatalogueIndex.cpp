@@ -551,6 +551,8 @@ std::optional<QList<QVCatalogue::Match>> CatalogueIndex::search(const QVCatalogu
     if (limit >= 0 && scored.size() > limit)
         scored.resize(limit);
 
+    // The query's terms once, for the highlights of every result.
+    const QList<QStringList> terms = CatalogueText::queryTerms(query.text);
     sqlite3_stmt *entry = prepare("SELECT " + kEntryColumns + " FROM entries e WHERE e.id = ?");
     if (!entry)
         return std::nullopt;
@@ -569,7 +571,7 @@ std::optional<QList<QVCatalogue::Match>> CatalogueIndex::search(const QVCatalogu
             {QVCatalogue::FileName, &match.entry.fileName},
             {QVCatalogue::Category, &match.entry.category}};
         for (const auto &[field, text] : fields) {
-            for (const auto &[start, length] : CatalogueText::matches(*text, query.text)) {
+            for (const auto &[start, length] : CatalogueText::matches(*text, terms)) {
                 match.fields |= field;
                 match.highlights.append({field, start, length});
             }

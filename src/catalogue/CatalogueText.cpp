@@ -105,9 +105,6 @@ QString indexText(const QString &text)
     return folded.join(u' ');
 }
 
-namespace {
-
-// The query's words, a run of ideographs joined into one phrase.
 QList<QStringList> queryTerms(const QString &userText)
 {
     QList<QStringList> terms;
@@ -121,8 +118,6 @@ QList<QStringList> queryTerms(const QString &userText)
     }
     return terms;
 }
-
-} // namespace
 
 QString ftsQuery(const QString &userText)
 {
@@ -138,7 +133,11 @@ QString ftsQuery(const QString &userText)
 
 QList<std::pair<qsizetype, qsizetype>> matches(const QString &text, const QString &userText)
 {
-    const QList<QStringList> terms = queryTerms(userText);
+    return matches(text, queryTerms(userText));
+}
+
+QList<std::pair<qsizetype, qsizetype>> matches(const QString &text, const QList<QStringList> &terms)
+{
     const QList<Word> textWords = words(text);
     QList<bool> matched(textWords.size(), false);
     for (const QStringList &term : terms) {

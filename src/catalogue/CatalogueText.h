@@ -43,8 +43,15 @@ QString indexText(const QString &text);
 /// empty text when `userText` has no words.
 QString ftsQuery(const QString &userText);
 
-/// The runs of `text` (start, length) that match the words of `userText`,
-/// as ftsQuery() matches them.
+/// The terms of a query: each folded word on its own, a run of ideographs
+/// as one list.
+QList<QStringList> queryTerms(const QString &userText);
+
+/// The runs of `text` (start, length) that match `terms`, as ftsQuery()
+/// matches them.
+QList<std::pair<qsizetype, qsizetype>> matches(const QString &text,
+                                               const QList<QStringList> &terms);
+/// The same, for the words of `userText`.
 QList<std::pair<qsizetype, qsizetype>> matches(const QString &text, const QString &userText);
 
 } // namespace CatalogueText
