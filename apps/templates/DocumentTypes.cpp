@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
+#include "DocumentTypes.h"
+
+#include <QCoreApplication>
+
+namespace DocumentTypes {
+
+namespace {
+
+struct Type
+{
+    qint32 number;
+    const char *name;
+    QRgb colour;
+};
+
+// Mid-tone colours: each keeps its contrast on a light and a dark base.
+constexpr Type kTypes[] = {
+    {1, QT_TRANSLATE_NOOP("DocumentTypes", "Form"), 0x3d7fc4},
+    {2, QT_TRANSLATE_NOOP("DocumentTypes", "Letter"), 0x2e9e6a},
+    {3, QT_TRANSLATE_NOOP("DocumentTypes", "Quote"), 0xd08a1e},
+    {4, QT_TRANSLATE_NOOP("DocumentTypes", "Contract"), 0xb8505c},
+    {5, QT_TRANSLATE_NOOP("DocumentTypes", "Spreadsheet"), 0x8a62c0},
+};
+constexpr QRgb kOtherColour = 0x808080;
+
+} // namespace
+
+QList<qint32> known()
+{
+    QList<qint32> numbers;
+    for (const Type &type : kTypes)
+        numbers.append(type.number);
+    return numbers;
+}
+
+QString name(qint32 number)
+{
+    for (const Type &type : kTypes) {
+        if (type.number == number)
+            return QCoreApplication::translate("DocumentTypes", type.name);
+    }
+    return QCoreApplication::translate("DocumentTypes", "Other");
+}
+
+QColor colour(qint32 number)
+{
+    for (const Type &type : kTypes) {
+        if (type.number == number)
+            return QColor(type.colour);
+    }
+    return QColor(kOtherColour);
+}
+
+} // namespace DocumentTypes

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class Session;
+
+// Gets a pack of templates: downloads an archive (RAR, ZIP or tar) from a
+// URL, with a progress bar and a way to cancel, and unpacks it into the
+// user's templates folder, or, with the padlock unlocked, into the machine's
+// with administrator rights.
+class GetTemplatesDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit GetTemplatesDialog(Session &session, QWidget *parent = nullptr);
+    // Cancels a download or waits for an unpacking that runs.
+    ~GetTemplatesDialog() override;
+
+Q_SIGNALS:
+    // A pack was unpacked into `folder`: the catalogue refreshes.
+    void templatesInstalled(const QString &folder);
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};

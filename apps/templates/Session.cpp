@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quarvel developers
+
+#include "Session.h"
+
+#include "PassphraseDialog.h"
+
+#include <Quarvel/PManager.h>
+#include <Quarvel/QVCatalogue.h>
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const auto kFoldersKey = u"Catalogue/Folders"_s;
+const auto kMachineFolderKey = u"Catalogue/MachineFolder"_s;
+
+QString configFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           u"/quarvel/quarvel-templates.conf"_s;
+}
+
+} // namespace
+
+class Session::Private
+{
+public:
+    PManager prefs;
+    QSettings settings{configFile(), QSettings::IniFormat};
+    std::optional<QString> passphrase;
+    // Set when the user gave the passphrase in the dialog (not from the
+    // environment), so a wrong one can be asked for again.
+    bool passphraseTyped = false;
+    std::optional<QStringList> folderOverride;
+};
+
+Session::Session(QObject *parent) : QObject(parent), d(std::make_unique<Private>())
+{
+    const QByteArray fromEnvironment = qgetenv("QUARVEL_PASSPHRASE");
+    if (!fromEnvironment.isEmpty())
+        d->passphrase = QString::fromUtf8(fromEnvironment);
+}
+
+Session::~Session() = default;
+
+PManager &Session::prefs()
+{
+    return d->prefs;
+}
+
+bool Session::savePrefs(QString *error)
+{
+    if (!d->prefs.saveUserStore()) {
+        if (error)
+            *error = d->prefs.errorString();
+        return false;
+    }
+    Q_EMIT profileChanged();
+    return true;
+}
+
+TemplateFiller::Replacements Session::profileValues() const
+{
+    return TemplateFiller::autoFillReplacements(d->prefs, u"English"_s) +
+           TemplateFiller::autoFillReplacements(d->prefs, u"French"_s);
+}
+
+std::optional<QString> Session::passphrase(QWidget *parent)
+{
+    if (d->passphrase)
+        return d->passphrase;
+    PassphraseDialog dialog(QString(), parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    setPassphrase(dialog.passphrase());
+    d->passphraseTyped = true;
+    return d->passphrase;
+}
+
+void Session::forgetPassphrase()
+{
+    if (d->passphraseTyped)
+        d->passphrase.reset();
+}
+
+void Session::setPassphrase(const QString &passphrase)
+{
+    d->passphrase = passphrase;
+    d->passphraseTyped = false;
+}
+
+QStringList Session::catalogueFolders() const
+{
+    if (d->folderOverride)
+        return *d->folderOverride;
+    if (d->settings.contains(kFoldersKey))
+        return d->settings.value(kFoldersKey).toStringList();
+    QStringList folders{userTemplatesFolder()};
+    if (QDir(machineTemplatesFolder()).exists())
+        folders.append(machineTemplatesFolder());
+    return folders;
+}
+
+void Session::setCatalogueFolders(const QStringList &folders)
+{
+    d->settings.setValue(kFoldersKey, folders);
+    d->settings.sync();
+    d->folderOverride.reset();
+    Q_EMIT catalogueFoldersChanged();
+}
+
+void Session::overrideCatalogueFolders(const QStringList &folders)
+{
+    QStringList absolute;
+    for (const QString &folder : folders)
+        absolute.append(QDir(folder).absolutePath());
+    d->folderOverride = absolute;
+    Q_EMIT catalogueFoldersChanged();
+}
+
+QString Session::userTemplatesFolder() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           u"/quarvel/templates"_s;
+}
+
+QString Session::machineTemplatesFolder() const
+{
+    return d->settings.value(kMachineFolderKey, u"/usr/local/share/quarvel/templates"_s).toString();
+}
+
+void Session::setMachineTemplatesFolder(const QString &folder)
+{
+    d->settings.setValue(kMachineFolderKey, folder);
+    d->settings.sync();
+}
+
+QString Session::indexPath() const
+{
+    const QString fromEnvironment = qEnvironmentVariable("QUARVEL_TEMPLATES_INDEX");
+    return fromEnvironment.isEmpty() ? QVCatalogue::defaultIndexPath() : fromEnvironment;
+}
