@@ -487,6 +487,28 @@ std::optional<QList<QVCatalogue::Entry>> CatalogueIndex::entries(const QStringLi
     return std::nullopt;
 }
 
+std::optional<QList<QVCatalogue::CategoryCount>>
+CatalogueIndex::categories(const QStringList &roots)
+{
+    QByteArray sql = "SELECT MIN(e.category), COUNT(*) FROM entries e WHERE e.category_key <> ''";
+    if (!roots.isEmpty())
+        sql += " AND e.root IN (" + placeholders(roots.size()) + ")";
+    sql += " GROUP BY e.category_key ORDER BY e.category_key";
+    sqlite3_stmt *statement = prepare(sql);
+    if (!statement)
+        return std::nullopt;
+    for (qsizetype i = 0; i < roots.size(); ++i)
+        bindText(statement, int(i + 1), roots.at(i));
+    QList<QVCatalogue::CategoryCount> list;
+    bool row = false;
+    while (step(statement, &row)) {
+        if (!row)
+            return list;
+        list.append({columnText(statement, 0), sqlite3_column_int64(statement, 1)});
+    }
+    return std::nullopt;
+}
+
 std::optional<QList<QVCatalogue::Match>> CatalogueIndex::search(const QVCatalogue::Query &query,
                                                                 const QStringList &roots)
 {

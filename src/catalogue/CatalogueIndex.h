@@ -81,6 +81,8 @@ public:
 
     /// The entries of the indexed folders `roots` (all when empty), by path.
     std::optional<QList<QVCatalogue::Entry>> entries(const QStringList &roots);
+    /// The categories of the entries of `roots` (all when empty).
+    std::optional<QList<QVCatalogue::CategoryCount>> categories(const QStringList &roots);
     /// The entries matching `query`, the best first.
     std::optional<QList<QVCatalogue::Match>> search(const QVCatalogue::Query &query,
                                                     const QStringList &roots);

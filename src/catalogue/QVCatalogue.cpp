@@ -160,6 +160,20 @@ QList<QVCatalogue::Entry> QVCatalogue::entries() const
     return *list;
 }
 
+QList<QVCatalogue::CategoryCount> QVCatalogue::categories() const
+{
+    const QMutexLocker locker(&d->readLock);
+    if (!d->openReader())
+        return {};
+    std::optional<QList<CategoryCount>> list = d->reader.categories(d->roots());
+    if (!list) {
+        d->error = d->reader.errorString();
+        return {};
+    }
+    d->error.clear();
+    return *list;
+}
+
 QList<QVCatalogue::Match> QVCatalogue::search(const Query &query, PManager *prefs) const
 {
     QList<Match> found;

@@ -128,6 +128,16 @@ public:
         qsizetype limit = 500;
     };
 
+    /// A category of the catalogue and how many templates it has.
+    struct CategoryCount
+    {
+        /// The category as a record spells it (of spellings that differ
+        /// only in case and accents, one stands for all).
+        QString name;
+        /// The templates of the category.
+        qint64 count = 0;
+    };
+
     /// A file that refresh() could not read, and why.
     struct Unreadable
     {
@@ -210,6 +220,12 @@ public:
 
     /// Every entry of the index for the folders, by path.
     QList<Entry> entries() const;
+
+    /// The categories of the entries of the folders, in the order of their
+    /// names (case and accents aside), each once: spellings that differ
+    /// only in case and accents are one category, as Query::category takes
+    /// them. Entries with no category are left out.
+    QList<CategoryCount> categories() const;
 
     /// The entries that match `query`, the best first. With `prefs`, the
     /// search and its number of results are logged as a search event

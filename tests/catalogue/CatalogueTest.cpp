@@ -96,6 +96,29 @@ TEST_F(Catalogue, FiltersByTypeAndCategory)
     EXPECT_EQ(found(*catalogue, query), QStringList{u"Offer letter"_s});
 }
 
+TEST_F(Catalogue, ListsEachCategoryOnceWithItsCount)
+{
+    // A second spelling of "Société" is the same category; no category is none.
+    writeTemplate(u"quote.env"_s, {3, u"SOCIETE"_s, u"quote"_s, u"Quote"_s});
+    writeTemplate(u"blank.env"_s, {3, QString(), u"blank"_s, u"Blank"_s});
+    const auto catalogue = this->catalogue();
+    ASSERT_TRUE(catalogue->refresh().completed);
+    const QList<QVCatalogue::CategoryCount> categories = catalogue->categories();
+    ASSERT_EQ(categories.size(), 3);
+    EXPECT_EQ(categories.at(0).name, u"Lettres"_s);
+    EXPECT_EQ(categories.at(0).count, 1);
+    EXPECT_TRUE(categories.at(1).name == u"Société"_s || categories.at(1).name == u"SOCIETE"_s)
+        << categories.at(1).name.toStdString();
+    EXPECT_EQ(categories.at(1).count, 2);
+    EXPECT_EQ(categories.at(2).name, u"合同"_s);
+    EXPECT_EQ(categories.at(2).count, 1);
+
+    // Only the folders set count.
+    catalogue->setFolders({path(u"elsewhere"_s)});
+    EXPECT_TRUE(catalogue->categories().isEmpty());
+    EXPECT_EQ(catalogue->errorString(), QString());
+}
+
 TEST_F(Catalogue, RanksKeywordsFirstAndSaysWhyEachMatched)
 {
     writeTemplate(u"quotes.env"_s, {3, u"Quotes"_s, u"price"_s, u"Request"_s});
