@@ -4,6 +4,7 @@
 #include "DocumentTypes.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 
 namespace DocumentTypes {
 
@@ -52,6 +53,19 @@ QColor colour(qint32 number)
             return QColor(type.colour);
     }
     return QColor(kOtherColour);
+}
+
+QPixmap swatch(qint32 type)
+{
+    const QColor fill = colour(type);
+    QPixmap picture(12, 12);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(fill.darker(140));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 11, 11), 3, 3);
+    return picture;
 }
 
 } // namespace DocumentTypes

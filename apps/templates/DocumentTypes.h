@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QString>
 
 // The document types the catalogue's records name by number, with the
@@ -17,5 +18,7 @@ QList<qint32> known();
 QString name(qint32 type);
 // The type's colour, readable on light and dark backgrounds alike.
 QColor colour(qint32 type);
+// A small rounded square of the type's colour, for lists and the legend.
+QPixmap swatch(qint32 type);
 
 } // namespace DocumentTypes

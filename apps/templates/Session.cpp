@@ -123,6 +123,11 @@ void Session::overrideCatalogueFolders(const QStringList &folders)
     Q_EMIT catalogueFoldersChanged();
 }
 
+bool Session::hasFolderOverride() const
+{
+    return d->folderOverride.has_value();
+}
+
 QString Session::userTemplatesFolder() const
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +

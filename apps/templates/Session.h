@@ -58,6 +58,8 @@ public:
     void setCatalogueFolders(const QStringList &folders);
     // Uses `folders` for this run only, leaving the settings as they are.
     void overrideCatalogueFolders(const QStringList &folders);
+    // Whether this run uses folders of its own (overrideCatalogueFolders()).
+    bool hasFolderOverride() const;
 
     // $XDG_DATA_HOME/quarvel/templates: where downloaded packs go.
     QString userTemplatesFolder() const;

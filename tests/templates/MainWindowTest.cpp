@@ -5,12 +5,234 @@
 
 #include "MainWindow.h"
 #include "Session.h"
+#include "TemplateDocument.h"
+#include "TemplatePreview.h"
 
-using MainWindowTest = TemplatesTest;
+#include <Quarvel/PManager.h>
+#include <Quarvel/QVCatalogue.h>
+#include <Quarvel/QVCatalogueModel.h>
 
-TEST_F(MainWindowTest, Opens)
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+class MainWindowTest : public TemplatesTest
+{
+protected:
+    // Three templates of different formats and categories.
+    void sealSamples()
+    {
+        sealTemplate(u"invoice.qvd"_s,
+                     makeDocx(home.path(), {u"Invoice from [YOUR NAME]"_s,
+                                            u"To [CLIENT NAME], [CLIENT ADDRESS]"_s}),
+                     u"invoice.docx"_s, 1, u"Billing"_s, u"invoice payment"_s);
+        sealTemplate(u"letter.qvd"_s,
+                     "Dear [CLIENT NAME],\nThank you for your order.\n[YOUR NAME]\n",
+                     u"thank-you.txt"_s, 2, u"Business Letters"_s, u"thanks order"_s);
+        sealTemplate(u"devis.qvd"_s, "{\\rtf1\\ansi Devis pour [CLIENT NAME]\\par}", u"devis.rtf"_s,
+                     3, u"Société"_s, u"devis offre"_s);
+    }
+
+    // A window on the templates folder, its catalogue brought up to date.
+    std::unique_ptr<MainWindow> openWindow(Session &session)
+    {
+        session.overrideCatalogueFolders({templates});
+        auto window = std::make_unique<MainWindow>(session);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QSignalSpy finished(&window->catalogueModel(), &QVCatalogueModel::refreshFinished);
+        window->refreshCatalogue();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, kWaitMs));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !window->catalogueModel().isLoading(); }, kWaitMs));
+        return window;
+    }
+
+    static QTableView *table(MainWindow &window)
+    {
+        return window.findChild<QTableView *>(u"templates"_s);
+    }
+    static QLineEdit *search(MainWindow &window)
+    {
+        return window.findChild<QLineEdit *>(u"search"_s);
+    }
+    static bool showsMessage(MainWindow &window)
+    {
+        return window.findChild<QLabel *>(u"catalogueMessage"_s)->isVisible();
+    }
+    static QString statusText(MainWindow &window)
+    {
+        return window.findChild<QLabel *>(u"status"_s)->text();
+    }
+};
+
+} // namespace
+
+// Start, type a search, go down to the result: its text shows, the profile's
+// placeholder filled with the profile's value, the client's still empty.
+TEST_F(MainWindowTest, SearchSelectAndPreviewAsAPersonWould)
+{
+    sealSamples();
+    Session session;
+    session.prefs().setFirstName(u"Ada"_s);
+    session.prefs().setLastName(u"Lovelace"_s);
+    const auto window = openWindow(session);
+    EXPECT_EQ(window->catalogueModel().rowCount(), 3);
+    EXPECT_FALSE(showsMessage(*window));
+
+    // The categories, each once (with its count), and "All" first.
+    const auto *categories = window->findChild<QListWidget *>(u"categories"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return categories->count() == 4; }, kWaitMs));
+    EXPECT_EQ(categories->item(3)->text(), u"Société (1)"_s);
+
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(search(*window)->hasFocus());
+    QTest::keyClicks(search(*window), u"invo"_s);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !window->catalogueModel().isLoading() &&
+                   window->catalogueModel().rowCount() == 1;
+        },
+        kWaitMs));
+    QSignalSpy loaded(window.get(), &MainWindow::documentLoaded);
+    QTest::keyClick(search(*window), Qt::Key_Down);
+    EXPECT_TRUE(table(*window)->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, kWaitMs));
+
+    const TemplateDocument &document = window->currentDocument();
+    ASSERT_TRUE(document.isValid()) << document.errorString.toStdString();
+    EXPECT_EQ(document.documentName, u"invoice.docx"_s);
+    EXPECT_EQ(document.format, TemplateFiller::Docx);
+    const auto *preview = window->findChild<TemplatePreview *>(u"preview"_s);
+    EXPECT_TRUE(preview->toPlainText().contains(u"Invoice from Ada Lovelace"_s))
+        << preview->toPlainText().toStdString();
+    EXPECT_TRUE(preview->toPlainText().contains(u"To [CLIENT NAME], [CLIENT ADDRESS]"_s));
+    EXPECT_EQ(preview->filledPlaceholders(), QStringList{u"[YOUR NAME]"_s});
+    EXPECT_EQ(preview->emptyPlaceholders(),
+              (QStringList{u"[CLIENT NAME]"_s, u"[CLIENT ADDRESS]"_s}));
+    EXPECT_TRUE(window->findChild<QPushButton *>(u"fill"_s)->isEnabled());
+
+    // Accents and case aside; a search that finds nothing says so.
+    search(*window)->clear();
+    QTest::keyClicks(search(*window), u"SOCIETE"_s);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !window->catalogueModel().isLoading() &&
+                   window->catalogueModel().rowCount() == 1;
+        },
+        kWaitMs));
+    QTest::keyClicks(search(*window), u" nothing-like-this"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsMessage(*window); }, kWaitMs));
+    EXPECT_TRUE(
+        window->findChild<QLabel *>(u"catalogueMessage"_s)->text().contains(u"No template"_s));
+}
+
+// The search a person settles on goes into the usage log, not each keystroke.
+TEST_F(MainWindowTest, LogsTheSearchOnceItSettles)
+{
+    sealSamples();
+    Session session;
+    const auto window = openWindow(session);
+    QTest::keyClicks(search(*window), u"thanks"_s);
+    const auto searchEvents = [&] {
+        QVariantList found;
+        for (const QVariant &event : session.prefs().userEvents()) {
+            if (event.toMap().value(u"Name"_s) == u"DocSearch"_s)
+                found.append(event);
+        }
+        return found;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !searchEvents().isEmpty(); }, kWaitMs));
+    const QVariantList events = searchEvents();
+    ASSERT_EQ(events.size(), 1);
+    const QVariantMap event = events.constFirst().toMap();
+    EXPECT_EQ(event.value(u"SearchQuery"_s), u"thanks"_s);
+    EXPECT_EQ(event.value(u"SearchResult"_s).toInt(), 1);
+}
+
+TEST_F(MainWindowTest, AnEmptyCatalogueSaysHowToAddTemplates)
 {
     Session session;
+    const auto window = openWindow(session);
+    EXPECT_EQ(window->catalogueModel().rowCount(), 0);
+    ASSERT_TRUE(showsMessage(*window));
+    const QString message = window->findChild<QLabel *>(u"catalogueMessage"_s)->text();
+    EXPECT_TRUE(message.contains(u"No templates yet"_s)) << message.toStdString();
+    EXPECT_TRUE(message.contains(templates.toHtmlEscaped())) << message.toStdString();
+    EXPECT_TRUE(window->findChild<QWidget *>(u"getTemplatesLink"_s)->isVisible());
+    EXPECT_TRUE(window->findChild<QWidget *>(u"settingsLink"_s)->isVisible());
+}
+
+// A file that is no template the passphrase opens is listed with its
+// reason; the others are all there. A template the passphrase of this run
+// does not open says so when selected, and is left as it was.
+TEST_F(MainWindowTest, WhatCannotBeOpenedSaysWhyAndNothingIsLost)
+{
+    sealSamples();
+    sealTemplate(u"other.qvd"_s, "Sealed with another passphrase", u"other.txt"_s, 2,
+                 u"Business Letters"_s, u"other"_s, u"another passphrase"_s);
+    {
+        Session session;
+        const auto window = openWindow(session);
+        EXPECT_EQ(window->catalogueModel().rowCount(), 3);
+        EXPECT_TRUE(statusText(*window).contains(u"Files that could not be read: 1."_s))
+            << statusText(*window).toStdString();
+        EXPECT_TRUE(window->findChild<QPushButton *>(u"unreadableDetails"_s)->isVisible());
+    }
+
+    const QByteArray before = TestSupport::readAll(QDir(templates).filePath(u"letter.qvd"_s));
+    environment.set("QUARVEL_PASSPHRASE", u"not the catalogue's"_s);
+    Session session;
+    session.overrideCatalogueFolders({templates});
     MainWindow window(session);
     window.show();
+    // The rows the index knows show without a refresh.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.catalogueModel().rowCount() == 3; }, kWaitMs));
+    QSignalSpy loaded(&window, &MainWindow::documentLoaded);
+    table(window)->setFocus();
+    table(window)->selectRow(
+        window.catalogueModel().rowOfPath(QDir(templates).filePath(u"letter.qvd"_s)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, kWaitMs));
+    EXPECT_FALSE(window.currentDocument().isValid());
+    EXPECT_TRUE(window.currentDocument().wrongPassphrase);
+    const auto *preview = window.findChild<TemplatePreview *>(u"preview"_s);
+    EXPECT_TRUE(preview->toPlainText().contains(u"wrong passphrase"_s))
+        << preview->toPlainText().toStdString();
+    EXPECT_FALSE(window.findChild<QPushButton *>(u"fill"_s)->isEnabled());
+    EXPECT_EQ(TestSupport::readAll(QDir(templates).filePath(u"letter.qvd"_s)), before);
+}
+
+// Closing the window while the catalogue is being read stops the refresh;
+// what was read stays in the index, and the next refresh completes it.
+TEST_F(MainWindowTest, ClosingDuringARefreshStopsItCleanly)
+{
+    for (int i = 0; i < 3000; ++i)
+        sealTemplate(u"many/t%1.qvd"_s.arg(i), "Dear [CLIENT NAME]", u"t%1.txt"_s.arg(i));
+    {
+        Session session;
+        session.overrideCatalogueFolders({templates});
+        MainWindow window(session);
+        window.show();
+        QSignalSpy progress(&window.catalogueModel(), &QVCatalogueModel::refreshProgress);
+        window.refreshCatalogue();
+        ASSERT_TRUE(window.catalogueModel().isRefreshing());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !progress.isEmpty(); }, kWaitMs));
+        window.close();
+    }
+    QVCatalogue catalogue(QString::fromLocal8Bit(qgetenv("QUARVEL_TEMPLATES_INDEX")));
+    catalogue.setFolders({templates});
+    catalogue.setPassphrase(QString::fromLatin1(kPassphrase));
+    EXPECT_EQ(catalogue.errorString(), QString());
+    const QVCatalogue::RefreshReport report = catalogue.refresh();
+    EXPECT_TRUE(report.completed) << report.errorString.toStdString();
+    EXPECT_EQ(catalogue.entries().size(), 3000);
 }

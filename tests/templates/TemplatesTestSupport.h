@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -62,6 +63,7 @@ protected:
         record.setDocumentCategory(category);
         record.setKeyWords(keywords);
         const QString path = QDir(templates).filePath(fileName);
+        QDir().mkpath(QFileInfo(path).path());
         EXPECT_TRUE(Translator::etranslateData(document, path, passphrase, &record))
             << Translator::errorString().toStdString();
         return path;
