@@ -4,7 +4,9 @@
 #include "VirtualDisplay.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,10 @@ int main(int argc, char **argv)
     // No session bus in the tests' X session: libdbus would otherwise try to
     // start one for the display.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    // A session's own folder (0700), as a desktop session has; Qt warns
+    // without one.
+    const QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QApplication application(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ::testing::InitGoogleTest(&argc, argv);
