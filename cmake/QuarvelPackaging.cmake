@@ -14,6 +14,7 @@
 #                                 its manual page and bash completion, and
 #                                 whatever else is installed without a
 #                                 component (the gallery)
+#   quarvel-templates application the desktop application Quarvel Templates
 #
 # The packages install under /usr; the policy file names the helper under
 # that prefix whatever the build was configured with.
@@ -99,6 +100,23 @@ The quarvel tool seals, opens and fills business documents in encrypted
 envelopes, reads and changes the user profile, downloads files, unpacks
 archives, and runs scripts; \"quarvel demo\" shows what it does.")
 
+set(CPACK_COMPONENT_APPLICATION_DISPLAY_NAME "Quarvel Templates")
+set(CPACK_DEBIAN_APPLICATION_PACKAGE_NAME quarvel-templates)
+set(CPACK_DEBIAN_APPLICATION_PACKAGE_SECTION office)
+set(CPACK_COMPONENT_APPLICATION_DEPENDS runtime)
+# LibreOffice makes the PDFs and xdg-utils opens them and the mail; the
+# application works without them and says what is missing.
+set(CPACK_DEBIAN_APPLICATION_PACKAGE_RECOMMENDS
+    "libreoffice-writer-nogui | libreoffice-writer, libreoffice-calc-nogui | libreoffice-calc, xdg-utils")
+set(CPACK_COMPONENT_APPLICATION_DESCRIPTION
+    "Find, fill and send business-document templates
+Quarvel Templates keeps a catalogue of business-document templates (letters,
+quotes, contracts, invoices) in sealed files. Search it as you type, see what
+a template will say with its placeholders marked, fill it from your profile
+and a client's details or a record of a spreadsheet, and save it in its own
+format or as PDF, open it or mail it. Template packs download and unpack into
+your catalogue, or with administrator rights into the machine's.")
+
 # Each package has the copyright file and changelog that Debian asks for.
 set(QUARVEL_DEBIAN_CHANGELOG ${CMAKE_BINARY_DIR}/debian/changelog)
 string(TIMESTAMP QUARVEL_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
@@ -112,7 +130,7 @@ add_custom_command(OUTPUT ${QUARVEL_DEBIAN_CHANGELOG}.gz
     DEPENDS ${QUARVEL_DEBIAN_CHANGELOG}.tmp
     VERBATIM)
 add_custom_target(quarvel_debian_changelog ALL DEPENDS ${QUARVEL_DEBIAN_CHANGELOG}.gz)
-foreach(component runtime development tools)
+foreach(component runtime development tools application)
     string(TOUPPER ${component} upper)
     set(doc ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
     install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${doc} RENAME copyright

@@ -7,6 +7,7 @@
 // folders of its settings. Exit status: 0 success, 1 the screenshot could
 // not be written, 2 usage error.
 
+#include "ApplicationIcon.h"
 #include "BackgroundJob.h"
 #include "MainWindow.h"
 #include "Session.h"
@@ -19,7 +20,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
