@@ -265,6 +265,10 @@ TEST_F(GetTemplatesDialogTest, ACancelledDownloadLeavesNothingAndCanStartAgain)
     auto *progress = control<QProgressBar>(u"progress"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return progress->value() > 0; }, 20000));
     EXPECT_EQ(QApplication::focusWidget(), button(u"cancel"_s));
+    // What has arrived is in a folder of the user's alone.
+    const QStringList downloading = QDir(tmp).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(downloading.size(), 1);
+    EXPECT_EQ(TestSupport::permissionBits(tmp + u'/' + downloading.front()), 0700);
 
     QTest::keyClick(button(u"cancel"_s), Qt::Key_Space);
     EXPECT_FALSE(busy());
