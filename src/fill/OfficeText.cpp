@@ -178,9 +178,14 @@ void PartText::startOdfElement()
         if (m_part.role == OfficePackageFiller::Styles) {
             if (uri != OdfStyleNamespace)
                 return;
-            if (name.startsWith("header") && name != "header-style")
+            const auto isPageText = [name](QByteArrayView kind) {
+                return name.startsWith(kind) &&
+                       (name.size() == kind.size() || name.sliced(kind.size()) == "-left" ||
+                        name.sliced(kind.size()) == "-first");
+            };
+            if (isPageText("header"))
                 m_text.setSection(DocumentTextBuilder::Headers);
-            else if (name.startsWith("footer") && name != "footer-style")
+            else if (isPageText("footer"))
                 m_text.setSection(DocumentTextBuilder::Footers);
             else
                 return;

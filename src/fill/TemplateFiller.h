@@ -129,10 +129,12 @@ public:
     ///
     /// Layout, pictures, formatting, comments and deleted text are left
     /// out. A DOCX or ODT gives its page headers first, then its body (and
-    /// its notes), then its page footers; an RTF document's headers and
-    /// footers, and text boxes, come where the document holds them. An HTML
+    /// its notes), then its page footers; a text box or a note comes on
+    /// lines of its own just before the paragraph that holds it. An RTF
+    /// document's headers and footers come where it holds them. An HTML
     /// page gives its body's text: block elements and <br> end lines, and
-    /// its head, scripts and styles are left out.
+    /// its head, scripts and styles are left out. Plain text comes as
+    /// decoded, its line endings made line feeds.
     ///
     /// The text is bounded: past 4 Mi characters it stops, with a last line
     /// of "…" (U+2026). A null string, with the reason in errorString(),

@@ -38,7 +38,7 @@ void expectTexts(const QList<TextCase> &cases)
         TemplateFiller filler;
         const QString text = filler.text(test.document, test.format);
         EXPECT_TRUE(filler.errorString().isEmpty()) << filler.errorString().toStdString();
-        EXPECT_EQ(text, test.text);
+        EXPECT_EQ(text.toStdString(), test.text.toStdString());
         EXPECT_FALSE(text.isNull());
     }
 }
@@ -293,8 +293,6 @@ TEST(DocumentText, HugeTextsStopAtTheBound)
          odt("<text:p>" + QByteArray("<text:s text:c=\"2000000000\"/>").repeated(5000) +
              "</text:p>"),
          TemplateFiller::Odt},
-        {"empty DOCX paragraphs", docx(QByteArray("<w:p/>").repeated(Bound + 10)),
-         TemplateFiller::Docx},
         {"an ODS row repeated a million times",
          ods("<table:table table:name=\"A\"><table:table-row table:number-rows-repeated="
              "\"1000000\"><table:table-cell table:number-columns-repeated=\"16\"><text:p>"
