@@ -3,6 +3,7 @@
 
 #include "HtmlFiller.h"
 
+#include "DocumentTextBuilder.h"
 #include "MarkupReplacer.h"
 #include "PlaceholderMatcher.h"
 #include "TextEncoding.h"
@@ -297,12 +298,14 @@ std::optional<std::pair<char32_t, qsizetype>> readReference(const Text &text, qs
     return std::pair{*named, end};
 }
 
-// Gives the text of the document, from `start` on, to `replacer`.
-template <typename Text> void readText(const Text &text, qsizetype start, MarkupReplacer &replacer)
+// Gives the text of the document, from `start` on, to `sink`: a
+// MarkupReplacer, or a sink with the same append() that may also take each
+// piece of markup (see TextSink).
+template <typename Text, typename Sink> void readText(const Text &text, qsizetype start, Sink &sink)
 {
     const auto add = [&](const char16_t *units, int count, qsizetype begin, qsizetype end) {
         for (int unit = 0; unit < count; ++unit)
-            replacer.append(units[unit], text.byteOffset(begin), text.byteOffset(end));
+            sink.append(units[unit], text.byteOffset(begin), text.byteOffset(end));
     };
     qsizetype position = start;
     while (position < text.size()) {
@@ -310,6 +313,8 @@ template <typename Text> void readText(const Text &text, qsizetype start, Markup
         if (character == u'<') {
             const qsizetype end = skipMarkup(text, position);
             if (end > position) {
+                if constexpr (requires { sink.markup(text, position, end); })
+                    sink.markup(text, position, end);
                 position = end;
                 continue;
             }
@@ -390,6 +395,127 @@ QString escapedValue(const QString &value, const QString &lineBreak, bool asciiO
     return escaped;
 }
 
+// The text of a page for a person to read, from readText(): block elements
+// and <br> end lines, a table's cells are separated by tabs, and the head
+// (the title among it) is left out. Runs of white space are one space,
+// none at a line's ends.
+class TextSink
+{
+public:
+    explicit TextSink(DocumentTextBuilder &text) : m_text(text) {}
+
+    void append(char16_t character, qsizetype, qsizetype)
+    {
+        if (m_inHead || m_inTitle)
+            return;
+        if (character == u' ') {
+            m_space = m_afterText;
+            return;
+        }
+        if (m_space)
+            m_text.append(u' ');
+        m_space = false;
+        m_text.append(QChar(character));
+        m_lineHasText = true;
+        m_afterText = true;
+    }
+
+    template <typename Text> void markup(const Text &text, qsizetype start, qsizetype)
+    {
+        const bool endTag = start + 1 < text.size() && text.at(start + 1) == u'/';
+        // The element's name, in lower case; no name for a comment or a
+        // declaration.
+        char name[12] = {};
+        for (qsizetype position = start + (endTag ? 2 : 1), length = 0;
+             position < text.size() && length < qsizetype(sizeof name) - 1; ++position, ++length) {
+            const char16_t unit = text.at(position);
+            if (!isAsciiLetter(unit) && !(unit >= u'0' && unit <= u'9'))
+                break;
+            name[length] = char(QChar::toLower(unit));
+        }
+        const QByteArrayView element(name);
+        if (element == "head") {
+            m_inHead = !endTag;
+        } else if (element == "body") {
+            m_inHead = false; // a page that does not end its head
+        } else if (element == "title") {
+            m_inTitle = !endTag;
+        } else if (element == "br") {
+            endLine(true);
+        } else if (element == "tr" || element == "table") {
+            endLine(false);
+            m_cells = 0;
+            m_inRow = element == "tr" && !endTag;
+        } else if (element == "td" || element == "th") {
+            if (!endTag && m_cells++ > 0) {
+                m_text.append(u'\t');
+                m_space = false;
+                m_afterText = false;
+                m_lineHasText = true;
+            }
+        } else if (isBlock(element)) {
+            // Inside a table's row, a block (a paragraph in a cell) keeps
+            // to the row's line.
+            if (m_inRow)
+                m_space = m_afterText;
+            else
+                endLine(false);
+        }
+    }
+
+private:
+    static bool isBlock(QByteArrayView element)
+    {
+        static const QList<QByteArrayView> blocks = {
+            "address", "article", "aside",  "blockquote", "caption", "center",   "dd",
+            "details", "dialog",  "div",    "dl",         "dt",      "fieldset", "figcaption",
+            "figure",  "footer",  "form",   "h1",         "h2",      "h3",       "h4",
+            "h5",      "h6",      "header", "hr",         "li",      "main",     "nav",
+            "ol",      "p",       "pre",    "section",    "summary", "ul"};
+        return blocks.contains(element);
+    }
+
+    // Ends the line: `always`, even an empty one (<br>).
+    void endLine(bool always)
+    {
+        if (always || m_lineHasText)
+            m_text.endLine();
+        m_lineHasText = false;
+        m_afterText = false;
+        m_space = false;
+    }
+
+    DocumentTextBuilder &m_text;
+    bool m_inHead = false;
+    bool m_inTitle = false;
+    bool m_inRow = false;
+    qsizetype m_cells = 0;
+    bool m_lineHasText = false;
+    bool m_afterText = false; // the last thing on the line is text: a space may follow
+    bool m_space = false;
+};
+
+// Reads the text of `document` with `sink`, in the encoding `encoding` says.
+template <typename Sink>
+void readDocument(const QByteArray &document, const TextEncoding &encoding, Sink &sink)
+{
+    switch (encoding.kind()) {
+    case TextEncoding::Utf8:
+    case TextEncoding::Latin1:
+        // In their own bytes, without a copy.
+        readText(ByteText(document, encoding.kind() == TextEncoding::Utf8),
+                 encoding.hasByteOrderMark() ? 3 : 0, sink);
+        break;
+    case TextEncoding::Utf16LittleEndian:
+    case TextEncoding::Utf16BigEndian: {
+        // Decoded: as many bytes again, as the document's units.
+        const QString text = encoding.decode(document);
+        readText(Utf16Text(text), 0, sink);
+        break;
+    }
+    }
+}
+
 } // namespace
 
 bool HtmlFiller::looksLikeHtml(QStringView text)
@@ -443,21 +569,19 @@ bool HtmlFiller::fill(const QByteArray &document, const PlaceholderMatcher &matc
             return *value;
         },
         [&](QStringView text, QByteArray *bytes) { encoding->append(text, bytes); });
-    switch (encoding->kind()) {
-    case TextEncoding::Utf8:
-    case TextEncoding::Latin1:
-        // In their own bytes, without a copy.
-        readText(ByteText(document, encoding->kind() == TextEncoding::Utf8),
-                 encoding->hasByteOrderMark() ? 3 : 0, replacer);
-        break;
-    case TextEncoding::Utf16LittleEndian:
-    case TextEncoding::Utf16BigEndian: {
-        // Decoded: as many bytes again, as the document's units.
-        const QString text = encoding->decode(document);
-        readText(Utf16Text(text), 0, replacer);
-        break;
-    }
-    }
+    readDocument(document, *encoding, replacer);
     *filled = replacer.finish();
+    return true;
+}
+
+bool HtmlFiller::text(const QByteArray &document, DocumentTextBuilder *text, QString *errorString)
+{
+    const std::optional<TextEncoding> encoding = TextEncoding::detect(document);
+    if (!encoding) {
+        *errorString = u"the document is not HTML: it holds binary data"_s;
+        return false;
+    }
+    TextSink sink(*text);
+    readDocument(document, *encoding, sink);
     return true;
 }

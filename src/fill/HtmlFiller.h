@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 
+class DocumentTextBuilder;
 class PlaceholderMatcher;
 
 // Fills the placeholders of an HTML or XHTML document, in its text only:
@@ -31,4 +32,9 @@ public:
     // encoding); elsewhere as references, right whatever a browser guesses.
     static bool fill(const QByteArray &document, const PlaceholderMatcher &matcher,
                      QByteArray *filled, FillReport *report, QString *errorString);
+
+    // The text of `document` as fill() reads it, for a person, into `text`:
+    // block elements and <br> end lines, a table row's cells are separated
+    // by tabs, the head is left out. Fails as fill() does.
+    static bool text(const QByteArray &document, DocumentTextBuilder *text, QString *errorString);
 };

@@ -12,6 +12,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -19,8 +21,14 @@ namespace {
 // The parts of a package that hold the document's text, and how to read them.
 struct Contents
 {
+    struct Part
+    {
+        qsizetype index;
+        XmlPartFiller::Dialect dialect;
+        OfficePackageFiller::Role role;
+    };
     TemplateFiller::Format format = TemplateFiller::UnknownFormat;
-    QList<std::pair<qsizetype, XmlPartFiller::Dialect>> parts;
+    QList<Part> parts;
 };
 
 constexpr QByteArrayView OpenXmlPrefix = "application/vnd.openxmlformats-officedocument.";
@@ -35,13 +43,19 @@ bool isWordMainType(QByteArrayView type)
            type == "application/vnd.ms-word.template.macroEnabledTemplate.main+xml";
 }
 
-bool isWordTextType(QByteArrayView type)
+// The role of a Word part that holds text besides the main document's.
+std::optional<OfficePackageFiller::Role> wordTextRole(QByteArrayView type)
 {
     if (!type.startsWith(OpenXmlPrefix))
-        return false;
+        return std::nullopt;
     const QByteArrayView kind = type.sliced(OpenXmlPrefix.size());
-    return kind == "wordprocessingml.header+xml" || kind == "wordprocessingml.footer+xml" ||
-           kind == "wordprocessingml.footnotes+xml" || kind == "wordprocessingml.endnotes+xml";
+    if (kind == "wordprocessingml.header+xml")
+        return OfficePackageFiller::Header;
+    if (kind == "wordprocessingml.footer+xml")
+        return OfficePackageFiller::Footer;
+    if (kind == "wordprocessingml.footnotes+xml" || kind == "wordprocessingml.endnotes+xml")
+        return OfficePackageFiller::Notes;
+    return std::nullopt;
 }
 
 bool isSheetMainType(QByteArrayView type)
@@ -84,10 +98,11 @@ bool inspectOpenDocument(ZipPackage &zip, qsizetype mimetype, Contents *contents
         contents->format = TemplateFiller::Ods;
     else
         return true;
-    for (QByteArrayView name : {"content.xml", "styles.xml"}) {
+    for (const auto &[name, role] : {std::pair{"content.xml", OfficePackageFiller::MainText},
+                                     std::pair{"styles.xml", OfficePackageFiller::Styles}}) {
         const qsizetype index = zip.indexOf(name);
         if (index >= 0)
-            contents->parts.append({index, XmlPartFiller::OpenDocument});
+            contents->parts.append({index, XmlPartFiller::OpenDocument, role});
     }
     return true;
 }
@@ -128,16 +143,20 @@ bool inspectOpenXml(ZipPackage &zip, qsizetype contentTypes, Contents *contents,
                 return fail(errorString, u"the package holds two main documents"_s);
             contents->format = format;
         }
-        if (isWordMainType(type) || isWordTextType(type))
-            contents->parts.append({index, XmlPartFiller::WordprocessingML});
+        if (isWordMainType(type))
+            contents->parts.append(
+                {index, XmlPartFiller::WordprocessingML, OfficePackageFiller::MainText});
+        else if (const auto role = wordTextRole(type))
+            contents->parts.append({index, XmlPartFiller::WordprocessingML, *role});
         else if (isSheetTextType(type))
-            contents->parts.append({index, XmlPartFiller::SpreadsheetML});
+            contents->parts.append(
+                {index, XmlPartFiller::SpreadsheetML, OfficePackageFiller::MainText});
     }
     // A Word header in a workbook is no part of its text.
     const XmlPartFiller::Dialect dialect = contents->format == TemplateFiller::Docx
                                                ? XmlPartFiller::WordprocessingML
                                                : XmlPartFiller::SpreadsheetML;
-    contents->parts.removeIf([dialect](const auto &part) { return part.second != dialect; });
+    contents->parts.removeIf([dialect](const auto &part) { return part.dialect != dialect; });
     return true;
 }
 
@@ -174,27 +193,49 @@ bool OfficePackageFiller::fill(const QByteArray &document, TemplateFiller::Forma
            fillParts(zip, parts, matcher, filled, report, errorString);
 }
 
+namespace {
+
+// Opens `document` in `zip` and finds its text parts, checking that it is a
+// package in `format`.
+bool openPackage(const QByteArray &document, TemplateFiller::Format format, ZipPackage *zip,
+                 Contents *contents, QString *errorString)
+{
+    if (!zip->open(document))
+        return fail(errorString, zip->errorString());
+    if (!inspect(*zip, contents, errorString))
+        return false;
+    if (contents->format == TemplateFiller::UnknownFormat)
+        return fail(errorString, u"the package is not a document the filler knows"_s);
+    if (contents->format != format) {
+        return fail(errorString, u"the package is a %1 document, not %2"_s.arg(
+                                     TemplateFiller::formatName(contents->format),
+                                     TemplateFiller::formatName(format)));
+    }
+    return true;
+}
+
+} // namespace
+
+bool OfficePackageFiller::check(const QByteArray &document, TemplateFiller::Format format,
+                                QString *errorString)
+{
+    ZipPackage zip;
+    Contents contents;
+    return openPackage(document, format, &zip, &contents, errorString);
+}
+
 bool OfficePackageFiller::readParts(const QByteArray &document, TemplateFiller::Format format,
                                     ZipPackage *zip, QList<Part> *parts, QString *errorString)
 {
-    if (!zip->open(document))
-        return ::fail(errorString, zip->errorString());
     Contents contents;
-    if (!inspect(*zip, &contents, errorString))
+    if (!openPackage(document, format, zip, &contents, errorString))
         return false;
-    if (contents.format == TemplateFiller::UnknownFormat)
-        return ::fail(errorString, u"the package is not a document the filler knows"_s);
-    if (contents.format != format) {
-        return ::fail(errorString, u"the package is a %1 document, not %2"_s.arg(
-                                       TemplateFiller::formatName(contents.format),
-                                       TemplateFiller::formatName(format)));
-    }
     parts->clear();
-    for (const auto &[index, dialect] : std::as_const(contents.parts)) {
-        const QByteArray xml = zip->read(index);
+    for (const Contents::Part &part : std::as_const(contents.parts)) {
+        const QByteArray xml = zip->read(part.index);
         if (xml.isNull())
             return ::fail(errorString, zip->errorString());
-        parts->append({index, dialect, xml});
+        parts->append({part.index, part.dialect, xml, part.role});
     }
     return true;
 }

@@ -32,13 +32,30 @@ public:
                      const PlaceholderMatcher &matcher, QByteArray *filled, FillReport *report,
                      QString *errorString);
 
+    // Where a part's text stands in the document.
+    enum Role
+    {
+        MainText, // a Word document's body, a workbook's strings and sheets, an
+                  // OpenDocument's content
+        Header,   // a Word page header
+        Footer,   // a Word page footer
+        Notes,    // a Word document's footnotes or endnotes
+        Styles,   // an OpenDocument's styles, with its pages' headers and footers
+    };
+
     // One part of a package that holds the document's text, read.
     struct Part
     {
         qsizetype index = 0; // in the package's entries
         XmlPartFiller::Dialect dialect = XmlPartFiller::WordprocessingML;
         QByteArray xml;
+        Role role = MainText;
     };
+
+    // Whether `document` is a package in `format`, as far as its content
+    // types or mimetype say; false with the reason in `errorString`.
+    static bool check(const QByteArray &document, TemplateFiller::Format format,
+                      QString *errorString);
 
     // The two halves of fill(), for a template filled many times: opens
     // `document` in `zip` and reads its text parts, checking that it is in

@@ -3,6 +3,7 @@
 
 #include "PlainTextFiller.h"
 
+#include "DocumentTextBuilder.h"
 #include "PlaceholderMatcher.h"
 #include "TextEncoding.h"
 
@@ -18,16 +19,35 @@ QString withLineEndings(QString value, const QString &lineEnding)
     return value;
 }
 
+std::optional<TextEncoding> textEncoding(const QByteArray &document, QString *errorString)
+{
+    std::optional<TextEncoding> encoding = TextEncoding::detect(document);
+    if (!encoding)
+        *errorString = u"the document is not text: it holds binary data"_s;
+    return encoding;
+}
+
 } // namespace
+
+bool PlainTextFiller::text(const QByteArray &document, DocumentTextBuilder *text,
+                           QString *errorString)
+{
+    const std::optional<TextEncoding> encoding = textEncoding(document, errorString);
+    if (!encoding)
+        return false;
+    QString decoded = encoding->decode(document);
+    decoded.replace(u"\r\n"_s, u"\n"_s);
+    decoded.replace(u'\r', u'\n');
+    text->append(decoded);
+    return true;
+}
 
 bool PlainTextFiller::fill(const QByteArray &document, const PlaceholderMatcher &matcher,
                            QByteArray *filled, FillReport *report, QString *errorString)
 {
-    const std::optional<TextEncoding> encoding = TextEncoding::detect(document);
-    if (!encoding) {
-        *errorString = u"the document is not text: it holds binary data"_s;
+    const std::optional<TextEncoding> encoding = textEncoding(document, errorString);
+    if (!encoding)
         return false;
-    }
     const QString text = encoding->decode(document);
     const QString lineEnding = text.contains(u"\r\n"_s) ? u"\r\n"_s : u"\n"_s;
     const TemplateFiller::Replacements &replacements = matcher.replacements();

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+class DocumentTextBuilder;
 class PlaceholderMatcher;
 
 // Fills the placeholders of a plain text: UTF-8, UTF-16 with a byte-order
@@ -21,4 +22,8 @@ public:
     // holds a character Latin-1 cannot carry.
     static bool fill(const QByteArray &document, const PlaceholderMatcher &matcher,
                      QByteArray *filled, FillReport *report, QString *errorString);
+
+    // The text of `document`, decoded as fill() decodes it, into `text`,
+    // with its line endings (CRLF, CR) as line feeds. Fails as fill() does.
+    static bool text(const QByteArray &document, DocumentTextBuilder *text, QString *errorString);
 };

@@ -3,6 +3,7 @@
 
 #include "RtfFiller.h"
 
+#include "DocumentTextBuilder.h"
 #include "MarkupReplacer.h"
 #include "PlaceholderMatcher.h"
 
@@ -200,12 +201,13 @@ qsizetype skipFallback(QByteArrayView source, qsizetype position, int count)
 }
 
 // Reads an RTF document as a reader does and gives its text, character by
-// character, to a MarkupReplacer. Tagged with each character: the \uc count
-// in force (how many fallback characters a \u written there needs).
-class RtfReader
+// character, to a MarkupReplacer (or a sink with the same append()). Tagged
+// with each character: the \uc count in force (how many fallback characters
+// a \u written there needs).
+template <typename Sink> class RtfReader
 {
 public:
-    explicit RtfReader(MarkupReplacer &replacer) : m_replacer(replacer) {}
+    explicit RtfReader(Sink &sink) : m_sink(sink) {}
 
     // Why the document cannot be read; "" when it was read whole.
     QString read(QByteArrayView source);
@@ -224,17 +226,17 @@ private:
     void addText(QChar character, qsizetype begin, qsizetype end, bool separates = false)
     {
         if (!m_current.skipped)
-            m_replacer.append(character.unicode(), begin, end, separates,
-                              quint8(m_current.fallbackCount));
+            m_sink.append(character.unicode(), begin, end, separates,
+                          quint8(m_current.fallbackCount));
     }
 
-    MarkupReplacer &m_replacer;
+    Sink &m_sink;
     Group m_current;
     CodePage m_codePage;
     bool m_codePageSet = false;
 };
 
-QString RtfReader::read(QByteArrayView source)
+template <typename Sink> QString RtfReader<Sink>::read(QByteArrayView source)
 {
     QList<Group> groups;
     bool groupStart = false;    // nothing read yet in the group just opened
@@ -389,15 +391,67 @@ QString escapedValue(const QString &value, int fallbackCount, const CodePage &co
     return escaped;
 }
 
+bool startsAsRtf(const QByteArray &document, QString *errorString)
+{
+    if (document.startsWith("{\\rtf"))
+        return true;
+    *errorString = u"the document is not RTF: it does not start with {\\rtf"_s;
+    return false;
+}
+
+// The text of a document as RtfReader gives it, for a person to read: a
+// table's cells separated by tabs and its rows on lines of their own.
+class TextSink
+{
+public:
+    TextSink(QByteArrayView document, DocumentTextBuilder &text)
+        : m_document(document), m_text(text)
+    {}
+
+    void append(char16_t character, qsizetype begin, qsizetype end, bool, quint8)
+    {
+        if (character != u'\n') {
+            if (m_cellEnded)
+                m_text.append(u'\t');
+            m_cellEnded = false;
+            m_text.append(QChar(character));
+            return;
+        }
+        // The reader gives a paragraph, a row's end and a cell's end alike.
+        const QByteArrayView source = m_document.sliced(begin, end - begin);
+        if (source.startsWith("\\cell") || source.startsWith("\\nestcell")) {
+            if (m_cellEnded)
+                m_text.append(u'\t'); // the cell before was empty
+            m_cellEnded = true;
+            return;
+        }
+        m_cellEnded = false; // no tab after a row's last cell
+        m_text.endLine();
+    }
+
+private:
+    QByteArrayView m_document;
+    DocumentTextBuilder &m_text;
+    bool m_cellEnded = false;
+};
+
 } // namespace
+
+bool RtfFiller::text(const QByteArray &document, DocumentTextBuilder *text, QString *errorString)
+{
+    if (!startsAsRtf(document, errorString))
+        return false;
+    TextSink sink(document, *text);
+    RtfReader<TextSink> rtf(sink);
+    *errorString = rtf.read(document);
+    return errorString->isEmpty();
+}
 
 bool RtfFiller::fill(const QByteArray &document, const PlaceholderMatcher &matcher,
                      QByteArray *filled, FillReport *report, QString *errorString)
 {
-    if (!document.startsWith("{\\rtf")) {
-        *errorString = u"the document is not RTF: it does not start with {\\rtf"_s;
+    if (!startsAsRtf(document, errorString))
         return false;
-    }
     const TemplateFiller::Replacements &replacements = matcher.replacements();
     // Values get their fallback bytes in the code page the header names. A
     // document that names it only after a value was written is read again,
@@ -405,7 +459,7 @@ bool RtfFiller::fill(const QByteArray &document, const PlaceholderMatcher &match
     std::optional<CodePage> valuePage;
     for (;;) {
         FillReport counted = *report;
-        const RtfReader *reader = nullptr;
+        const RtfReader<MarkupReplacer> *reader = nullptr;
         bool writtenBeforeCodePage = false;
         // Each value is escaped once for each \uc count it meets.
         QHash<std::pair<qsizetype, quint8>, QString> escaped;
@@ -426,7 +480,7 @@ bool RtfFiller::fill(const QByteArray &document, const PlaceholderMatcher &match
                 return *value;
             },
             [](QStringView text, QByteArray *bytes) { bytes->append(text.toLatin1()); });
-        RtfReader rtf(replacer);
+        RtfReader<MarkupReplacer> rtf(replacer);
         reader = &rtf;
         if (const QString error = rtf.read(document); !error.isEmpty()) {
             *errorString = error;

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+class DocumentTextBuilder;
 class PlaceholderMatcher;
 
 // Fills the placeholders of an RTF document. The text is read as a reader
@@ -27,4 +28,9 @@ public:
     // deeper than a reader needs.
     static bool fill(const QByteArray &document, const PlaceholderMatcher &matcher,
                      QByteArray *filled, FillReport *report, QString *errorString);
+
+    // The text of `document`, read as fill() reads it, into `text`: "\par"
+    // and the like end a line, a table's cells are separated by tabs and
+    // each row ends a line. Fails as fill() does.
+    static bool text(const QByteArray &document, DocumentTextBuilder *text, QString *errorString);
 };

@@ -77,17 +77,35 @@ bool SheetRecordReader::open(const QByteArray &bytes, const QString &sheet)
     return true;
 }
 
+bool SheetRecordReader::readPart(const QByteArray &path, QByteArray *xml)
+{
+    const qsizetype index = m_zip.indexOf(path);
+    if (index < 0)
+        return fail(u"the workbook has no part %1"_s.arg(QString::fromUtf8(path)));
+    *xml = m_zip.read(index);
+    return xml->isNull() ? fail(m_zip.errorString()) : true;
+}
+
 bool SheetRecordReader::openXlsx(const QString &sheet)
 {
-    // Reads the part at `path` with `handle` called for each start element
-    // and the text inside the elements `handle` asks for.
-    const auto readPart = [this](const QByteArray &path, QByteArray *xml) {
-        const qsizetype index = m_zip.indexOf(path);
-        if (index < 0)
-            return fail(u"the workbook has no part %1"_s.arg(QString::fromUtf8(path)));
-        *xml = m_zip.read(index);
-        return xml->isNull() ? fail(m_zip.errorString()) : true;
-    };
+    if (!readWorkbook())
+        return false;
+    const auto chosen = std::find_if(m_sheets.cbegin(), m_sheets.cend(), [&](const Sheet &each) {
+        return !each.path.isEmpty() && (sheet.isEmpty() || each.name == sheet);
+    });
+    if (chosen == m_sheets.cend()) {
+        QStringList names;
+        for (const Sheet &each : std::as_const(m_sheets))
+            names.append(each.name);
+        return fail(sheet.isEmpty() ? u"the workbook has no sheet"_s
+                                    : u"the workbook has no sheet \"%1\" (its sheets: %2)"_s.arg(
+                                          sheet, names.join(u", "_s)));
+    }
+    return readStringsAndStyles() && readXlsxSheet(chosen->path);
+}
+
+bool SheetRecordReader::readWorkbook()
+{
     const auto relationships = [&](const QByteArray &part, Relationships *into) {
         QList<QByteArray> segments = part.split('/');
         const QByteArray name = segments.takeLast();
@@ -127,9 +145,9 @@ bool SheetRecordReader::openXlsx(const QString &sheet)
     Relationships links;
     if (!relationships(workbookPath, &links))
         return false;
+    m_sharedStringsPath = links.byType.value(u"sharedStrings"_s);
+    m_stylesPath = links.byType.value(u"styles"_s);
 
-    QString sheetPath;
-    QStringList names;
     XmlScanner scanner(workbook);
     for (auto token = scanner.next(); token != XmlScanner::EndOfDocument; token = scanner.next()) {
         if (token == XmlScanner::Invalid)
@@ -140,22 +158,19 @@ bool SheetRecordReader::openXlsx(const QString &sheet)
             const QString date1904 = scanner.attribute("date1904");
             m_date1904 = date1904 == u"1"_s || date1904 == u"true"_s;
         } else if (scanner.localName() == "sheet") {
-            const QString name = scanner.attribute("name");
-            names.append(name);
-            if (sheetPath.isNull() && (sheet.isEmpty() || name == sheet))
-                sheetPath = links.byId.value(scanner.attribute("r:id"));
+            m_sheets.append(
+                {scanner.attribute("name"), links.byId.value(scanner.attribute("r:id"))});
         }
     }
-    if (sheetPath.isEmpty()) {
-        return fail(sheet.isEmpty() ? u"the workbook has no sheet"_s
-                                    : u"the workbook has no sheet \"%1\" (its sheets: %2)"_s.arg(
-                                          sheet, names.join(u", "_s)));
-    }
+    return true;
+}
 
+bool SheetRecordReader::readStringsAndStyles()
+{
     // Shared strings: the text of each <si>, phonetic runs left out.
-    if (const QString path = links.byType.value(u"sharedStrings"_s); !path.isEmpty()) {
+    if (!m_sharedStringsPath.isEmpty()) {
         QByteArray xml;
-        if (!readPart(path.toUtf8(), &xml))
+        if (!readPart(m_sharedStringsPath.toUtf8(), &xml))
             return false;
         XmlScanner strings(xml);
         QString current;
@@ -183,9 +198,9 @@ bool SheetRecordReader::openXlsx(const QString &sheet)
     }
 
     // Styles: each cell style's number format.
-    if (const QString path = links.byType.value(u"styles"_s); !path.isEmpty()) {
+    if (!m_stylesPath.isEmpty()) {
         QByteArray xml;
-        if (!readPart(path.toUtf8(), &xml))
+        if (!readPart(m_stylesPath.toUtf8(), &xml))
             return false;
         XmlScanner styles(xml);
         QHash<int, QString> custom;
@@ -210,9 +225,15 @@ bool SheetRecordReader::openXlsx(const QString &sheet)
             }
         }
     }
+    return true;
+}
 
+bool SheetRecordReader::readXlsxSheet(const QString &path)
+{
+    // The previous sheet's scanner reads the part it replaces: it goes first.
+    m_scanner.reset();
     QByteArray sheetXml;
-    if (!readPart(sheetPath.toUtf8(), &sheetXml))
+    if (!readPart(path.toUtf8(), &sheetXml))
         return false;
     m_sheet = sheetXml;
     m_scanner = std::make_unique<XmlScanner>(m_sheet);
@@ -221,6 +242,24 @@ bool SheetRecordReader::openXlsx(const QString &sheet)
 
 bool SheetRecordReader::openOds(const QString &sheet)
 {
+    if (!readOdsContent())
+        return false;
+    QStringList names;
+    QString name;
+    while (nextOdsTable(&name)) {
+        if (sheet.isEmpty() || name == sheet)
+            return true; // the rows come next
+        names.append(name);
+    }
+    if (!m_errorString.isEmpty())
+        return false;
+    return fail(sheet.isEmpty() ? u"the spreadsheet has no sheet"_s
+                                : u"the spreadsheet has no sheet \"%1\" (its sheets: %2)"_s.arg(
+                                      sheet, names.join(u", "_s)));
+}
+
+bool SheetRecordReader::readOdsContent()
+{
     const qsizetype index = m_zip.indexOf("content.xml");
     if (index < 0)
         return fail(u"the spreadsheet has no content.xml"_s);
@@ -228,21 +267,46 @@ bool SheetRecordReader::openOds(const QString &sheet)
     if (m_sheet.isNull())
         return fail(m_zip.errorString());
     m_scanner = std::make_unique<XmlScanner>(m_sheet);
-    QStringList names;
+    return true;
+}
+
+bool SheetRecordReader::nextOdsTable(QString *name)
+{
     for (auto token = m_scanner->next(); token != XmlScanner::EndOfDocument;
          token = m_scanner->next()) {
         if (token == XmlScanner::Invalid)
             return fail(m_scanner->errorString());
         if (token == XmlScanner::StartElement && m_scanner->localName() == "table") {
-            const QString name = m_scanner->attribute("table:name");
-            if (sheet.isEmpty() || name == sheet)
-                return true; // the rows come next
-            names.append(name);
+            *name = m_scanner->attribute("table:name");
+            return true;
         }
     }
-    return fail(sheet.isEmpty() ? u"the spreadsheet has no sheet"_s
-                                : u"the spreadsheet has no sheet \"%1\" (its sheets: %2)"_s.arg(
-                                      sheet, names.join(u", "_s)));
+    return false;
+}
+
+bool SheetRecordReader::openWorkbook(const QByteArray &bytes)
+{
+    if (!m_zip.open(bytes))
+        return fail(m_zip.errorString());
+    m_ods = m_zip.indexOf("mimetype") >= 0;
+    if (m_ods)
+        return readOdsContent();
+    return readWorkbook() && readStringsAndStyles();
+}
+
+bool SheetRecordReader::nextSheet(QString *name)
+{
+    m_rows = 0;
+    m_repeatsLeft = 0;
+    if (m_ods)
+        return nextOdsTable(name);
+    if (m_nextSheet >= m_sheets.size())
+        return false;
+    const Sheet &sheet = m_sheets.at(m_nextSheet++);
+    if (sheet.path.isEmpty())
+        return fail(u"the workbook's sheet \"%1\" has no part"_s.arg(sheet.name));
+    *name = sheet.name;
+    return readXlsxSheet(sheet.path);
 }
 
 QString SheetRecordReader::xlsxCellText(const QString &type, int style, const QString &raw) const

@@ -41,14 +41,30 @@ public:
     const QStringList &header() const { return m_header; }
     bool isOpenDocument() const { return m_ods; }
 
+    // All of a workbook's sheets in turn, for its whole text: opens the
+    // package `bytes`; then nextSheet() moves to each sheet and readRow()
+    // gives its rows that hold a value. Each false, with the reason in
+    // errorString(), on an error; nextSheet() and readRow() are false, with
+    // no reason, after the last sheet and the sheet's last row.
+    bool openWorkbook(const QByteArray &bytes);
+    bool nextSheet(QString *name);
+    bool readRow(QStringList *cells) { return nextRow(cells); }
+
     ReadResult readRecord(Record *record) override;
     QString errorString() const override { return m_errorString; }
     double progress() const override;
 
 private:
     bool fail(const QString &reason);
+    bool readPart(const QByteArray &path, QByteArray *xml);
     bool openXlsx(const QString &sheet);
+    bool readWorkbook();
+    bool readStringsAndStyles();
+    bool readXlsxSheet(const QString &path);
     bool openOds(const QString &sheet);
+    bool readOdsContent();
+    // Moves to the next sheet of an ODS and gives its name.
+    bool nextOdsTable(QString *name);
     // The next row that holds a value; false at the end or on an error.
     bool nextRow(QStringList *cells);
     bool nextXlsxRow(QStringList *cells);
@@ -59,7 +75,18 @@ private:
     bool m_ods = false;
     QByteArray m_sheet;
     std::unique_ptr<XmlScanner> m_scanner;
-    // XLSX: the shared strings, the number format of each cell style.
+    // XLSX: the sheets in the workbook's order, where the shared strings
+    // and styles are, the shared strings, the number format of each cell
+    // style.
+    struct Sheet
+    {
+        QString name;
+        QString path;
+    };
+    QList<Sheet> m_sheets;
+    qsizetype m_nextSheet = 0;
+    QString m_sharedStringsPath;
+    QString m_stylesPath;
     QStringList m_sharedStrings;
     QList<QString> m_styleFormats;
     bool m_date1904 = false;

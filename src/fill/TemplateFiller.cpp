@@ -3,8 +3,10 @@
 
 #include "TemplateFiller.h"
 
+#include "DocumentTextBuilder.h"
 #include "HtmlFiller.h"
 #include "OfficePackageFiller.h"
+#include "OfficeText.h"
 #include "PlaceholderMatcher.h"
 #include "PlainTextFiller.h"
 #include "RtfFiller.h"
@@ -70,6 +72,19 @@ constexpr qsizetype kSniffBytes = 4096;
 // too for UTF-16): far more than any letter or contract, and a bound on the
 // memory a hostile document can take.
 constexpr qsizetype kLargestTextDocument = 64 * 1024 * 1024;
+
+// Why `document` is refused in `format` before it is read: a text format
+// larger than kLargestTextDocument; "" otherwise.
+QString sizeRefusal(const QByteArray &document, TemplateFiller::Format format)
+{
+    const bool textFormat = format == TemplateFiller::PlainText || format == TemplateFiller::Html ||
+                            format == TemplateFiller::Rtf;
+    if (!textFormat || document.size() <= kLargestTextDocument)
+        return QString();
+    return u"the %1 document is larger than %2 MiB, more than a template holds"_s
+        .arg(TemplateFiller::formatName(format))
+        .arg(kLargestTextDocument / (1024 * 1024));
+}
 
 // The extension of `fileName` ("letter.docx", ".docx" or "docx"), in lower case.
 QString extensionOf(const QString &fileName)
@@ -158,11 +173,8 @@ bool TemplateFiller::fill(const QByteArray &document, Format format)
     BracketedPlaceholders bracketed;
     matcher.setCollector(&bracketed);
     d->report = matcher.emptyReport();
-    const bool textFormat = d->format == PlainText || d->format == Html || d->format == Rtf;
-    if (textFormat && document.size() > kLargestTextDocument)
-        return d->fail(u"the %1 document is larger than %2 MiB, more than a template holds"_s
-                           .arg(formatName(d->format))
-                           .arg(kLargestTextDocument / (1024 * 1024)));
+    if (const QString refusal = sizeRefusal(document, d->format); !refusal.isEmpty())
+        return d->fail(refusal);
     QString reason;
     bool filled = false;
     switch (d->format) {
@@ -208,6 +220,45 @@ QStringList TemplateFiller::placeholders(const QByteArray &document, Format form
     }
     d->errorString.clear();
     return lister.report().unfilledPlaceholders();
+}
+
+QString TemplateFiller::text(const QByteArray &document, Format format)
+{
+    if (format == UnknownFormat)
+        format = detectFormat(document);
+    d->errorString = sizeRefusal(document, format);
+    if (!d->errorString.isEmpty())
+        return QString();
+    DocumentTextBuilder text;
+    bool read = false;
+    switch (format) {
+    case Docx:
+    case Xlsx:
+    case Odt:
+    case Ods:
+        read = OfficeText::read(document, format, &text, &d->errorString);
+        break;
+    case PlainText:
+        read = PlainTextFiller::text(document, &text, &d->errorString);
+        break;
+    case Html:
+        read = HtmlFiller::text(document, &text, &d->errorString);
+        break;
+    case Rtf:
+        read = RtfFiller::text(document, &text, &d->errorString);
+        break;
+    case UnknownFormat:
+        d->errorString = u"the document's format is not one the filler knows"_s;
+        break;
+    }
+    if (!read)
+        return QString();
+    d->errorString.clear();
+    // Never null: an empty document's text is empty, not a failure.
+    QString result = text.finish();
+    if (result.isNull())
+        result = u""_s;
+    return result;
 }
 
 QByteArray TemplateFiller::filledDocument() const

@@ -119,6 +119,29 @@ public:
     /// replacements and the last fill()'s results are kept.
     QStringList placeholders(const QByteArray &document, Format format = UnknownFormat);
 
+    /// The text of `document` as a person reads it, for a preview, in
+    /// `format` or, for UnknownFormat, the format detectFormat(document)
+    /// recognises. Each paragraph, heading, list item and table row is a
+    /// line of its own (every line ends with a line feed); a row's cells are
+    /// separated by tabs; a spreadsheet gives each sheet's name on a line,
+    /// then its rows that hold a value. Placeholders stand as they are
+    /// written, whole even where an editor split one over runs of text.
+    ///
+    /// Layout, pictures, formatting, comments and deleted text are left
+    /// out. A DOCX or ODT gives its page headers first, then its body (and
+    /// its notes), then its page footers; a text box or a note comes on
+    /// lines of its own just before the paragraph that holds it. An RTF
+    /// document's headers and footers come where it holds them. An HTML
+    /// page gives its body's text: block elements and <br> end lines, and
+    /// its head, scripts and styles are left out. Plain text comes as
+    /// decoded, its line endings made line feeds.
+    ///
+    /// The text is bounded: past 4 Mi characters it stops, with a last line
+    /// of "…" (U+2026). A null string, with the reason in errorString(),
+    /// when the document cannot be read (the same refusals as fill()). The
+    /// replacements and the last fill()'s results are kept.
+    QString text(const QByteArray &document, Format format = UnknownFormat);
+
     /// The document the last successful fill() made.
     QByteArray filledDocument() const;
     /// The format the last fill() read and wrote.

@@ -20,8 +20,7 @@ bool isNamespace(QByteArrayView uri, std::initializer_list<QByteArrayView> candi
 
 bool isWordNamespace(QByteArrayView uri)
 {
-    return isNamespace(uri, {"http://schemas.openxmlformats.org/wordprocessingml/2006/main",
-                             "http://purl.oclc.org/ooxml/wordprocessingml/main"});
+    return XmlPartFiller::isWordNamespace(uri);
 }
 
 bool isSheetNamespace(QByteArrayView uri)
@@ -32,7 +31,7 @@ bool isSheetNamespace(QByteArrayView uri)
 
 bool isOdfTextNamespace(QByteArrayView uri)
 {
-    return uri == "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+    return uri == XmlPartFiller::OdfTextNamespace;
 }
 
 // An OpenDocument comment (<office:annotation>, and the end of its range):
@@ -180,6 +179,12 @@ QString excelEscaped(const QString &value)
 }
 
 } // namespace
+
+bool XmlPartFiller::isWordNamespace(QByteArrayView uri)
+{
+    return isNamespace(uri, {"http://schemas.openxmlformats.org/wordprocessingml/2006/main",
+                             "http://purl.oclc.org/ooxml/wordprocessingml/main"});
+}
 
 XmlPartFiller::XmlPartFiller(Dialect dialect, const PlaceholderMatcher &matcher)
     : m_dialect(dialect), m_matcher(matcher)

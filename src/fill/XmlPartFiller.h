@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 class FillReport;
@@ -30,6 +31,12 @@ public:
         SpreadsheetML,
         OpenDocument,
     };
+
+    // The namespaces of a Word document's text (transitional and strict) and
+    // of an OpenDocument's.
+    static bool isWordNamespace(QByteArrayView uri);
+    static constexpr QByteArrayView OdfTextNamespace =
+        "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
 
     XmlPartFiller(Dialect dialect, const PlaceholderMatcher &matcher);
 

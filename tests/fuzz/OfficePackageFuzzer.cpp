@@ -69,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // must refuse the package with a reason.
     for (TemplateFiller::Format asked :
          {TemplateFiller::Docx, TemplateFiller::Xlsx, TemplateFiller::Odt, TemplateFiller::Ods}) {
+        if (filler.text(document, asked).isNull())
+            require(!filler.errorString().isEmpty(), "a text refused has a reason");
         if (!filler.fill(document, asked)) {
             require(!filler.errorString().isEmpty(), "a refusal has a reason");
             require(filler.filledDocument().isEmpty(), "a refusal gives no document");

@@ -64,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const TemplateFiller::Format format :
          {TemplateFiller::Rtf, TemplateFiller::Html, TemplateFiller::PlainText}) {
         TemplateFiller unchanged;
+        if (unchanged.text(document, format).isNull())
+            require(!unchanged.errorString().isEmpty(), "a text refused has a reason");
         if (unchanged.fill(document, format))
             require(unchanged.filledDocument() == document,
                     "a document without placeholders comes back byte for byte");
