@@ -368,6 +368,8 @@ ProfileDialog::ProfileDialog(Session &session, QWidget *parent)
     bottom->addStretch();
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->setObjectName(u"buttons"_s);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(u"ok"_s);
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(u"cancel"_s);
     buttons->button(QDialogButtonBox::Ok)->setAccessibleName(tr("Save the profile"));
     buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(tr("Cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &ProfileDialog::accept);

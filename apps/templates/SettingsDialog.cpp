@@ -297,6 +297,8 @@ SettingsDialog::SettingsDialog(Session &session, QWidget *parent)
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->setObjectName(u"buttons"_s);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(u"ok"_s);
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(u"cancel"_s);
     buttons->button(QDialogButtonBox::Ok)->setAccessibleName(tr("Save the settings"));
     buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(tr("Cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &SettingsDialog::accept);

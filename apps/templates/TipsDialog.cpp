@@ -104,6 +104,7 @@ TipsDialog::TipsDialog(Session &session, QWidget *parent)
     next->setAutoDefault(false);
     connect(next, &QPushButton::clicked, this, [this] { d->show(qint64(d->current) + 1); });
     QPushButton *close = buttons->button(QDialogButtonBox::Close);
+    close->setObjectName(u"close"_s);
     close->setAccessibleName(tr("Close"));
     close->setDefault(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &TipsDialog::reject);
