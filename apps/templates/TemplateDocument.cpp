@@ -54,6 +54,8 @@ TemplateDocument TemplateDocument::load(const QString &path, const QString &pass
         result.errorString = filler.errorString();
         return result;
     }
-    // TODO(preview): the document's text, once the filler gives it.
+    result.text = filler.text(result.document, result.format);
+    if (result.text.isNull())
+        result.errorString = filler.errorString();
     return result;
 }

@@ -35,12 +35,13 @@ inline QJsonObject readStoreWithPlistlib(const QString &path)
     return QJsonDocument::fromJson(python.out).object();
 }
 
-// Shows `dialog` and waits until it has the keyboard.
-inline void showAndActivate(QDialog &dialog)
+// Shows `window` (a dialog or a main window) and waits until it has the
+// keyboard.
+inline void showAndActivate(QWidget &window)
 {
-    dialog.show();
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
 // Types `text` into `widget` key by key, accented letters too (which

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
+#include "DialogTestSupport.h"
 #include "TemplatesTestSupport.h"
 
 #include "MainWindow.h"
@@ -47,8 +48,7 @@ protected:
     {
         session.overrideCatalogueFolders({templates});
         auto window = std::make_unique<MainWindow>(session);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        showAndActivate(*window);
         QSignalSpy finished(&window->catalogueModel(), &QVCatalogueModel::refreshFinished);
         window->refreshCatalogue();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, kWaitMs));
@@ -86,7 +86,7 @@ TEST_F(MainWindowTest, SearchSelectAndPreviewAsAPersonWould)
     session.prefs().setFirstName(u"Ada"_s);
     session.prefs().setLastName(u"Lovelace"_s);
     const auto window = openWindow(session);
-    EXPECT_EQ(window->catalogueModel().rowCount(), 3);
+    EXPECT_EQ(window->catalogueModel().rowCount(), 3) << statusText(*window).toStdString();
     EXPECT_FALSE(showsMessage(*window));
 
     // The categories, each once (with its count), and "All" first.
