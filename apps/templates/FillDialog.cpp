@@ -5,6 +5,7 @@
 
 #include "BackgroundJob.h"
 #include "Session.h"
+#include "SettingsDialog.h"
 
 #include <Quarvel/DocumentConverter.h>
 #include <Quarvel/PManager.h>
@@ -383,6 +384,7 @@ public:
     void save();
     void startSave(const QString &destination, bool replace);
     void saved(const SaveOutcome &outcome);
+    void afterSaving(const SaveOutcome &outcome);
     void openDocument();
     void sendMail();
 
@@ -450,7 +452,10 @@ void FillDialog::Private::buildForm(QVBoxLayout *layout)
     auto *inside = new QWidget(scroll);
     auto *form = new QFormLayout(inside);
 
-    TemplateFiller::Replacements profile = session.profileValues();
+    // The settings may ask for an empty form rather than the profile's values.
+    const TemplateFiller::Replacements profile = SettingsDialog::autofillsOnOpen(session.prefs())
+                                                     ? session.profileValues()
+                                                     : TemplateFiller::Replacements();
     for (const QString &placeholder : document.placeholders) {
         QString profileValue;
         for (const TemplateFiller::Replacement &replacement : std::as_const(profile)) {
@@ -868,14 +873,37 @@ void FillDialog::Private::saved(const SaveOutcome &outcome)
     // The usage log lives in the store: written now, so the event is kept
     // even if the application ends without saving the store again.
     session.prefs().logDocumentEvent(document.documentName, 0);
-    if (!session.prefs().saveUserStore())
-        message += u' ' + FillDialog::tr("The usage log could not be written: %1.")
-                              .arg(session.prefs().errorString());
+    if (QString error; !session.savePrefs(&error))
+        message += u' ' + FillDialog::tr("The usage log could not be written: %1.").arg(error);
     say(message);
+    afterSaving(outcome);
     // The next default name is free again.
     if (!destinationTyped)
         destination->setText(QDir::toNativeSeparators(unusedPath(
             session.prefs().myFilesPath(), safeBaseName(document.documentName), shownExtension)));
+}
+
+void FillDialog::Private::afterSaving(const SaveOutcome &outcome)
+{
+    // What the settings ask for after saving a document or a spreadsheet.
+    const bool spreadSheet =
+        !outcome.path.endsWith(u".pdf"_s, Qt::CaseInsensitive) &&
+        (document.format == TemplateFiller::Xlsx || document.format == TemplateFiller::Ods);
+    const SettingsDialog::OpenMode mode = spreadSheet
+                                              ? SettingsDialog::spreadSheetOpenMode(session.prefs())
+                                              : SettingsDialog::documentOpenMode(session.prefs());
+    if (mode == SettingsDialog::OpenMode::OpenInDefaultApplication) {
+        openDocument();
+    } else if (mode == SettingsDialog::OpenMode::Ask) {
+        auto *question = new QMessageBox(
+            QMessageBox::Question, FillDialog::tr("Open the Document"),
+            FillDialog::tr("Open %1 in its application now?").arg(QFileInfo(savedPath).fileName()),
+            QMessageBox::Open | QMessageBox::Close, q);
+        question->setObjectName(u"openQuestion"_s);
+        question->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(question, &QMessageBox::accepted, q, [this] { openDocument(); });
+        question->open();
+    }
 }
 
 void FillDialog::Private::openDocument()

@@ -399,7 +399,7 @@ void ProfileDialog::accept()
         return;
     d->apply();
     QString error;
-    if (!d->session.savePrefs(&error)) {
+    if (!d->session.saveProfile(&error)) {
         // The profile in memory stays as it is on disk; the dialog keeps
         // what the user typed for another try.
         d->restore();

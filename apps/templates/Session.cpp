@@ -60,6 +60,13 @@ bool Session::savePrefs(QString *error)
             *error = d->prefs.errorString();
         return false;
     }
+    return true;
+}
+
+bool Session::saveProfile(QString *error)
+{
+    if (!savePrefs(error))
+        return false;
     Q_EMIT profileChanged();
     return true;
 }

@@ -35,6 +35,8 @@ public:
     // Writes the user store (atomically, as PManager does); false with the
     // store's reason in *error.
     bool savePrefs(QString *error);
+    // The same after the profile changed: previews and forms fill anew.
+    bool saveProfile(QString *error);
 
     // What the profile puts in the auto-fill placeholders, English and
     // French ("[YOUR NAME]", "[VOTRE NOM]"), whatever the display language.
@@ -75,7 +77,7 @@ public:
 Q_SIGNALS:
     // The catalogue's folders changed: the window refreshes.
     void catalogueFoldersChanged();
-    // The profile was saved: previews and forms fill anew.
+    // The profile was saved (saveProfile()): previews and forms fill anew.
     void profileChanged();
 
 private:

@@ -30,12 +30,12 @@ namespace {
 SettingsDialog::OpenMode openMode(qint32 stored)
 {
     switch (stored) {
-    case int(SettingsDialog::OpenMode::ShowNothing):
-        return SettingsDialog::OpenMode::ShowNothing;
+    case int(SettingsDialog::OpenMode::OpenInDefaultApplication):
+        return SettingsDialog::OpenMode::OpenInDefaultApplication;
     case int(SettingsDialog::OpenMode::Ask):
         return SettingsDialog::OpenMode::Ask;
     default:
-        return SettingsDialog::OpenMode::OpenInDefaultApplication;
+        return SettingsDialog::OpenMode::ShowNothing;
     }
 }
 
@@ -112,9 +112,9 @@ QComboBox *SettingsDialog::Private::makeOpenModeBox(const QString &name,
     auto *box = new QComboBox;
     box->setObjectName(name);
     box->setAccessibleName(accessibleName);
+    box->addItem(SettingsDialog::tr("Do nothing more"), int(OpenMode::ShowNothing));
     box->addItem(SettingsDialog::tr("Open it in its application"),
                  int(OpenMode::OpenInDefaultApplication));
-    box->addItem(SettingsDialog::tr("Do nothing more"), int(OpenMode::ShowNothing));
     box->addItem(SettingsDialog::tr("Ask what to do"), int(OpenMode::Ask));
     box->setCurrentIndex(box->findData(int(mode)));
     return box;

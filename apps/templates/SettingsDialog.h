@@ -28,8 +28,8 @@ public:
     // What follows the saving of a filled document, as the store numbers it.
     enum class OpenMode
     {
-        OpenInDefaultApplication = 0, // the desktop's application for its type
-        ShowNothing = 1,
+        ShowNothing = 0,              // the fill form offers Open and Send by Mail
+        OpenInDefaultApplication = 1, // the desktop's application for its type
         Ask = 2,
     };
 

@@ -5,8 +5,8 @@
 
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QSet>
+#include <QStandardPaths>
 
 namespace {
 
@@ -20,7 +20,7 @@ struct AppRun
 // Runs the installed program as a person starts it, with `environment`
 // changed from the test's (which has the test's X server in DISPLAY).
 AppRun runApplication(const QStringList &arguments,
-                   const std::function<void(QProcessEnvironment &)> &change = {})
+                      const std::function<void(QProcessEnvironment &)> &change = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (change)
@@ -90,8 +90,8 @@ TEST_F(ApplicationCommandLine, RefusesWhatItCannotUseWithAReason)
 // bare X session is, it shows the catalogue and writes nothing to stderr.
 TEST_F(ApplicationCommandLine, StartsOnABareXServerWithoutAWordOnStderr)
 {
-    sealTemplate(u"letter.qvd"_s, "Dear [CLIENT NAME],\nyours, [YOUR NAME]\n", u"letter.txt"_s,
-                 2, u"Business Letters"_s, u"letter thanks"_s);
+    sealTemplate(u"letter.qvd"_s, "Dear [CLIENT NAME],\nyours, [YOUR NAME]\n", u"letter.txt"_s, 2,
+                 u"Business Letters"_s, u"letter thanks"_s);
     const QString picture = home.filePath(u"window.png"_s);
     const AppRun run = runApplication(
         {u"--catalogue"_s, templates, u"--search"_s, u"letter"_s, u"--screenshot"_s, picture},

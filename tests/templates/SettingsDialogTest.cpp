@@ -85,7 +85,7 @@ TEST_F(SettingsDialogTest, KeyboardChangesRoundTripThroughStoreAndSettings)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !dialog.findChild<QCheckBox *>(u"autofill"_s)->isChecked(); }, 20000));
     pressAlt(Qt::Key_D);
-    press(Qt::Key_Down); // Do nothing more
+    press(Qt::Key_Down); // Open it in its application
     pressAlt(Qt::Key_S);
     press(Qt::Key_Down);
     press(Qt::Key_Down); // Ask what to do
@@ -116,7 +116,7 @@ TEST_F(SettingsDialogTest, KeyboardChangesRoundTripThroughStoreAndSettings)
     EXPECT_EQ(next.machineTemplatesFolder(), u"/srv/templates"_s);
     EXPECT_FALSE(TipsDialog::showsAtStart(next));
     EXPECT_EQ(SettingsDialog::documentOpenMode(next.prefs()),
-              SettingsDialog::OpenMode::ShowNothing);
+              SettingsDialog::OpenMode::OpenInDefaultApplication);
     EXPECT_EQ(SettingsDialog::spreadSheetOpenMode(next.prefs()), SettingsDialog::OpenMode::Ask);
     EXPECT_FALSE(SettingsDialog::autofillsOnOpen(next.prefs()));
 }
@@ -194,7 +194,7 @@ TEST_F(SettingsDialogTest, UnknownOpenModeIsKept)
     Session session;
     session.prefs().setDocumentOpenMode(7);
     EXPECT_EQ(SettingsDialog::documentOpenMode(session.prefs()),
-              SettingsDialog::OpenMode::OpenInDefaultApplication);
+              SettingsDialog::OpenMode::ShowNothing);
     SettingsDialog dialog(session);
     showAndActivate(dialog);
     turnTipsOff(dialog);
