@@ -67,8 +67,10 @@ void TemplatePreview::showDocument(const TemplateDocument &document,
         if (!placeholders.contains(candidate) && !valueOf.contains(candidate))
             continue;
         cursor.insertText(text.mid(written, open - written), plain);
+        // A profile value of spaces alone (a name with no first or last
+        // name) fills nothing.
         const QString value = valueOf.value(candidate);
-        if (!value.isEmpty()) {
+        if (!value.trimmed().isEmpty()) {
             // What the template will say, marked as the profile's.
             QTextCharFormat format = filled;
             format.setToolTip(tr("%1, from your profile").arg(candidate));

@@ -28,17 +28,6 @@ namespace {
 
 const QStringList kLetter{u"From [YOUR NAME]"_s, u"To [CLIENT NAME]"_s, u"[CLIENT ADDRESS]"_s};
 
-// The paragraphs of the DOCX at `path`, as python-docx reads them.
-QString docxText(const QString &path)
-{
-    const TestSupport::ProcessResult result = runOfficePython(
-        u"import sys, docx\n"
-        "print('\\n'.join(p.text for p in docx.Document(sys.argv[1]).paragraphs))\n"_s,
-        {path});
-    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-    return QString::fromUtf8(result.out).trimmed();
-}
-
 // The entries of `folder`, hidden ones included: what a save left there.
 QStringList entries(const QString &folder)
 {

@@ -4,7 +4,9 @@
 #include "DialogTestSupport.h"
 #include "TemplatesTestSupport.h"
 
+#include "FillDialog.h"
 #include "MainWindow.h"
+#include "ProfileDialog.h"
 #include "Session.h"
 #include "TemplateDocument.h"
 #include "TemplatePreview.h"
@@ -13,6 +15,8 @@
 #include <Quarvel/QVCatalogue.h>
 #include <Quarvel/QVCatalogueModel.h>
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -235,4 +239,85 @@ TEST_F(MainWindowTest, ClosingDuringARefreshStopsItCleanly)
     const QVCatalogue::RefreshReport report = catalogue.refresh();
     EXPECT_TRUE(report.completed) << report.errorString.toStdString();
     EXPECT_EQ(catalogue.entries().size(), 3000);
+}
+
+// The whole job with the keyboard alone: find a template, open the fill
+// form, type the client's name, save; python-docx reads the values back.
+TEST_F(MainWindowTest, FromSearchToASavedDocumentWithTheKeyboardAlone)
+{
+    sealSamples();
+    Session session;
+    session.prefs().setFirstName(u"Ada"_s);
+    session.prefs().setLastName(u"Lovelace"_s);
+    const QString myFiles = home.filePath(u"Documents"_s);
+    session.prefs().setMyFilesPath(myFiles);
+    const auto window = openWindow(session);
+    const auto press = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    };
+
+    press(Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), u"payment"_s);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !window->catalogueModel().isLoading() &&
+                   window->catalogueModel().rowCount() == 1;
+        },
+        kWaitMs));
+    QSignalSpy loaded(window.get(), &MainWindow::documentLoaded);
+    press(Qt::Key_Return); // to the results, the first selected
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, kWaitMs));
+    press(Qt::Key_Return, Qt::ControlModifier); // Fill Template…
+    FillDialog *dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (dialog = window->findChild<FillDialog *>()) && dialog->isVisible(); },
+        kWaitMs));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+
+    // The profile's name first, then the client's fields.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QApplication::focusWidget() &&
+                   QApplication::focusWidget()->objectName() == u"field:[YOUR NAME]"_s;
+        },
+        kWaitMs));
+    press(Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), u"Charles Babbage"_s);
+    press(Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), u"Marylebone"_s);
+    press(Qt::Key_Backtab);
+    press(Qt::Key_Return);
+    const QString saved = QDir(myFiles).filePath(u"invoice.docx"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(saved); }, kWaitMs))
+        << dialog->findChild<QLabel *>(u"status"_s)->text().toStdString();
+    EXPECT_EQ(docxText(saved), u"Invoice from Ada Lovelace\nTo Charles Babbage, Marylebone"_s);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, kWaitMs));
+}
+
+// A profile saved in its dialog fills the preview anew.
+TEST_F(MainWindowTest, TheProfileEditedFillsThePreviewAnew)
+{
+    sealSamples();
+    Session session;
+    const auto window = openWindow(session);
+    QSignalSpy loaded(window.get(), &MainWindow::documentLoaded);
+    table(*window)->setFocus();
+    table(*window)->selectRow(
+        window->catalogueModel().rowOfPath(QDir(templates).filePath(u"letter.qvd"_s)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, kWaitMs));
+    const auto *preview = window->findChild<TemplatePreview *>(u"preview"_s);
+    EXPECT_TRUE(preview->filledPlaceholders().isEmpty());
+
+    QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    ProfileDialog *dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (dialog = window->findChild<ProfileDialog *>()) && dialog->isVisible(); },
+        kWaitMs));
+    session.prefs().setFirstName(u"Grace"_s);
+    session.prefs().setLastName(u"Hopper"_s);
+    QString error;
+    ASSERT_TRUE(session.saveProfile(&error)) << error.toStdString();
+    EXPECT_EQ(preview->filledPlaceholders(), QStringList{u"[YOUR NAME]"_s});
+    EXPECT_TRUE(preview->toPlainText().contains(u"Grace Hopper"_s));
 }

@@ -98,3 +98,14 @@ inline QByteArray makeDocx(const QString &folder, const QStringList &paragraphs)
     QFile::remove(path);
     return bytes;
 }
+
+// The paragraphs of the DOCX at `path`, as python-docx reads them.
+inline QString docxText(const QString &path)
+{
+    const TestSupport::ProcessResult result = runOfficePython(
+        u"import sys, docx\n"
+        "print('\\n'.join(p.text for p in docx.Document(sys.argv[1]).paragraphs))\n"_s,
+        {path});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    return QString::fromUtf8(result.out).trimmed();
+}
