@@ -68,14 +68,14 @@ Authorization::Status Authorization::copyRights(AuthorizationRef reference, cons
 Authorization::Status Authorization::executeWithPrivileges(AuthorizationRef reference,
                                                            const QString &tool,
                                                            const QStringList &arguments,
-                                                           qint64 *pid)
+                                                           qint64 *pid, int standardError)
 {
     if (reference == nullptr)
         return InvalidReference;
     if (!reference->granted)
         return Denied;
     qint64 child = 0;
-    const Status status = reference->backend->launch(tool, arguments, &child);
+    const Status status = reference->backend->launch(tool, arguments, &child, standardError);
     if (status == Success && pid != nullptr)
         *pid = child;
     return status;

@@ -67,9 +67,13 @@ public:
     /// Starts `tool` with `arguments` and administrator rights, as a child
     /// process of this process, without waiting for it. Its process id goes to
     /// *pid when pid is given, so that the caller can wait for exactly that
-    /// child (waitpid). The right must have been granted to `reference`.
+    /// child (waitpid). Its standard error is the descriptor `standardError`
+    /// (the writing end of a pipe, say), or this process's own when it is -1;
+    /// what starts it (pkexec) writes its own complaints there too. The right
+    /// must have been granted to `reference`.
     static Status executeWithPrivileges(AuthorizationRef reference, const QString &tool,
-                                        const QStringList &arguments, qint64 *pid = nullptr);
+                                        const QStringList &arguments, qint64 *pid = nullptr,
+                                        int standardError = -1);
 
     /// Releases `reference`; a null reference is fine. Its rights are no
     /// longer held by it; once no reference of this process holds the right,

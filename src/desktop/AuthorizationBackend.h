@@ -21,9 +21,10 @@ public:
     virtual Authorization::Status obtainAdminRight(const QString &value,
                                                    bool interactionAllowed) = 0;
     /// Starts `tool` with administrator rights as a child of this process and
-    /// stores its process id in *pid.
+    /// stores its process id in *pid. Its standard error is the descriptor
+    /// `standardError`, or this process's own when it is -1.
     virtual Authorization::Status launch(const QString &tool, const QStringList &arguments,
-                                         qint64 *pid) = 0;
+                                         qint64 *pid, int standardError) = 0;
     /// Called when a reference that used this backend is freed.
     virtual void release() {}
 };

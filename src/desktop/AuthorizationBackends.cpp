@@ -20,9 +20,9 @@ Authorization::Status RootBackend::obtainAdminRight(const QString &value, bool i
 }
 
 Authorization::Status RootBackend::launch(const QString &tool, const QStringList &arguments,
-                                          qint64 *pid)
+                                          qint64 *pid, int standardError)
 {
-    const std::optional<qint64> child = ChildProcess::spawn(tool, arguments);
+    const std::optional<qint64> child = ChildProcess::spawn(tool, arguments, standardError);
     if (!child)
         return Authorization::ToolExecuteFailure;
     *pid = *child;

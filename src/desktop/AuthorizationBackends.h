@@ -19,8 +19,8 @@ class RootBackend : public AuthorizationBackend
 {
 public:
     Authorization::Status obtainAdminRight(const QString &value, bool interactionAllowed) override;
-    Authorization::Status launch(const QString &tool, const QStringList &arguments,
-                                 qint64 *pid) override;
+    Authorization::Status launch(const QString &tool, const QStringList &arguments, qint64 *pid,
+                                 int standardError) override;
 };
 
 } // namespace AuthorizationBackends

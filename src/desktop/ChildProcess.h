@@ -4,9 +4,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Programs started as direct children of this process, so that the caller
@@ -14,9 +16,11 @@
 namespace ChildProcess {
 
 // Starts `program` (a path, not looked up on PATH) with `arguments`, both
-// passed in the file-system encoding, with no shell. The child's process id,
-// or nothing when it could not be started.
-std::optional<qint64> spawn(const QString &program, const QStringList &arguments);
+// passed in the file-system encoding, with no shell. Its standard error is
+// the descriptor `standardError`, or this process's own when it is -1. The
+// child's process id, or nothing when it could not be started.
+std::optional<qint64> spawn(const QString &program, const QStringList &arguments,
+                            int standardError = -1);
 
 // Waits for the child `pid` to end and returns its exit status, or -1 when
 // it was killed by a signal or is not a child of this process.
@@ -45,5 +49,14 @@ struct Outcome
 // output open. Nothing, with `error` set, when it cannot be started.
 std::optional<Outcome> run(const QString &program, const QStringList &arguments, qint64 maxOutput,
                            QString *error);
+
+// Runs a program whose standard error is a pipe of this process's: `start`
+// starts it with the pipe's writing end as its standard error and returns its
+// process id (a child of this process). Each piece it writes goes to `take`
+// as it comes, until the program has ended; then the program is waited for.
+// Its exit status, or -1 when it could not be started or a signal ended it.
+// Nothing is kept here: `take` decides what to keep of it.
+int runWithErrorsTo(const std::function<std::optional<qint64>(int standardError)> &start,
+                    const std::function<void(QByteArrayView)> &take);
 
 } // namespace ChildProcess

@@ -206,13 +206,16 @@ Authorization::Status PolkitBackend::obtainAdminRight(const QString &value, bool
 }
 
 Authorization::Status PolkitBackend::launch(const QString &tool, const QStringList &arguments,
-                                            qint64 *pid)
+                                            qint64 *pid, int standardError)
 {
     const QString helper = privilegedHelperPath();
     if (helper.isEmpty())
         return Authorization::ToolExecuteFailure;
+    // pkexec, the helper and the tool all keep the standard error they are
+    // given, so the tool writes where this process would have it write; the
+    // caller reads nothing it could not have read on its own standard error.
     const std::optional<qint64> child =
-        ChildProcess::spawn(kPkexec, pkexecArguments(helper, tool, arguments));
+        ChildProcess::spawn(kPkexec, pkexecArguments(helper, tool, arguments), standardError);
     if (!child)
         return Authorization::ToolExecuteFailure;
     *pid = *child;

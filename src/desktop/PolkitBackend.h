@@ -44,8 +44,8 @@ public:
                   std::chrono::milliseconds timeout);
 
     Authorization::Status obtainAdminRight(const QString &value, bool interactionAllowed) override;
-    Authorization::Status launch(const QString &tool, const QStringList &arguments,
-                                 qint64 *pid) override;
+    Authorization::Status launch(const QString &tool, const QStringList &arguments, qint64 *pid,
+                                 int standardError) override;
     // Revokes the authorization polkit kept for this process, once no other
     // reference of this process holds the right.
     void release() override;

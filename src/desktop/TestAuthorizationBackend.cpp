@@ -63,14 +63,15 @@ Authorization::Status TestAuthorizationBackend::obtainAdminRight(const QString &
 }
 
 Authorization::Status TestAuthorizationBackend::launch(const QString &tool,
-                                                       const QStringList &arguments, qint64 *pid)
+                                                       const QStringList &arguments, qint64 *pid,
+                                                       int standardError)
 {
     {
         const QMutexLocker locker(&d->mutex);
         d->launches.append(QStringList{tool} + arguments);
     }
     // As the current user: this backend never raises privileges.
-    const std::optional<qint64> child = ChildProcess::spawn(tool, arguments);
+    const std::optional<qint64> child = ChildProcess::spawn(tool, arguments, standardError);
     if (!child)
         return Authorization::ToolExecuteFailure;
     *pid = *child;

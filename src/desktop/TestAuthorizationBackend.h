@@ -30,8 +30,8 @@ public:
     int releases() const;
 
     Authorization::Status obtainAdminRight(const QString &value, bool interactionAllowed) override;
-    Authorization::Status launch(const QString &tool, const QStringList &arguments,
-                                 qint64 *pid) override;
+    Authorization::Status launch(const QString &tool, const QStringList &arguments, qint64 *pid,
+                                 int standardError) override;
     void release() override;
 
 private:

@@ -129,6 +129,16 @@ public:
     /// nothing. Paths are standardized: '~' is the home folder, '.', doubled
     /// and trailing '/' go, '..' is resolved, and a relative path is taken
     /// from the current folder. Both block until the extractor has ended.
+    ///
+    /// What the extractor and "rm" write on their standard error is read by
+    /// the library and never reaches the application's. When the extractor
+    /// fails, errorString() gives the reason followed by the extractor's own
+    /// message that says most about it: "the archive is damaged: NAME:
+    /// checksum error; the file was removed". That is its first message, or,
+    /// when it did worse than skip unsafe members, its first message about
+    /// anything else; it is one line of at most 200 characters, whose control
+    /// characters are shown as U+FFFD. Only those messages are kept, however
+    /// much the extractor writes.
 
     /// As the current user. True when the extractor ran and exited with 0;
     /// false at once when the extractor is missing (nothing is deleted).

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 #include <Quarvel/private/ChildProcess.h>
 #include <Quarvel/private/ExtractorLocation.h>
+#include <Quarvel/private/ExtractorMessages.h>
 #include <Quarvel/private/LibraryPrograms.h>
 #include <Quarvel/private/StandardizedPath.h>
 #include <Quarvel/private/SystemFailure.h>
@@ -45,54 +46,66 @@ bool hasPaths(const QString &archive, const QString &destination)
     return !archive.isEmpty() && !destination.isEmpty();
 }
 
-// Records why the extractor, which has printed its own messages, failed.
-bool extractorFailed(int status)
+// What a program that extractFile() started did: its exit status (-1 when
+// it could not be run or a signal ended it), and what it said of a failure.
+struct Ran
 {
-    qCDebug(lcDesktop) << "the extractor exited with" << status;
+    int status = -1;
+    QString detail;
+};
+
+// Why the extractor failed with `status`.
+QString extractorFailure(int status)
+{
     switch (status) {
     case -1:
-        return SystemFailure::fail(u"the extractor could not be run, or was stopped"_s);
+        return u"the extractor could not be run, or was stopped"_s;
     case 1:
-        return SystemFailure::fail(u"some members were skipped as unsafe"_s);
+        return u"some members were skipped as unsafe"_s;
     case 3:
-        return SystemFailure::fail(u"the archive is damaged"_s);
+        return u"the archive is damaged"_s;
     case 5:
-        return SystemFailure::fail(u"the files could not be written, or would not fit"_s);
+        return u"the files could not be written, or would not fit"_s;
     case 6:
-        return SystemFailure::fail(u"the archive cannot be opened"_s);
+        return u"the archive cannot be opened"_s;
     case 9:
-        return SystemFailure::fail(u"a file or folder could not be created"_s);
+        return u"a file or folder could not be created"_s;
     case 10:
-        return SystemFailure::fail(u"the archive holds no files to extract"_s);
+        return u"the archive holds no files to extract"_s;
     case 11:
-        return SystemFailure::fail(u"encrypted archives are not supported"_s);
+        return u"encrypted archives are not supported"_s;
     default:
-        return SystemFailure::fail(u"the extractor failed with status %1"_s.arg(status));
+        return u"the extractor failed with status %1"_s.arg(status);
     }
 }
 
-// Runs `program` as the user and waits for it: its exit status, or -1.
-int runAsUser(const QString &program, const QStringList &arguments)
+// Records why the extractor failed, followed by its own message that says
+// most about it.
+bool extractorFailed(const Ran &ran)
 {
-    const std::optional<qint64> pid = ChildProcess::spawn(program, arguments);
-    return pid ? ChildProcess::wait(*pid) : -1;
+    qCDebug(lcDesktop) << "the extractor exited with" << ran.status << ran.detail;
+    const QString reason = extractorFailure(ran.status);
+    return SystemFailure::fail(ran.detail.isEmpty() ? reason : reason + u": "_s + ran.detail);
 }
 
-// The same with `rights`; each launch is waited for by its own process id,
-// so another child of the application that ends meanwhile is left alone.
-int runWithRights(AuthorizationRef rights, const QString &program, const QStringList &arguments)
+// Starts a program with its standard error on the given descriptor: its
+// process id, or nothing.
+using Start = std::function<std::optional<qint64>(const QString &program,
+                                                  const QStringList &arguments, int standardError)>;
+
+// Runs `program` with `start` and waits for exactly that child, so that
+// another child of the application that ends meanwhile is left alone. What
+// it writes on its standard error is read here and never reaches the
+// application's; only what ExtractorMessages keeps of it stays.
+Ran run(const Start &start, const QString &program, const QStringList &arguments)
 {
-    qint64 pid = 0;
-    if (Authorization::executeWithPrivileges(rights, program, arguments, &pid) !=
-        Authorization::Success)
-        return -1;
-    return ChildProcess::wait(pid);
+    ExtractorMessages messages;
+    const int status = ChildProcess::runWithErrorsTo(
+        [&](int standardError) { return start(program, arguments, standardError); },
+        [&messages](QByteArrayView piece) { messages.append(piece); });
+    return {status, messages.detail(status)};
 }
 
-// Checks the archive, deletes `deletePath`, extracts, with `run` starting
-// each program. The deletion replaces an old copy with the archive's
-// content, so it comes only once the archive is known to open, list and
-// fit: a bad archive leaves the old copy in place.
 bool missingExtractor()
 {
     const QString programs = LibraryPrograms::folder();
@@ -100,20 +113,25 @@ bool missingExtractor()
         programs.isNull() ? u"its programs' folder"_s : programs));
 }
 
-bool checkDeleteAndExtract(const std::function<int(const QString &, const QStringList &)> &run,
-                           const QString &extractor, const QString &archive,
+// Checks the archive, deletes `deletePath`, extracts, with `start` starting
+// each program. The deletion replaces an old copy with the archive's
+// content, so it comes only once the archive is known to open, list and
+// fit: a bad archive leaves the old copy in place.
+
+bool checkDeleteAndExtract(const Start &start, const QString &extractor, const QString &archive,
                            const QString &destination, const QString &deletePath)
 {
     if (!deletePath.isEmpty()) {
-        if (const int status = run(extractor, extractorArguments(u"t"_s, archive, destination));
-            status != 0)
-            return extractorFailed(status);
+        if (const Ran checked =
+                run(start, extractor, extractorArguments(u"t"_s, archive, destination));
+            checked.status != 0)
+            return extractorFailed(checked);
         // Its result does not matter: a failed deletion does not stop the
         // extraction.
-        run(kRemove, removeArguments(deletePath));
+        run(start, kRemove, removeArguments(deletePath));
     }
-    const int status = run(extractor, extractorArguments(u"x"_s, archive, destination));
-    return status == 0 || extractorFailed(status);
+    const Ran extracted = run(start, extractor, extractorArguments(u"x"_s, archive, destination));
+    return extracted.status == 0 || extractorFailed(extracted);
 }
 
 } // namespace
@@ -126,7 +144,7 @@ bool System::extractFile(const QString &archive, const QString &destination,
         return missingExtractor();
     if (!hasPaths(archive, destination))
         return SystemFailure::fail(u"no archive or no destination was given"_s);
-    return checkDeleteAndExtract(runAsUser, extractor, archive, destination, deletePath);
+    return checkDeleteAndExtract(ChildProcess::spawn, extractor, archive, destination, deletePath);
 }
 
 bool System::extractFile(const QString &archive, const QString &destination,
@@ -140,8 +158,13 @@ bool System::extractFile(const QString &archive, const QString &destination,
     const HeldRights rights = HeldRights::borrowOrRequest(reference, extractor);
     if (!rights.isUsable())
         return SystemFailure::fail(u"administrator rights were refused"_s);
-    const auto run = [&rights](const QString &program, const QStringList &arguments) {
-        return runWithRights(rights.reference(), program, arguments);
+    const auto start = [&rights](const QString &program, const QStringList &arguments,
+                                 int standardError) -> std::optional<qint64> {
+        qint64 pid = 0;
+        if (Authorization::executeWithPrivileges(rights.reference(), program, arguments, &pid,
+                                                 standardError) != Authorization::Success)
+            return std::nullopt;
+        return pid;
     };
-    return checkDeleteAndExtract(run, extractor, archive, destination, deletePath);
+    return checkDeleteAndExtract(start, extractor, archive, destination, deletePath);
 }

@@ -244,11 +244,11 @@ TEST(RootBackend, LaunchesAsRootAndHandsOverTheChild)
     AuthorizationBackends::RootBackend backend;
     EXPECT_EQ(backend.obtainAdminRight(tool.path(), false), Authorization::Success);
     qint64 pid = 0;
-    ASSERT_EQ(backend.launch(tool.path(), {u"x"_s, u"Été"_s}, &pid), Authorization::Success);
+    ASSERT_EQ(backend.launch(tool.path(), {u"x"_s, u"Été"_s}, &pid, -1), Authorization::Success);
     EXPECT_EQ(ChildProcess::wait(pid), 3);
     EXPECT_EQ(tool.userId(), u"0"_s);
     EXPECT_EQ(tool.arguments(), (QStringList{u"x"_s, u"Été"_s}));
-    EXPECT_EQ(backend.launch(folder.filePath(u"missing"_s), {}, &pid),
+    EXPECT_EQ(backend.launch(folder.filePath(u"missing"_s), {}, &pid, -1),
               Authorization::ToolExecuteFailure);
 }
 

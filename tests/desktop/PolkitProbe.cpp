@@ -51,7 +51,7 @@ const QString kAgentPath = u"/org/quarvel/TestAgent"_s;
 int launchAndWait(PolkitBackend &backend, const QString &tool, const QStringList &arguments)
 {
     qint64 pid = 0;
-    if (backend.launch(tool, arguments, &pid) != Authorization::Success)
+    if (backend.launch(tool, arguments, &pid, -1) != Authorization::Success)
         return -1;
     return ChildProcess::wait(pid);
 }

@@ -3,6 +3,7 @@
 #include "QtPrinters.h"
 #include "RecordingTool.h"
 #include "ScopedEnvironment.h"
+#include "StandardErrorCapture.h"
 
 #include <Quarvel/Authorization.h>
 #include <Quarvel/private/ChildProcess.h>
@@ -236,6 +237,63 @@ TEST_F(Extraction, AnEmptyPathToDeleteDeletesNothing)
     // No archive or no destination: nothing to run.
     EXPECT_FALSE(System::extractFile(QString(), path(u"out"_s), QString()));
     EXPECT_FALSE(System::extractFile(path(u"a.rar"_s), u""_s, QString(), nullptr));
+}
+
+// What the extractor writes on its standard error completes the reason and
+// never reaches the application's, as the user and with rights; of a flood
+// of messages only one line is kept.
+TEST_F(Extraction, TheExtractorsOwnMessageCompletesTheReason)
+{
+    const QString skipped = u"unrar: ../x: skipped: the path leads outside the destination"_s;
+    const QString flood = u"yes '%1' | head -n 200000"_s.arg(skipped);
+    struct Case
+    {
+        const char *name;
+        int status;
+        QString messages; // shell text whose standard output goes to stderr
+        QString expected;
+    };
+    const Case cases[] = {
+        {"silent", 3, QString(), u"the archive is damaged"_s},
+        {"only skipped members: the first of them", 1,
+         u"echo '%1'; echo 'unrar: ../y: skipped: an absolute path'"_s.arg(skipped),
+         u"some members were skipped as unsafe: ../x: skipped: the path leads outside the "
+         u"destination"_s},
+        {"the damage after a flood of skipped members", 3,
+         flood + u"; echo; echo 'unrar: a.txt: checksum error; the file was removed'"_s,
+         u"the archive is damaged: a.txt: checksum error; the file was removed"_s},
+        {"a flood of skipped members", 1, flood,
+         u"some members were skipped as unsafe: ../x: skipped: the path leads outside the "
+         u"destination"_s},
+        {"a last message without its newline", 6,
+         u"printf 'unrar: cannot open a.rar: Permission denied'"_s,
+         u"the archive cannot be opened: cannot open a.rar: Permission denied"_s},
+        {"not from the extractor", 127, u"echo 'Error executing command: Not authorized'"_s,
+         u"the extractor failed with status 127: Error executing command: Not authorized"_s},
+        {"control and format characters", 3,
+         uR"(printf 'unrar: \033[31mred\342\200\256fdp.exe\r: checksum error\n')"_s,
+         u"the archive is damaged: \uFFFD[31mred\uFFFDfdp.exe\uFFFD: checksum error"_s},
+        {"a message longer than a line is kept", 3,
+         u"printf 'unrar: %s: checksum error\\n' \"$(yes é | head -n 50000 | tr -d '\\n')\""_s,
+         u"the archive is damaged: "_s + QString(199, u'é') + u'…'},
+    };
+    for (const Case &row : cases) {
+        useExtractor(row.status,
+                     u"{ %1; } >&2"_s.arg(row.messages.isEmpty() ? u":"_s : row.messages));
+        for (const bool privileged : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (privileged ? " with rights" : " as the user"));
+            StandardErrorCapture standardError;
+            ASSERT_TRUE(standardError.isCapturing());
+            const bool extracted =
+                privileged
+                    ? System::extractFile(path(u"a.rar"_s), path(u"out"_s), QString(), nullptr)
+                    : System::extractFile(path(u"a.rar"_s), path(u"out"_s), QString());
+            const QByteArray written = standardError.text();
+            EXPECT_FALSE(extracted);
+            EXPECT_EQ(System::errorString(), row.expected);
+            EXPECT_EQ(written, QByteArray());
+        }
+    }
 }
 
 // The privileged variant waits for its own children by their process ids: a

@@ -5,6 +5,7 @@
 // resources, as the user and with rights from the test backend (which starts
 // programs as the current user and never raises privileges).
 
+#include "StandardErrorCapture.h"
 #include "UnrarFixture.h"
 
 #include <Quarvel/Authorization.h>
@@ -107,6 +108,52 @@ TEST_P(LibraryExtraction, NothingIsWrittenOutsideTheDestination)
 
     EXPECT_EQ(outsideDestination(), before);
     EXPECT_EQ(TestSupport::readAll(inDestination(u"fine.txt"_s)), "fine\n");
+}
+
+// The extractor's own message completes the reason, and what it writes
+// never reaches the application's standard error.
+TEST_P(LibraryExtraction, AFailureSaysWhatTheExtractorSaid)
+{
+    const QJsonObject damaged =
+        with(file(u"damaged.txt"_s, u"damaged content\n"_s), u"badCrc"_s, true);
+    const QJsonObject climbing = file(u"../outside/keep.txt"_s, u"overwritten\n"_s);
+    // A hostile archive: thousands of members that each earn a message, and
+    // then the damage.
+    QJsonArray hostile;
+    for (int i = 0; i < 5000; ++i)
+        hostile.append(file(u"../outside/%1.txt"_s.arg(i), QString()));
+    hostile.append(damaged);
+    struct Case
+    {
+        const char *name;
+        QString format;
+        QJsonArray members;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"a damaged member",
+         u"rar4"_s,
+         {damaged},
+         u"the archive is damaged: damaged.txt: checksum error; the file was removed"_s},
+        {"a climbing member",
+         u"rar5"_s,
+         {climbing, file(u"fine.txt"_s, u"fine\n"_s)},
+         u"some members were skipped as unsafe: ../outside/keep.txt: skipped: the path leads "
+         u"outside the destination"_s},
+        {"damage after many climbing members", u"rar5"_s, hostile,
+         u"the archive is damaged: damaged.txt: checksum error; the file was removed"_s},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString archive = writeArchive(u"archive.rar"_s, row.format, row.members);
+        StandardErrorCapture standardError;
+        ASSERT_TRUE(standardError.isCapturing());
+        const bool extracted = extract(archive, destination(), QString());
+        const QByteArray written = standardError.text();
+        EXPECT_FALSE(extracted);
+        EXPECT_EQ(System::errorString(), row.expected);
+        EXPECT_EQ(written, QByteArray());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AsTheUserAndWithRights, LibraryExtraction, ::testing::Bool(),
