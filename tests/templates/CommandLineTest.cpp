@@ -64,6 +64,36 @@ TEST_F(ApplicationCommandLine, AnswersHelpAndVersionWithoutADisplay)
     EXPECT_EQ(version.out, "quarvel-templates " QUARVEL_VERSION "\n");
 }
 
+// The program finds its translations in its resources and speaks the
+// user's language, with no display; English to a user who puts English
+// before another language.
+TEST_F(ApplicationCommandLine, SpeaksTheUsersLanguage)
+{
+    const struct
+    {
+        const char *language;
+        const char *lang;
+        QByteArray description;
+    } cases[] = {
+        {"fr", "fr_FR.UTF-8", "Trouve, prévisualise et remplit des modèles"},
+        {"es", "es_ES.UTF-8", "Busca, muestra y rellena plantillas"},
+        {"zh_CN", "zh_CN.UTF-8", "查找、预览和填写商务文档模板"},
+        {"en:fr", "fr_FR.UTF-8", "Finds, previews and fills business-document templates"},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.language);
+        const AppRun help = runApplication({u"--help"_s}, [&](QProcessEnvironment &environment) {
+            withoutDisplay(environment);
+            environment.remove(u"LC_ALL"_s);
+            environment.remove(u"LC_MESSAGES"_s);
+            environment.insert(u"LANGUAGE"_s, QString::fromLatin1(row.language));
+            environment.insert(u"LANG"_s, QString::fromLatin1(row.lang));
+        });
+        EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
+        EXPECT_TRUE(help.out.contains(row.description)) << help.out.toStdString();
+    }
+}
+
 TEST_F(ApplicationCommandLine, RefusesWhatItCannotUseWithAReason)
 {
     const struct
