@@ -104,10 +104,11 @@ set(CPACK_COMPONENT_APPLICATION_DISPLAY_NAME "Quarvel Templates")
 set(CPACK_DEBIAN_APPLICATION_PACKAGE_NAME quarvel-templates)
 set(CPACK_DEBIAN_APPLICATION_PACKAGE_SECTION office)
 set(CPACK_COMPONENT_APPLICATION_DEPENDS runtime)
-# LibreOffice makes the PDFs and xdg-utils opens them and the mail; the
-# application works without them and says what is missing.
+# LibreOffice makes the PDFs, xdg-utils opens them and the mail, and Qt's
+# own translations name the standard buttons; the application works without
+# them and says what is missing.
 set(CPACK_DEBIAN_APPLICATION_PACKAGE_RECOMMENDS
-    "libreoffice-writer-nogui | libreoffice-writer, libreoffice-calc-nogui | libreoffice-calc, xdg-utils")
+    "libreoffice-writer-nogui | libreoffice-writer, libreoffice-calc-nogui | libreoffice-calc, xdg-utils, qt6-translations-l10n")
 set(CPACK_COMPONENT_APPLICATION_DESCRIPTION
     "Find, fill and send business-document templates
 Quarvel Templates keeps a catalogue of business-document templates (letters,

@@ -317,7 +317,7 @@ void MainWindow::Private::buildWindow()
     progress->setMaximumWidth(200);
     progress->hide();
     q->statusBar()->addPermanentWidget(progress);
-    stopButton = new QPushButton(MainWindow::tr("S&top"));
+    stopButton = new QPushButton(MainWindow::tr("Sto&p"));
     stopButton->setObjectName(u"stopRefresh"_s);
     stopButton->setAccessibleName(MainWindow::tr("Stop the catalogue's refresh"));
     stopButton->hide();

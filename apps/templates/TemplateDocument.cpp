@@ -11,15 +11,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TemplateDocument", text);
-}
-
-} // namespace
-
 TemplateDocument TemplateDocument::load(const QString &path, const QString &passphrase)
 {
     TemplateDocument result;

@@ -6,6 +6,7 @@
 #include <Quarvel/TemplateFiller.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,9 @@
 // value the window keeps.
 struct TemplateDocument
 {
+    Q_DECLARE_TR_FUNCTIONS(TemplateDocument)
+
+public:
     // The envelope's path.
     QString path;
     // The document's name as the record gives it ("letter.docx"), with the

@@ -662,10 +662,6 @@
         <translation>Progreso de la actualización del catálogo</translation>
     </message>
     <message>
-        <source>S&amp;top</source>
-        <translation>De&amp;tener</translation>
-    </message>
-    <message>
         <source>Stop the catalogue&apos;s refresh</source>
         <translation>Detener la actualización del catálogo</translation>
     </message>
@@ -756,6 +752,10 @@
     <message>
         <source>Your settings could not be saved: %1</source>
         <translation>No se pudieron guardar sus ajustes: %1</translation>
+    </message>
+    <message>
+        <source>Sto&amp;p</source>
+        <translation>De&amp;tener</translation>
     </message>
 </context>
 <context>

@@ -662,10 +662,6 @@
         <translation>Progression de l’actualisation du catalogue</translation>
     </message>
     <message>
-        <source>S&amp;top</source>
-        <translation>Arrê&amp;ter</translation>
-    </message>
-    <message>
         <source>Stop the catalogue&apos;s refresh</source>
         <translation>Arrêter l’actualisation du catalogue</translation>
     </message>
@@ -756,6 +752,10 @@
     <message>
         <source>Your settings could not be saved: %1</source>
         <translation>Vos réglages n’ont pas pu être enregistrés&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Sto&amp;p</source>
+        <translation>Arrê&amp;ter</translation>
     </message>
 </context>
 <context>

@@ -659,10 +659,6 @@
         <translation>目录刷新进度</translation>
     </message>
     <message>
-        <source>S&amp;top</source>
-        <translation>停止(&amp;S)</translation>
-    </message>
-    <message>
         <source>Stop the catalogue&apos;s refresh</source>
         <translation>停止刷新目录</translation>
     </message>
@@ -753,6 +749,10 @@
     <message>
         <source>Your settings could not be saved: %1</source>
         <translation>无法保存您的设置：%1</translation>
+    </message>
+    <message>
+        <source>Sto&amp;p</source>
+        <translation>停止(&amp;P)</translation>
     </message>
 </context>
 <context>
