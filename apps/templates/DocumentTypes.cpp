@@ -23,7 +23,8 @@ constexpr Type kTypes[] = {
     {2, QT_TRANSLATE_NOOP("DocumentTypes", "Letter"), 0x2e9e6a},
     {3, QT_TRANSLATE_NOOP("DocumentTypes", "Quote"), 0xd08a1e},
     {4, QT_TRANSLATE_NOOP("DocumentTypes", "Contract"), 0xb8505c},
-    {5, QT_TRANSLATE_NOOP("DocumentTypes", "Spreadsheet"), 0x8a62c0},
+    {5, QT_TRANSLATE_NOOP("DocumentTypes", "Invoice"), 0x8a62c0},
+    {6, QT_TRANSLATE_NOOP("DocumentTypes", "Spreadsheet"), 0x1e9aa8},
 };
 constexpr QRgb kOtherColour = 0x808080;
 

@@ -100,6 +100,7 @@ public:
     QStackedWidget *listStack = nullptr;
     QTableView *table = nullptr;
     QLabel *message = nullptr;
+    QLabel *documentTitle = nullptr;
     QList<QVHyperlink *> links;
     TemplatePreview *preview = nullptr;
     QPushButton *fillButton = nullptr;
@@ -239,9 +240,10 @@ void MainWindow::Private::buildWindow()
     for (const int column : {int(QVCatalogueModel::SizeColumn), int(QVCatalogueModel::PathColumn),
                              int(QVCatalogueModel::ExtensionColumn)})
         table->hideColumn(column);
-    table->setColumnWidth(QVCatalogueModel::FileNameColumn, 220);
-    table->setColumnWidth(QVCatalogueModel::CategoryColumn, 140);
-    table->setColumnWidth(QVCatalogueModel::KeywordsColumn, 200);
+    table->setColumnWidth(QVCatalogueModel::FileNameColumn, 200);
+    table->setColumnWidth(QVCatalogueModel::CategoryColumn, 130);
+    table->setColumnWidth(QVCatalogueModel::KeywordsColumn, 160);
+    table->setColumnWidth(QVCatalogueModel::DocumentTypeColumn, 100);
     listStack->addWidget(table);
 
     auto *messagePage = new QWidget;
@@ -278,6 +280,11 @@ void MainWindow::Private::buildWindow()
     preview->setAccessibleName(MainWindow::tr("Preview of the template"));
     previewLabel->setBuddy(preview);
     rightLayout->addWidget(previewLabel);
+    documentTitle = new QLabel;
+    documentTitle->setObjectName(u"documentTitle"_s);
+    documentTitle->setWordWrap(true);
+    documentTitle->setTextFormat(Qt::PlainText);
+    rightLayout->addWidget(documentTitle);
     rightLayout->addWidget(preview, 1);
     fillButton = new QPushButton(MainWindow::tr("Fill Template…"));
     fillButton->setObjectName(u"fill"_s);
@@ -497,6 +504,7 @@ void MainWindow::Private::selectionChanged()
     document = TemplateDocument();
     fillAction->setEnabled(false);
     fillButton->setEnabled(false);
+    documentTitle->clear();
     if (path.isEmpty()) {
         preview->showMessage(MainWindow::tr("Select a template to see its text."));
         Q_EMIT q->documentLoaded();
@@ -530,6 +538,7 @@ void MainWindow::Private::showDocument()
     if (document.path.isEmpty())
         return;
     if (!document.isValid()) {
+        documentTitle->clear();
         preview->showMessage(
             MainWindow::tr("This template cannot be opened: %1").arg(document.errorString));
         fillAction->setEnabled(false);
@@ -537,6 +546,11 @@ void MainWindow::Private::showDocument()
         return;
     }
     preview->showDocument(document, session.profileValues());
+    documentTitle->setText(
+        MainWindow::tr("%1 (%2): %3 placeholders, %4 from your profile")
+            .arg(document.documentName, TemplateFiller::formatName(document.format))
+            .arg(document.placeholders.size())
+            .arg(preview->filledPlaceholders().size()));
     fillAction->setEnabled(true);
     fillButton->setEnabled(true);
 }

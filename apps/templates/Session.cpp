@@ -9,8 +9,11 @@
 #include <Quarvel/QVCatalogue.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -73,8 +76,24 @@ bool Session::saveProfile(QString *error)
 
 TemplateFiller::Replacements Session::profileValues() const
 {
-    return TemplateFiller::autoFillReplacements(d->prefs, u"English"_s) +
-           TemplateFiller::autoFillReplacements(d->prefs, u"French"_s);
+    TemplateFiller::Replacements values =
+        TemplateFiller::autoFillReplacements(d->prefs, u"English"_s) +
+        TemplateFiller::autoFillReplacements(d->prefs, u"French"_s);
+    // The profile joins its fields with spaces and commas whether they are
+    // set or not: a profile without a province gives "London, , SW1Y 4JH"
+    // as the complete address, and one without an address ", , , ,". The
+    // empty parts go; a value of nothing else gives nothing, so its
+    // placeholder shows as still to be filled.
+    static const QRegularExpression emptyParts(u"(,\\s*)+(?=,)|^[\\s,]+|[\\s,]+$"_s);
+    for (TemplateFiller::Replacement &replacement : values) {
+        replacement.value = replacement.value.replace(emptyParts, QString());
+        const bool onlySeparators =
+            std::all_of(replacement.value.cbegin(), replacement.value.cend(),
+                        [](QChar c) { return c.isSpace() || c == u',' || c == u'.' || c == u':'; });
+        if (onlySeparators)
+            replacement.value.clear();
+    }
+    return values;
 }
 
 std::optional<QString> Session::passphrase(QWidget *parent)

@@ -27,6 +27,10 @@
         <source>Other</source>
         <translation>Otro</translation>
     </message>
+    <message>
+        <source>Invoice</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FillDialog</name>
@@ -756,6 +760,10 @@
     <message>
         <source>Sto&amp;p</source>
         <translation>De&amp;tener</translation>
+    </message>
+    <message>
+        <source>%1 (%2): %3 placeholders, %4 from your profile</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

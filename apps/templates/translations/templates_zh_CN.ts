@@ -27,6 +27,10 @@
         <source>Other</source>
         <translation>其他</translation>
     </message>
+    <message>
+        <source>Invoice</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FillDialog</name>
@@ -753,6 +757,10 @@
     <message>
         <source>Sto&amp;p</source>
         <translation>停止(&amp;P)</translation>
+    </message>
+    <message>
+        <source>%1 (%2): %3 placeholders, %4 from your profile</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
