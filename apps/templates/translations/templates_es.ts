@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>Invoice</source>
-        <translation type="unfinished"></translation>
+        <translation>Factura</translation>
     </message>
 </context>
 <context>
@@ -763,7 +763,7 @@
     </message>
     <message>
         <source>%1 (%2): %3 placeholders, %4 from your profile</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (%2): %3 marcadores, %4 tomados de su perfil</translation>
     </message>
 </context>
 <context>

@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>Invoice</source>
-        <translation type="unfinished"></translation>
+        <translation>Facture</translation>
     </message>
 </context>
 <context>
@@ -763,7 +763,7 @@
     </message>
     <message>
         <source>%1 (%2): %3 placeholders, %4 from your profile</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (%2)&#xa0;: %3 champs à remplir, dont %4 tirés de votre profil</translation>
     </message>
 </context>
 <context>

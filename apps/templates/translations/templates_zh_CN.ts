@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>Invoice</source>
-        <translation type="unfinished"></translation>
+        <translation>发票</translation>
     </message>
 </context>
 <context>
@@ -760,7 +760,7 @@
     </message>
     <message>
         <source>%1 (%2): %3 placeholders, %4 from your profile</source>
-        <translation type="unfinished"></translation>
+        <translation>%1（%2）：%3 个占位符，其中 %4 个来自您的个人资料</translation>
     </message>
 </context>
 <context>
