@@ -186,7 +186,16 @@ QVCatalogueModel::QVCatalogueModel(const QString &indexPath, QObject *parent)
     : QAbstractTableModel(parent), d(std::make_unique<Private>(this, indexPath))
 {
     qRegisterMetaType<QVCatalogue::RefreshReport>();
-    d->requestRows();
+    // The first rows are read once the caller has had the chance to set the
+    // catalogue's folders: read now, they would be every folder's.
+    d->loading = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (d->generation == 0)
+                d->requestRows();
+        },
+        Qt::QueuedConnection);
 }
 
 QVCatalogueModel::~QVCatalogueModel() = default;

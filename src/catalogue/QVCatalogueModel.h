@@ -69,8 +69,10 @@ public:
     Q_ENUM(Role)
 
     /// A model of the catalogue whose index is at `indexPath` (the default
-    /// index for an empty text). It shows the rows already in the index at
-    /// once; refresh() brings them up to date with the folders.
+    /// index for an empty text). It shows the rows already in the index as
+    /// soon as its thread returns to the event loop, for the folders set on
+    /// catalogue() by then; refresh() brings them up to date with the
+    /// folders.
     explicit QVCatalogueModel(const QString &indexPath = QString(), QObject *parent = nullptr);
     /// Cancels a running refresh and waits for it to stop.
     ~QVCatalogueModel() override;

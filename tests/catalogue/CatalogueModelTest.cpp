@@ -91,6 +91,25 @@ TEST_F(CatalogueModel, ShowsTheCatalogueAfterARefresh)
     EXPECT_EQ(second.rowCount(), 3);
 }
 
+// A model made on an index that knows other folders shows only the folders
+// set right after it was made, from its very first rows.
+TEST_F(CatalogueModel, TheFirstRowsAreThoseOfTheFoldersSetRightAway)
+{
+    ASSERT_TRUE(refreshAndWait());
+    ASSERT_EQ(m_model->rowCount(), 3);
+    const QString other = path(u"other"_s);
+    ASSERT_TRUE(QDir().mkpath(other));
+
+    QVCatalogueModel model(indexPath());
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.catalogue().setFolders({other});
+    EXPECT_TRUE(model.isLoading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isLoading(); }, 10000));
+    EXPECT_EQ(model.rowCount(), 0);
+    // Not even for a moment were the other folder's rows there.
+    EXPECT_LE(reset.size(), 1);
+}
+
 TEST_F(CatalogueModel, SearchTextAndFiltersNarrowTheRows)
 {
     ASSERT_TRUE(refreshAndWait());
