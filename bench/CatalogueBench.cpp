@@ -10,7 +10,8 @@
 //   UnchangedRefresh   a refresh of those with nothing changed, against
 //                      `find DIR -printf '%s %T@\n'`
 //   Search             queries as a person types them over 100 000 entries:
-//                      median and worst per query, in counters
+//                      median and worst per query, in counters; folders:1
+//                      with the catalogue's folders set, as applications do
 //   IndexingPeak       the peak resident size of `quarvel catalogue index`
 //                      over 100 000 small envelopes, above `quarvel --version`
 //
@@ -185,6 +186,10 @@ void Search(benchmark::State &state)
             queries.append(word.left(length));
     queries += {u"合同"_s, u"报价"_s, u"quote letter"_s, u"template 4242"_s, u"zzz"_s};
     QVCatalogue catalogue(indexPath);
+    // With its folders set, as applications use it: every query is then
+    // filtered by folder too.
+    if (state.range(0) != 0)
+        catalogue.setFolders({u"/templates"_s});
     // Wall time, and this thread's processor time, which other work on a
     // busy machine does not inflate.
     const auto threadMs = [] {
@@ -261,7 +266,7 @@ void IndexingPeak(benchmark::State &state)
 
 BENCHMARK(ColdIndex)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(UnchangedRefresh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Search)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Search)->ArgName("folders")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(IndexingPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

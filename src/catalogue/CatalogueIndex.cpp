@@ -551,13 +551,17 @@ std::optional<QList<QVCatalogue::Match>> CatalogueIndex::search(const QVCatalogu
     // one would take longer than a keystroke, and none of them is a better
     // match than another by much.
     const qint64 candidates = limit < 0 ? -1 : std::max<qint64>(limit * 3, 600);
-    // Without filters the entries table is not needed to rank.
+    // Without filters the entries table is not needed to rank. With them,
+    // the full-text match comes first (CROSS JOIN keeps SQLite to that
+    // order): left to itself, SQLite walks the entries of the folders by
+    // their index and runs the match once for each, a hundred times slower.
     sqlite3_stmt *ranking =
         filters.isEmpty()
             ? prepare("SELECT rowid, bm25(entries_text, 3.0, 2.0, 1.0) FROM entries_text "
                       "WHERE entries_text MATCH ? LIMIT ?")
             : prepare("SELECT e.id, bm25(entries_text, 3.0, 2.0, 1.0) FROM entries_text "
-                      "JOIN entries e ON e.id = entries_text.rowid WHERE entries_text MATCH ?" +
+                      "CROSS JOIN entries e ON e.id = entries_text.rowid "
+                      "WHERE entries_text MATCH ?" +
                       filters + " LIMIT ?");
     if (!ranking)
         return std::nullopt;

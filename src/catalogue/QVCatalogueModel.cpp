@@ -19,6 +19,11 @@ namespace {
 // Rows reach the model this many at a time: each batch is a short step for
 // the model's thread.
 constexpr qsizetype kBatchRows = 2000;
+// A search shows its best rows only: a person narrows a search by typing
+// on rather than by reading thousands of results, and ranking and showing
+// every template that matches a letter or two would take longer than a
+// keystroke.
+constexpr qsizetype kSearchRows = 1000;
 // Progress reports of a refresh reach the model's thread at most this often.
 constexpr qint64 kProgressIntervalMs = 50;
 
@@ -130,7 +135,7 @@ void QVCatalogueModel::Private::requestRows()
     query.text = searchText;
     query.documentType = documentType;
     query.category = category;
-    query.limit = -1;
+    query.limit = searchText.trimmed().isEmpty() ? -1 : kSearchRows;
     const QString indexPath = catalogue.indexPath();
     const QStringList folders = catalogue.folders();
     const int column = sortColumn;

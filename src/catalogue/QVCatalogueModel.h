@@ -83,7 +83,8 @@ public:
 
     ///@{
 
-    /// The words the rows must match; empty for all.
+    /// The words the rows must match; empty for all. A search shows its
+    /// best 1 000 rows: a person narrows a search by typing on.
     QString searchText() const;
     void setSearchText(const QString &text);
     ///@}

@@ -110,6 +110,21 @@ TEST_F(CatalogueModel, TheFirstRowsAreThoseOfTheFoldersSetRightAway)
     EXPECT_LE(reset.size(), 1);
 }
 
+// A search shows its best thousand rows; the whole list shows every row.
+TEST_F(CatalogueModel, ASearchShowsItsBestThousandRows)
+{
+    for (int i = 0; i < 1005; ++i)
+        writeTemplate(u"many/%1.env"_s.arg(i), {1, u"Bulk"_s, u"bulk"_s, u"Bulk %1"_s.arg(i)});
+    ASSERT_TRUE(refreshAndWait());
+    EXPECT_EQ(m_model->rowCount(), 1008);
+    m_model->setSearchText(u"bulk"_s);
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_EQ(m_model->rowCount(), 1000);
+    m_model->setSearchText(u"invoice"_s);
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_EQ(m_model->rowCount(), 2);
+}
+
 TEST_F(CatalogueModel, SearchTextAndFiltersNarrowTheRows)
 {
     ASSERT_TRUE(refreshAndWait());
