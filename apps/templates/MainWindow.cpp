@@ -355,7 +355,8 @@ void MainWindow::Private::buildLegend()
     // Items are placed from the bottom-left corner, the first type on top.
     const QList<qint32> types = DocumentTypes::known() << -1;
     const int rowHeight = 20;
-    const QColor text = legend->palette().color(QPalette::WindowText);
+    // The window's palette: the legend's own may not have changed yet.
+    const QColor text = q->palette().color(QPalette::WindowText);
     const QFont font = legend->font();
     legend->setup();
     for (qsizetype i = 0; i < types.size(); ++i) {
@@ -728,7 +729,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::changeEvent(QEvent *event)
 {
     // A light or dark palette chosen while the window is open.
-    if (event->type() == QEvent::PaletteChange) {
+    if (event->type() == QEvent::PaletteChange ||
+        event->type() == QEvent::ApplicationPaletteChange) {
         d->updateLinkColours();
         d->buildLegend();
     }

@@ -14,6 +14,7 @@
 #include <Quarvel/PManager.h>
 #include <Quarvel/QVCatalogue.h>
 #include <Quarvel/QVCatalogueModel.h>
+#include <Quarvel/QVHyperlink.h>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -21,10 +22,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextCursor>
 
 namespace {
 
@@ -320,4 +323,58 @@ TEST_F(MainWindowTest, TheProfileEditedFillsThePreviewAnew)
     ASSERT_TRUE(session.saveProfile(&error)) << error.toStdString();
     EXPECT_EQ(preview->filledPlaceholders(), QStringList{u"[YOUR NAME]"_s});
     EXPECT_TRUE(preview->toPlainText().contains(u"Grace Hopper"_s));
+}
+
+// In a dark palette the links, the legend and the preview's marks stay
+// readable: light link colours, the palette's text, translucent marks.
+TEST_F(MainWindowTest, ReadableInADarkPalette)
+{
+    sealSamples();
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(light); });
+    Session session;
+    session.prefs().setFirstName(u"Ada"_s);
+    const auto window = openWindow(session);
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+
+    const auto lightness = [](const QColor &colour) { return colour.lightness(); };
+    for (const QString &name : {u"getTemplatesLink"_s, u"settingsLink"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        const auto *link = window->findChild<QVHyperlink *>(name);
+        EXPECT_GT(lightness(link->linkColor()), 150);
+        EXPECT_GT(lightness(link->visitedLinkColor()), 150);
+    }
+    bool legendTextSeen = false;
+    for (const QLabel *item : window->findChild<QWidget *>(u"legend"_s)->findChildren<QLabel *>()) {
+        if (item->text().isEmpty())
+            continue;
+        legendTextSeen = true;
+        EXPECT_GT(lightness(item->palette().color(QPalette::WindowText)), 150)
+            << item->text().toStdString();
+    }
+    EXPECT_TRUE(legendTextSeen);
+
+    // The marks are translucent over the base; the text keeps the palette's.
+    QSignalSpy loaded(window.get(), &MainWindow::documentLoaded);
+    table(*window)->selectRow(
+        window->catalogueModel().rowOfPath(QDir(templates).filePath(u"letter.qvd"_s)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, kWaitMs));
+    auto *preview = window->findChild<TemplatePreview *>(u"preview"_s);
+    QTextCursor cursor(preview->document());
+    cursor.setPosition(preview->toPlainText().indexOf(u"Ada"_s) + 1);
+    const QTextCharFormat mark = cursor.charFormat();
+    EXPECT_LT(mark.background().color().alpha(), 160);
+    EXPECT_FALSE(mark.hasProperty(QTextFormat::ForegroundBrush));
+
+    // Back in the light palette, the library's own blue.
+    QApplication::setPalette(light);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->findChild<QVHyperlink *>(u"getTemplatesLink"_s)->linkColor(),
+              QColor(0x00, 0x00, 0xff));
 }
