@@ -44,6 +44,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -136,6 +138,13 @@ void MainWindow::Private::buildActions()
         fileMenu->addAction(QIcon::fromTheme(u"view-refresh"_s),
                             MainWindow::tr("&Refresh Catalogue"), q, &MainWindow::refreshCatalogue);
     refreshAction->setShortcut(QKeySequence::Refresh);
+    QAction *passphraseAction =
+        fileMenu->addAction(MainWindow::tr("Change &Passphrase…"), q, [this] {
+            // The next refresh asks for it (one from QUARVEL_PASSPHRASE stays).
+            session.forgetPassphrase();
+            q->refreshCatalogue();
+        });
+    passphraseAction->setObjectName(u"changePassphrase"_s);
     fileMenu->addSeparator();
     QAction *quitAction = fileMenu->addAction(QIcon::fromTheme(u"application-exit"_s),
                                               MainWindow::tr("&Quit"), q, &QWidget::close);
@@ -586,6 +595,15 @@ void MainWindow::Private::refreshFinished(const QVCatalogue::RefreshReport &repo
     if (!report.unreadable.isEmpty())
         text += u' ' + MainWindow::tr("Files that could not be read: %1.")
                            .arg(QLocale().toString(report.unreadable.size()));
+    // A passphrase that opens nothing at all was mistyped, most likely.
+    const bool noneOpened =
+        report.completed && report.indexed == 0 && report.unchanged == 0 &&
+        !report.unreadable.isEmpty() &&
+        std::all_of(report.unreadable.cbegin(), report.unreadable.cend(),
+                    [](const auto &file) { return file.reason.startsWith(u"wrong passphrase"_s); });
+    if (noneOpened)
+        text += u' ' + MainWindow::tr("The passphrase opens none of them: choose Templates, "
+                                      "Change Passphrase to type another.");
     statusText->setText(text);
     detailsButton->setVisible(!report.unreadable.isEmpty());
     loadCategories();

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Quarvel developers
 
 #include "DialogTestSupport.h"
+#include "LoopbackHttpServer.h"
 #include "TemplatesTestSupport.h"
 
 #include "FillDialog.h"
@@ -16,6 +17,7 @@
 #include <Quarvel/QVCatalogueModel.h>
 #include <Quarvel/QVHyperlink.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
@@ -28,6 +30,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 
 namespace {
 
@@ -377,4 +380,108 @@ TEST_F(MainWindowTest, ReadableInADarkPalette)
     QCoreApplication::processEvents();
     EXPECT_EQ(window->findChild<QVHyperlink *>(u"getTemplatesLink"_s)->linkColor(),
               QColor(0x00, 0x00, 0xff));
+}
+
+// A pack got from the window's Get Templates joins the catalogue: the list
+// grows without the user refreshing.
+TEST_F(MainWindowTest, APackGotFromTheWindowJoinsTheCatalogue)
+{
+    // A zip of two envelopes, written by Python's zipfile.
+    const QString staging = home.filePath(u"staging"_s);
+    const QString previous = templates;
+    templates = staging;
+    QDir().mkpath(staging);
+    sealTemplate(u"offer.qvd"_s, "Offer for [CLIENT NAME]", u"offer.txt"_s, 3, u"Sales"_s,
+                 u"offer"_s);
+    sealTemplate(u"order.qvd"_s, "Order from [CLIENT NAME]", u"order.txt"_s, 1, u"Sales"_s,
+                 u"order"_s);
+    templates = previous;
+    const QString zip = home.filePath(u"pack.zip"_s);
+    const TestSupport::ProcessResult zipped =
+        runOfficePython(u"import sys, zipfile, os\n"
+                        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                        "    for name in ('offer.qvd', 'order.qvd'):\n"
+                        "        z.write(os.path.join(sys.argv[2], name), name)\n"_s,
+                        {zip, staging});
+    ASSERT_EQ(zipped.exitCode, 0) << zipped.err.toStdString();
+    TestSupport::LoopbackHttpServer server;
+    server.setAnswer("/pack.zip", TestSupport::HttpAnswer{.body = TestSupport::readAll(zip)});
+
+    sealSamples();
+    Session session;
+    // The catalogue shows the user's templates folder, where packs go.
+    QDir().mkpath(session.userTemplatesFolder());
+    session.setCatalogueFolders({templates, session.userTemplatesFolder()});
+    auto window = std::make_unique<MainWindow>(session);
+    showAndActivate(*window);
+    QSignalSpy finished(&window->catalogueModel(), &QVCatalogueModel::refreshFinished);
+    window->refreshCatalogue();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->catalogueModel().rowCount() == 3; }, kWaitMs));
+
+    QTest::keyClick(window.get(), Qt::Key_G, Qt::ControlModifier);
+    QDialog *dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            dialog = window->findChild<QDialog *>();
+            return dialog && dialog->isVisible() && dialog->findChild<QLineEdit *>(u"address"_s);
+        },
+        kWaitMs));
+    auto *address = dialog->findChild<QLineEdit *>(u"address"_s);
+    address->setFocus();
+    QTest::keyClicks(address, server.url(u"/pack.zip"_s).toString());
+    QTest::keyClick(address, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->catalogueModel().rowCount() == 5; }, kWaitMs))
+        << dialog->findChild<QLabel *>(u"status"_s)->text().toStdString();
+    EXPECT_GE(window->catalogueModel().rowOfPath(
+                  QDir(session.userTemplatesFolder()).filePath(u"pack/offer.qvd"_s)),
+              0);
+}
+
+// Without QUARVEL_PASSPHRASE the passphrase is asked for once per run; one
+// that opens none of the templates says so, and another can be typed.
+TEST_F(MainWindowTest, AsksForThePassphraseOnceAndAgainWhenItIsWrong)
+{
+    sealSamples();
+    environment.unset("QUARVEL_PASSPHRASE");
+    Session session;
+    session.overrideCatalogueFolders({templates});
+    MainWindow window(session);
+    showAndActivate(window);
+    int asked = 0;
+    // Types `passphrase` into the dialog once it shows (it runs its own
+    // event loop, as a modal dialog does).
+    const auto answerWith = [&](const QString &passphrase) {
+        QTimer::singleShot(0, &window, [&asked, passphrase] {
+            QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, kWaitMs);
+            QWidget *dialog = QApplication::activeModalWidget();
+            auto *field = dialog->findChild<QLineEdit *>(u"passphrase"_s);
+            ++asked;
+            QTest::keyClicks(field, passphrase);
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+    };
+
+    answerWith(u"a wrong one"_s);
+    QSignalSpy finished(&window.catalogueModel(), &QVCatalogueModel::refreshFinished);
+    window.refreshCatalogue();
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, kWaitMs));
+    // The index learnt nothing from files it could not open...
+    EXPECT_EQ(window.catalogueModel().lastRefreshReport().unreadable.size(), 3);
+
+    EXPECT_TRUE(statusText(window).contains(u"The passphrase opens none of them"_s))
+        << statusText(window).toStdString();
+
+    // ...and the right one, typed after Templates, Change Passphrase.
+    answerWith(QString::fromLatin1(kPassphrase));
+    window.findChild<QAction *>(u"changePassphrase"_s)->trigger();
+    EXPECT_EQ(asked, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 2; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.catalogueModel().rowCount() == 3; }, kWaitMs));
+    QSignalSpy loaded(&window, &MainWindow::documentLoaded);
+    table(window)->selectRow(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(window.currentDocument().isValid());
+    EXPECT_EQ(asked, 2);
 }

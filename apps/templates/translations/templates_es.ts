@@ -765,6 +765,14 @@
         <source>%1 (%2): %3 placeholders, %4 from your profile</source>
         <translation>%1 (%2): %3 marcadores, %4 tomados de su perfil</translation>
     </message>
+    <message>
+        <source>Change &amp;Passphrase…</source>
+        <translation>Cambiar la &amp;frase de contraseña…</translation>
+    </message>
+    <message>
+        <source>The passphrase opens none of them: choose Templates, Change Passphrase to type another.</source>
+        <translation>La frase de contraseña no abre ninguno: elija Plantillas, Cambiar la frase de contraseña para escribir otra.</translation>
+    </message>
 </context>
 <context>
     <name>PassphraseDialog</name>

@@ -765,6 +765,14 @@
         <source>%1 (%2): %3 placeholders, %4 from your profile</source>
         <translation>%1 (%2)&#xa0;: %3 champs à remplir, dont %4 tirés de votre profil</translation>
     </message>
+    <message>
+        <source>Change &amp;Passphrase…</source>
+        <translation>Changer la &amp;phrase secrète…</translation>
+    </message>
+    <message>
+        <source>The passphrase opens none of them: choose Templates, Change Passphrase to type another.</source>
+        <translation>La phrase secrète n’en ouvre aucun&#xa0;: choisissez Modèles, Changer la phrase secrète pour en saisir une autre.</translation>
+    </message>
 </context>
 <context>
     <name>PassphraseDialog</name>

@@ -762,6 +762,14 @@
         <source>%1 (%2): %3 placeholders, %4 from your profile</source>
         <translation>%1（%2）：%3 个占位符，其中 %4 个来自您的个人资料</translation>
     </message>
+    <message>
+        <source>Change &amp;Passphrase…</source>
+        <translation>更改口令(&amp;P)…</translation>
+    </message>
+    <message>
+        <source>The passphrase opens none of them: choose Templates, Change Passphrase to type another.</source>
+        <translation>该口令无法打开其中任何一个：请选择“模板”&gt;“更改口令”以输入其他口令。</translation>
+    </message>
 </context>
 <context>
     <name>PassphraseDialog</name>
