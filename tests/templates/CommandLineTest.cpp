@@ -126,7 +126,10 @@ TEST_F(ApplicationCommandLine, StartsOnABareXServerWithoutAWordOnStderr)
     const AppRun run = runApplication(
         {u"--catalogue"_s, templates, u"--search"_s, u"letter"_s, u"--screenshot"_s, picture},
         [](QProcessEnvironment &environment) {
-            environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+            // No session bus. (Unset, libdbus would try to start one for the
+            // display with dbus-launch, fail, and leak what it read, which
+            // LeakSanitizer reports in the asan build.)
+            environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"disabled:"_s);
             environment.remove(u"PULSE_SERVER"_s);
         });
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
