@@ -17,6 +17,10 @@
 // the tests fail rather than skip: they are the application's only tests.
 int main(int argc, char **argv)
 {
+    // A session's own folder (0700), as a desktop session has; Qt warns
+    // without one.
+    const QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     // Listing the tests (which the build does) needs no X server.
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--gtest_list_tests") == 0) {
@@ -38,10 +42,6 @@ int main(int argc, char **argv)
     // No session bus in the tests' X session: libdbus would otherwise try to
     // start one for the display.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    // A session's own folder (0700), as a desktop session has; Qt warns
-    // without one.
-    const QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QApplication application(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ::testing::InitGoogleTest(&argc, argv);
