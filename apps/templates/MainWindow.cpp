@@ -62,6 +62,14 @@ bool isDark(const QPalette &palette)
     return palette.color(QPalette::Base).lightness() < palette.color(QPalette::Text).lightness();
 }
 
+// Shows `dialog` over the window, which it does not block, and lets it go
+// when it is closed.
+void openDialog(QDialog *dialog)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
 } // namespace
 
 class MainWindow::Private
@@ -683,22 +691,17 @@ void MainWindow::fillTemplate()
 {
     if (!d->document.isValid() || d->document.path.isEmpty())
         return;
-    auto *dialog = new FillDialog(d->session, d->document, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    openDialog(new FillDialog(d->session, d->document, this));
 }
 
 void MainWindow::editProfile()
 {
-    auto *dialog = new ProfileDialog(d->session, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    openDialog(new ProfileDialog(d->session, this));
 }
 
 void MainWindow::getTemplates()
 {
     auto *dialog = new GetTemplatesDialog(d->session, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &GetTemplatesDialog::templatesInstalled, this, [this](const QString &folder) {
         const QStringList folders = d->session.catalogueFolders();
         if (folders.contains(folder)) {
@@ -712,21 +715,17 @@ void MainWindow::getTemplates()
         else
             d->session.setCatalogueFolders(folders + QStringList{folder});
     });
-    dialog->open();
+    openDialog(dialog);
 }
 
 void MainWindow::editSettings()
 {
-    auto *dialog = new SettingsDialog(d->session, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    openDialog(new SettingsDialog(d->session, this));
 }
 
 void MainWindow::showTips()
 {
-    auto *dialog = new TipsDialog(d->session, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    openDialog(new TipsDialog(d->session, this));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
