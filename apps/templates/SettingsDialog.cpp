@@ -223,7 +223,7 @@ SettingsDialog::SettingsDialog(Session &session, QWidget *parent)
 
     auto *filling = new QGroupBox(tr("Filled templates"));
     auto *fillingLayout = new QFormLayout(filling);
-    d->autofill = new QCheckBox(tr("Fill &in my profile when a template opens"));
+    d->autofill = new QCheckBox(tr("F&ill the form from my profile when a template opens"));
     d->autofill->setObjectName(u"autofill"_s);
     d->autofill->setAccessibleName(tr("Fill in my profile when a template opens"));
     d->autofill->setChecked(autofillsOnOpen(prefs));

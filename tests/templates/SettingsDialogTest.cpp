@@ -81,7 +81,7 @@ TEST_F(SettingsDialogTest, KeyboardChangesRoundTripThroughStoreAndSettings)
     showAndActivate(dialog);
 
     turnTipsOff(dialog);
-    pressAlt(Qt::Key_I); // Fill in my profile
+    pressAlt(Qt::Key_I); // Fill the form from my profile
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !dialog.findChild<QCheckBox *>(u"autofill"_s)->isChecked(); }, 20000));
     pressAlt(Qt::Key_D);

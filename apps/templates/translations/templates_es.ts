@@ -1087,10 +1087,6 @@
         <translation>Plantillas rellenadas</translation>
     </message>
     <message>
-        <source>Fill &amp;in my profile when a template opens</source>
-        <translation>&amp;Rellenar con mi perfil al abrir una plantilla</translation>
-    </message>
-    <message>
         <source>Fill in my profile when a template opens</source>
         <translation>Rellenar con mi perfil al abrir una plantilla</translation>
     </message>
@@ -1185,6 +1181,10 @@
     <message>
         <source>The settings could not be saved: %1</source>
         <translation>No se pudieron guardar los ajustes: %1</translation>
+    </message>
+    <message>
+        <source>F&amp;ill the form from my profile when a template opens</source>
+        <translation>&amp;Rellenar con mi perfil al abrir una plantilla</translation>
     </message>
 </context>
 <context>

@@ -1087,10 +1087,6 @@
         <translation>Modèles remplis</translation>
     </message>
     <message>
-        <source>Fill &amp;in my profile when a template opens</source>
-        <translation>Rempl&amp;ir avec mon profil à l’ouverture d’un modèle</translation>
-    </message>
-    <message>
         <source>Fill in my profile when a template opens</source>
         <translation>Remplir avec mon profil à l’ouverture d’un modèle</translation>
     </message>
@@ -1185,6 +1181,10 @@
     <message>
         <source>The settings could not be saved: %1</source>
         <translation>Les réglages n’ont pas pu être enregistrés&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>F&amp;ill the form from my profile when a template opens</source>
+        <translation>Rempl&amp;ir avec mon profil à l’ouverture d’un modèle</translation>
     </message>
 </context>
 <context>

@@ -1084,10 +1084,6 @@
         <translation>填写模板</translation>
     </message>
     <message>
-        <source>Fill &amp;in my profile when a template opens</source>
-        <translation>打开模板时填入我的个人资料(&amp;I)</translation>
-    </message>
-    <message>
         <source>Fill in my profile when a template opens</source>
         <translation>打开模板时填入我的个人资料</translation>
     </message>
@@ -1182,6 +1178,10 @@
     <message>
         <source>The settings could not be saved: %1</source>
         <translation>无法保存设置：%1</translation>
+    </message>
+    <message>
+        <source>F&amp;ill the form from my profile when a template opens</source>
+        <translation>打开模板时填入我的个人资料(&amp;I)</translation>
     </message>
 </context>
 <context>
