@@ -21,7 +21,8 @@
 ///   64 KiB are not UTF-8). The file is read as it is needed: memory does
 ///   not grow with the number of records.
 /// - **XLSX, ODS**: the first sheet, or the one named; its first row with a
-///   value names the fields, and empty rows are skipped. A cell's value is
+///   value names the fields, and empty rows are skipped. Every record has
+///   a field for each name, a blank cell giving an empty value. A cell's value is
 ///   the text the sheet shows: ODS stores it; for XLSX it comes from the
 ///   cell's number format: General, digits, decimals, grouping, percent,
 ///   literal text and currencies, a section for negative numbers, and dates

@@ -515,9 +515,11 @@ RecordSource::ReadResult SheetRecordReader::readRecord(Record *record)
     QStringList cells;
     if (!nextRow(&cells))
         return m_errorString.isEmpty() ? EndOfData : ReadError;
-    const qsizetype count = std::min(cells.size(), m_header.size());
-    for (qsizetype i = 0; i < count; ++i)
-        record->append({m_header.at(i), cells.at(i)});
+    // A sheet stores no blank cells: one at the end of a row is an empty
+    // value as much as one between two values is, and fills its
+    // placeholder with nothing.
+    for (qsizetype i = 0; i < m_header.size(); ++i)
+        record->append({m_header.at(i), cells.value(i)});
     if (cells.size() > m_header.size()) {
         const bool extra = std::any_of(cells.cbegin() + m_header.size(), cells.cend(),
                                        [](const QString &v) { return !v.trimmed().isEmpty(); });

@@ -153,8 +153,12 @@ TEST_F(RecordFileTest, ShowsXlsxCellsAsTheirFormatsSay)
                            "RATE=17.5%|COUNT=3|TIME=9:05 AM|PLAIN=0.1"_s,
                            u"CLIENT NAME=Zed & Co|[AMOUNT]=minus 42.00|DUE=01 January 2000|"
                            "RATE=100.0%|COUNT=1,500,000|TIME=5:30 PM|PLAIN=1.2345678901E+13"_s,
-                           // openpyxl stores no computed value for the formula.
-                           u"CLIENT NAME=Line one\nLine two"_s, u"end"_s}));
+                           // openpyxl stores no computed value for the formula;
+                           // blank cells at the row's end are empty values
+                           // too, as blank cells between values are.
+                           u"CLIENT NAME=Line one\nLine two|[AMOUNT]=|DUE=|RATE=|COUNT=|"
+                           "TIME=|PLAIN="_s,
+                           u"end"_s}));
 
     // The first sheet by default; a sheet that is not there is named.
     ASSERT_TRUE(data.open(workbook));
