@@ -60,7 +60,8 @@ public:
     static QString defaultSystemStorePath(); ///< "/Library/Preferences/com.Quarvel.Paperlyn.plist"
     ///@{
 
-    /// The store files of this object, "~" expanded.
+    /// The store files of this object, as given: a leading "~" stands for
+    /// the home folder, as it does when the stores are read and written.
     QString userStorePath() const;
     QString systemStorePath() const;
     ///@}
