@@ -40,6 +40,17 @@ public:
     // environment), so a wrong one can be asked for again.
     bool passphraseTyped = false;
     std::optional<QStringList> folderOverride;
+
+    // Writes the settings file; false with a reason when it cannot be.
+    bool sync(QString *error)
+    {
+        settings.sync();
+        if (settings.status() == QSettings::NoError)
+            return true;
+        if (error)
+            *error = Session::tr("%1 cannot be written").arg(settings.fileName());
+        return false;
+    }
 };
 
 Session::Session(QObject *parent) : QObject(parent), d(std::make_unique<Private>())
@@ -132,12 +143,13 @@ QStringList Session::catalogueFolders() const
     return folders;
 }
 
-void Session::setCatalogueFolders(const QStringList &folders)
+bool Session::setCatalogueFolders(const QStringList &folders, QString *error)
 {
     d->settings.setValue(kFoldersKey, folders);
-    d->settings.sync();
+    const bool written = d->sync(error);
     d->folderOverride.reset();
     Q_EMIT catalogueFoldersChanged();
+    return written;
 }
 
 void Session::overrideCatalogueFolders(const QStringList &folders)
@@ -165,10 +177,10 @@ QString Session::machineTemplatesFolder() const
     return d->settings.value(kMachineFolderKey, u"/usr/local/share/quarvel/templates"_s).toString();
 }
 
-void Session::setMachineTemplatesFolder(const QString &folder)
+bool Session::setMachineTemplatesFolder(const QString &folder, QString *error)
 {
     d->settings.setValue(kMachineFolderKey, folder);
-    d->settings.sync();
+    return d->sync(error);
 }
 
 QString Session::indexPath() const

@@ -56,8 +56,10 @@ public:
     // this run, else the settings' (the user's templates folder and the
     // machine's by default).
     QStringList catalogueFolders() const;
-    // Stores `folders` in the settings (and uses them from now on).
-    void setCatalogueFolders(const QStringList &folders);
+    // Stores `folders` in the settings (and uses them from now on); false,
+    // with the reason in *error, when the settings file cannot be written
+    // (the folders are used for this run all the same).
+    bool setCatalogueFolders(const QStringList &folders, QString *error = nullptr);
     // Uses `folders` for this run only, leaving the settings as they are.
     void overrideCatalogueFolders(const QStringList &folders);
     // Whether this run uses folders of its own (overrideCatalogueFolders()).
@@ -68,7 +70,7 @@ public:
     // Where a pack goes with administrator rights:
     // /usr/local/share/quarvel/templates unless the settings name another.
     QString machineTemplatesFolder() const;
-    void setMachineTemplatesFolder(const QString &folder);
+    bool setMachineTemplatesFolder(const QString &folder, QString *error = nullptr);
 
     // The catalogue's index: the library's default place unless
     // QUARVEL_TEMPLATES_INDEX names another (tests).

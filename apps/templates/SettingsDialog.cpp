@@ -360,10 +360,16 @@ void SettingsDialog::accept()
     }
     // Written only when changed: storing the folders also ends a choice of
     // folders made on the command line for this run.
-    if (d->folders() != d->loadedFolders)
-        d->session.setCatalogueFolders(d->folders());
-    if (machineFolder != QDir::cleanPath(d->loadedMachineFolder))
-        d->session.setMachineTemplatesFolder(machineFolder);
+    QString error;
+    if (d->folders() != d->loadedFolders && !d->session.setCatalogueFolders(d->folders(), &error)) {
+        d->fail(tr("The folders could not be saved: %1").arg(error), nullptr);
+        return;
+    }
+    if (machineFolder != QDir::cleanPath(d->loadedMachineFolder) &&
+        !d->session.setMachineTemplatesFolder(machineFolder, &error)) {
+        d->fail(tr("The folders could not be saved: %1").arg(error), nullptr);
+        return;
+    }
     QDialog::accept();
 }
 

@@ -56,3 +56,19 @@ TEST_F(SessionTest, ProfileValuesLeaveOutTheEmptyPartsOfAnAddress)
     session.prefs().setFirstName(u"Ada"_s);
     EXPECT_EQ(valueOf(session.profileValues(), u"[YOUR NAME]"_s), u"Ada"_s);
 }
+
+// Settings that cannot be written say so; the folders serve this run all
+// the same. (A file where the settings' folder should be stops root too.)
+TEST_F(SessionTest, SettingsThatCannotBeWrittenSaySo)
+{
+    ASSERT_TRUE(TestSupport::writeFile(home.filePath(u".config/quarvel"_s), "not a folder"));
+    Session session;
+    QString error;
+    EXPECT_FALSE(session.setCatalogueFolders({templates}, &error));
+    EXPECT_TRUE(error.endsWith(u"quarvel-templates.conf cannot be written"_s))
+        << error.toStdString();
+    EXPECT_EQ(session.catalogueFolders(), QStringList{templates});
+    error.clear();
+    EXPECT_FALSE(session.setMachineTemplatesFolder(u"/srv/templates"_s, &error));
+    EXPECT_FALSE(error.isEmpty());
+}

@@ -1021,6 +1021,13 @@
     </message>
 </context>
 <context>
+    <name>Session</name>
+    <message>
+        <source>%1 cannot be written</source>
+        <translation>no se puede escribir %1</translation>
+    </message>
+</context>
+<context>
     <name>SettingsDialog</name>
     <message>
         <source>Do nothing more</source>
@@ -1185,6 +1192,10 @@
     <message>
         <source>F&amp;ill the form from my profile when a template opens</source>
         <translation>&amp;Rellenar con mi perfil al abrir una plantilla</translation>
+    </message>
+    <message>
+        <source>The folders could not be saved: %1</source>
+        <translation>No se pudieron guardar las carpetas: %1</translation>
     </message>
 </context>
 <context>

@@ -1021,6 +1021,13 @@
     </message>
 </context>
 <context>
+    <name>Session</name>
+    <message>
+        <source>%1 cannot be written</source>
+        <translation>%1 ne peut pas être écrit</translation>
+    </message>
+</context>
+<context>
     <name>SettingsDialog</name>
     <message>
         <source>Do nothing more</source>
@@ -1185,6 +1192,10 @@
     <message>
         <source>F&amp;ill the form from my profile when a template opens</source>
         <translation>Rempl&amp;ir avec mon profil à l’ouverture d’un modèle</translation>
+    </message>
+    <message>
+        <source>The folders could not be saved: %1</source>
+        <translation>Les dossiers n’ont pas pu être enregistrés&#xa0;: %1</translation>
     </message>
 </context>
 <context>

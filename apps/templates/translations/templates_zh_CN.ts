@@ -1018,6 +1018,13 @@
     </message>
 </context>
 <context>
+    <name>Session</name>
+    <message>
+        <source>%1 cannot be written</source>
+        <translation>无法写入 %1</translation>
+    </message>
+</context>
+<context>
     <name>SettingsDialog</name>
     <message>
         <source>Do nothing more</source>
@@ -1182,6 +1189,10 @@
     <message>
         <source>F&amp;ill the form from my profile when a template opens</source>
         <translation>打开模板时填入我的个人资料(&amp;I)</translation>
+    </message>
+    <message>
+        <source>The folders could not be saved: %1</source>
+        <translation>无法保存文件夹：%1</translation>
     </message>
 </context>
 <context>
