@@ -53,6 +53,9 @@ namespace {
 // How long the search text must stay as it is before the search goes into
 // the usage log: a person's search, not each keystroke of it.
 constexpr int kSearchLogDelayMs = 1500;
+// Where the window's size and panes are kept between runs.
+const auto kGeometryKey = u"Window/Geometry"_s;
+const auto kSplitterKey = u"Window/Panes"_s;
 // The unreadable files a refresh's details list at most.
 constexpr qsizetype kUnreadableShown = 50;
 
@@ -659,7 +662,11 @@ MainWindow::MainWindow(Session &session, QWidget *parent)
     d->preview->showMessage(tr("Select a template to see its text."));
     d->updateListPage();
     d->loadCategories();
+    // As the user left it last time.
     resize(1180, 720);
+    restoreGeometry(session.setting(kGeometryKey).toByteArray());
+    findChild<QSplitter *>(u"splitter"_s)
+        ->restoreState(session.setting(kSplitterKey).toByteArray());
 }
 
 MainWindow::~MainWindow()
@@ -730,6 +737,8 @@ void MainWindow::showTips()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    d->session.setSetting(kGeometryKey, saveGeometry());
+    d->session.setSetting(kSplitterKey, findChild<QSplitter *>(u"splitter"_s)->saveState());
     d->searchLogTimer.stop();
     d->logSearch();
     d->session.prefs().logSessionEvent(qint32(d->sessionTime.elapsed() / 1000));

@@ -183,6 +183,16 @@ bool Session::setMachineTemplatesFolder(const QString &folder, QString *error)
     return d->sync(error);
 }
 
+QVariant Session::setting(const QString &key) const
+{
+    return d->settings.value(key);
+}
+
+void Session::setSetting(const QString &key, const QVariant &value)
+{
+    d->settings.setValue(key, value);
+}
+
 QString Session::indexPath() const
 {
     const QString fromEnvironment = qEnvironmentVariable("QUARVEL_TEMPLATES_INDEX");

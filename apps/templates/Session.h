@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 #include <optional>
@@ -71,6 +72,11 @@ public:
     // /usr/local/share/quarvel/templates unless the settings name another.
     QString machineTemplatesFolder() const;
     bool setMachineTemplatesFolder(const QString &folder, QString *error = nullptr);
+
+    // A value of the application's own settings (the window's geometry,
+    // say), and its setting; written when the session ends.
+    QVariant setting(const QString &key) const;
+    void setSetting(const QString &key, const QVariant &value);
 
     // The catalogue's index: the library's default place unless
     // QUARVEL_TEMPLATES_INDEX names another (tests).

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
@@ -484,4 +485,26 @@ TEST_F(MainWindowTest, AsksForThePassphraseOnceAndAgainWhenItIsWrong)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, kWaitMs));
     EXPECT_TRUE(window.currentDocument().isValid());
     EXPECT_EQ(asked, 2);
+}
+
+// The window opens as the user left it: its size and its panes.
+TEST_F(MainWindowTest, OpensAsTheUserLeftIt)
+{
+    QList<int> panes;
+    {
+        Session session;
+        MainWindow window(session);
+        showAndActivate(window);
+        window.resize(900, 640);
+        auto *splitter = window.findChild<QSplitter *>(u"splitter"_s);
+        splitter->setSizes({300, 300, 300});
+        QCoreApplication::processEvents();
+        panes = splitter->sizes();
+        window.close();
+    }
+    Session session;
+    MainWindow window(session);
+    showAndActivate(window);
+    EXPECT_EQ(window.size(), QSize(900, 640));
+    EXPECT_EQ(window.findChild<QSplitter *>(u"splitter"_s)->sizes(), panes);
 }
