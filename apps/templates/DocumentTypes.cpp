@@ -4,6 +4,7 @@
 #include "DocumentTypes.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QPainter>
 
 namespace DocumentTypes {
@@ -58,7 +59,11 @@ QColor colour(qint32 number)
 
 QPixmap swatch(qint32 type)
 {
+    // Asked for by every row the list paints: drawn once per type.
+    static QHash<QRgb, QPixmap> drawn;
     const QColor fill = colour(type);
+    if (const auto found = drawn.constFind(fill.rgb()); found != drawn.cend())
+        return *found;
     QPixmap picture(12, 12);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
@@ -66,6 +71,8 @@ QPixmap swatch(qint32 type)
     painter.setPen(fill.darker(140));
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(0.5, 0.5, 11, 11), 3, 3);
+    painter.end();
+    drawn.insert(fill.rgb(), picture);
     return picture;
 }
 

@@ -53,50 +53,6 @@ namespace {
 constexpr qsizetype kMostRecords = 10000;
 constexpr qsizetype kMostRecordCharacters = 32 * 1024 * 1024;
 
-// The jobs one dialog has on the thread pool, so that closing it can wait
-// for them. The jobs hold it, never the dialog.
-class JobGate
-{
-public:
-    void enter()
-    {
-        QMutexLocker lock(&m_mutex);
-        ++m_running;
-    }
-    void leave()
-    {
-        QMutexLocker lock(&m_mutex);
-        if (--m_running == 0)
-            m_idle.wakeAll();
-    }
-    void waitForIdle()
-    {
-        QMutexLocker lock(&m_mutex);
-        while (m_running > 0)
-            m_idle.wait(&m_mutex);
-    }
-
-private:
-    QMutex m_mutex;
-    QWaitCondition m_idle;
-    int m_running = 0;
-};
-
-// runInBackground, counted in `gate` until `work` has returned.
-template <typename Result>
-void runCounted(QObject *context, const std::shared_ptr<JobGate> &gate,
-                std::function<Result()> work, std::function<void(Result)> done)
-{
-    gate->enter();
-    runInBackground<Result>(
-        context,
-        [gate, work = std::move(work)] {
-            const auto leave = qScopeGuard([&gate] { gate->leave(); });
-            return work();
-        },
-        std::move(done));
-}
-
 // The records read from a data file, or why they could not be.
 struct RecordList
 {
@@ -428,7 +384,7 @@ public:
     QString replaceAgreed;
 
     Work work = Work::None;
-    std::shared_ptr<JobGate> gate = std::make_shared<JobGate>();
+    BackgroundJobs jobs;
     std::shared_ptr<std::atomic_bool> cancelled;
     // The running conversion's converter; the job holds it.
     std::weak_ptr<DocumentConverter> converter;
@@ -692,8 +648,8 @@ void FillDialog::Private::loadRecords()
     recordChoice->setEnabled(false);
     setWork(Work::Reading, FillDialog::tr("Reading %1…").arg(QFileInfo(path).fileName()));
     auto stop = cancelled;
-    runCounted<RecordList>(
-        q, gate, [path, stop] { return readRecords(path, *stop); },
+    jobs.run<RecordList>(
+        q, [path, stop] { return readRecords(path, *stop); },
         [this, path](const RecordList &list) {
             setWork(Work::None, QString());
             if (list.cancelled) {
@@ -844,8 +800,8 @@ void FillDialog::Private::startSave(const QString &path, bool replace)
     setWork(Work::Saving, asPdf() ? FillDialog::tr("Saving as PDF with LibreOffice…")
                                   : FillDialog::tr("Saving…"));
     auto stop = cancelled;
-    runCounted<SaveOutcome>(
-        q, gate,
+    jobs.run<SaveOutcome>(
+        q,
         [bytes = document.document, format = document.format, replacements, path, replace, pdf,
          stop] { return fillAndSave(bytes, format, replacements, path, replace, pdf, *stop); },
         [this](const SaveOutcome &outcome) { saved(outcome); });
@@ -927,8 +883,8 @@ void FillDialog::Private::sendMail()
     const QString subject = QFileInfo(savedPath).fileName();
     const QString text = FillDialog::tr("Please find %1 attached.").arg(subject);
     setWork(Work::Mailing, FillDialog::tr("Preparing the message…"));
-    runCounted<QString>(
-        q, gate,
+    jobs.run<QString>(
+        q,
         [to, subject, text, attachment] {
             // The reason is kept per thread: read it on this one.
             return System::sendMailTo(to, subject, text, attachment) ? QString()
@@ -1039,13 +995,13 @@ FillDialog::FillDialog(Session &session, const TemplateDocument &document, QWidg
 FillDialog::~FillDialog()
 {
     d->cancelWork();
-    d->gate->waitForIdle();
+    d->jobs.waitForAll();
 }
 
 void FillDialog::done(int result)
 {
     d->cancelWork();
-    d->gate->waitForIdle();
+    d->jobs.waitForAll();
     QDialog::done(result);
 }
 

@@ -29,7 +29,6 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
-#include <future>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -209,8 +208,8 @@ public:
     std::unique_ptr<QTemporaryDir> scratch;
     QPointer<QVURLHandle> handle;
     QString packName;
-    // Set once the unpacking has ended, on the pool's thread.
-    std::future<void> unpackEnded;
+    // The unpacking, which the dialog waits for before it goes.
+    BackgroundJobs jobs;
 };
 
 void GetTemplatesDialog::Private::build()
@@ -446,15 +445,9 @@ void GetTemplatesDialog::Private::downloaded()
     progress->setRange(0, 0);
     showStatus(tr("Unpacking…"));
 
-    auto ended = std::make_shared<std::promise<void>>();
-    unpackEnded = ended->get_future();
     const QString destination = request.destination;
-    runInBackground<UnpackOutcome>(
-        q,
-        [request, ended] {
-            const auto tell = qScopeGuard([&ended] { ended->set_value(); });
-            return unpackPack(request);
-        },
+    jobs.run<UnpackOutcome>(
+        q, [request] { return unpackPack(request); },
         [this, destination](UnpackOutcome outcome) {
             unpacked(outcome);
             if (outcome.installed)
@@ -466,7 +459,6 @@ void GetTemplatesDialog::Private::unpacked(const UnpackOutcome &outcome)
 {
     // The downloaded pack and anything left of the check go.
     scratch.reset();
-    unpackEnded = {};
     setState(State::Idle);
     progress->setRange(0, 1);
     if (outcome.installed) {
@@ -493,8 +485,7 @@ GetTemplatesDialog::~GetTemplatesDialog()
     delete d->handle.data();
     // The extractor cannot be stopped halfway, and it may be using the
     // padlock's reference, which goes with the dialog.
-    if (d->unpackEnded.valid())
-        d->unpackEnded.wait();
+    d->jobs.waitForAll();
 }
 
 void GetTemplatesDialog::done(int result)
