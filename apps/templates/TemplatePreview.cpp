@@ -14,6 +14,11 @@ namespace {
 
 // The longest bracketed placeholder the library recognises, brackets included.
 constexpr qsizetype kLongestPlaceholder = 102;
+// The most of a template's text the preview shows: the document is laid
+// out on the window's thread, and a template of megabytes with a mark at
+// every other word (one that others wrote, say) would hold the window for
+// minutes. A person reads the beginning; the fill form has every placeholder.
+constexpr qsizetype kMostShown = 64 * 1024;
 
 // Translucent marks keep the palette's text readable on light and dark bases.
 QTextCharFormat markFormat(const QColor &colour, const QString &tip)
@@ -52,10 +57,13 @@ void TemplatePreview::showDocument(const TemplateDocument &document,
 
     clear();
     QTextCursor cursor(this->document());
+    // One edit: the document is laid out once, not after every run of text.
+    cursor.beginEditBlock();
     const QTextCharFormat plain;
     const QTextCharFormat filled = markFormat(QColor(0x2e, 0x9e, 0x6a), tr("From your profile"));
     const QTextCharFormat empty = markFormat(QColor(0xe0, 0x8a, 0x1e), tr("Still to be filled"));
-    const QString &text = document.text;
+    const bool cut = document.text.size() > kMostShown;
+    const QString text = cut ? document.text.left(kMostShown) : document.text;
     qsizetype written = 0;
     for (qsizetype open = text.indexOf(u'['); open >= 0; open = text.indexOf(u'[', open + 1)) {
         const qsizetype close = text.indexOf(u']', open + 1);
@@ -86,6 +94,13 @@ void TemplatePreview::showDocument(const TemplateDocument &document,
         open = close;
     }
     cursor.insertText(text.mid(written), plain);
+    if (cut) {
+        QTextCharFormat note;
+        note.setFontItalic(true);
+        cursor.insertText(u"\n…\n"_s + tr("The preview shows the beginning of this template."),
+                          note);
+    }
+    cursor.endEditBlock();
     moveCursor(QTextCursor::Start);
 }
 

@@ -508,3 +508,26 @@ TEST_F(MainWindowTest, OpensAsTheUserLeftIt)
     EXPECT_EQ(window.size(), QSize(900, 640));
     EXPECT_EQ(window.findChild<QSplitter *>(u"splitter"_s)->sizes(), panes);
 }
+
+// A template that others wrote may hold megabytes of text and placeholders:
+// the preview shows its beginning, and says so, rather than hold the window.
+TEST_F(MainWindowTest, AHugeTemplateShowsItsBeginning)
+{
+    QByteArray huge;
+    while (huge.size() < 3 * 1024 * 1024)
+        huge += "[CLIENT NAME] ";
+    sealTemplate(u"huge.qvd"_s, huge, u"huge.txt"_s);
+    Session session;
+    const auto window = openWindow(session);
+    QSignalSpy loaded(window.get(), &MainWindow::documentLoaded);
+    table(*window)->selectRow(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(window->currentDocument().isValid());
+    const auto *preview = window->findChild<TemplatePreview *>(u"preview"_s);
+    const QString shown = preview->toPlainText();
+    EXPECT_LT(shown.size(), 100 * 1024);
+    EXPECT_TRUE(shown.startsWith(u"[CLIENT NAME] [CLIENT NAME]"_s));
+    EXPECT_TRUE(shown.endsWith(u"The preview shows the beginning of this template."_s))
+        << shown.right(80).toStdString();
+    EXPECT_EQ(preview->emptyPlaceholders(), QStringList{u"[CLIENT NAME]"_s});
+}

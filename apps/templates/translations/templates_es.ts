@@ -1219,6 +1219,10 @@
         <source>%1, from your profile</source>
         <translation>%1, de su perfil</translation>
     </message>
+    <message>
+        <source>The preview shows the beginning of this template.</source>
+        <translation>La vista previa muestra el principio de esta plantilla.</translation>
+    </message>
 </context>
 <context>
     <name>TipsDialog</name>

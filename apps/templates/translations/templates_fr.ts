@@ -1219,6 +1219,10 @@
         <source>%1, from your profile</source>
         <translation>%1, tiré de votre profil</translation>
     </message>
+    <message>
+        <source>The preview shows the beginning of this template.</source>
+        <translation>L’aperçu montre le début de ce modèle.</translation>
+    </message>
 </context>
 <context>
     <name>TipsDialog</name>

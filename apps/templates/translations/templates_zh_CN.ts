@@ -1216,6 +1216,10 @@
         <source>%1, from your profile</source>
         <translation>%1，来自您的个人资料</translation>
     </message>
+    <message>
+        <source>The preview shows the beginning of this template.</source>
+        <translation>预览仅显示此模板的开头部分。</translation>
+    </message>
 </context>
 <context>
     <name>TipsDialog</name>
