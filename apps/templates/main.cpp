@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -155,9 +157,16 @@ int main(int argc, char **argv)
     });
     if (screenshot) {
         const QString path = parser.value(options.screenshot);
-        // After the refresh, with the first result selected and its text shown.
+        // Once the rows the refresh brought are in, with the first result
+        // selected and its text shown.
+        auto refreshed = std::make_shared<bool>(false);
         QObject::connect(&window.catalogueModel(), &QVCatalogueModel::refreshFinished, &window,
-                         [&window] {
+                         [refreshed] { *refreshed = true; });
+        QObject::connect(&window.catalogueModel(), &QVCatalogueModel::loaded, &window,
+                         [&window, refreshed] {
+                             if (!*refreshed)
+                                 return;
+                             *refreshed = false;
                              auto *table = window.findChild<QTableView *>(u"templates"_s);
                              if (table->model()->rowCount() > 0)
                                  table->selectRow(0);
